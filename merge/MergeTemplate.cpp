@@ -11,9 +11,11 @@
 #include "document/Render.h"
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
+#include "document/frames/FrameLines.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "platform/PlainTextHeight.h"
 #include "platform/RichText.h"
 
 #include <QFontMetricsF>
@@ -26,6 +28,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -439,11 +442,17 @@ TMeasureFontKey MeasureFontKey(const TFont& Font, int CharExtra) {
   return {Font.Name, Font.Height, int(Font.Style), int(Font.Stretch), int(Font.Pitch), CharExtra};
 }
 
-// Letters of the Latin blocks, each measured once in one font. Shaping there neither joins nor
-// reorders letters and the canvas does not kern, so a line is as wide as its letters' exact
-// advances give, give or take the rounding of each; a quarter pixel a letter covers that, and a
-// pixel the rounding of the whole. Anything else (Hangul, marks, controls such as tabs) is
-// measured whole.
+// Lines longer than this are first measured by their beginning.
+constexpr qsizetype LongLine = 4096;
+
+// Letters of the Latin blocks and Hangul syllables, each measured once in one font. Shaping
+// neither reorders them nor, the canvas not kerning, moves them closer, so a line is as wide as
+// its letters' exact advances give, give or take the rounding of each and the ligatures a Latin
+// font may join (fi, ffl): a quarter pixel a Latin letter covers that, and a pixel the rounding of
+// the whole. A Hangul syllable is a glyph of its own whatever stands beside it, its advance the
+// same in a line as alone: only the rounding of the whole is left to cover, and lines of Hangul
+// are then settled by their letters as Latin ones are. Anything else (jamo, marks, controls such
+// as tabs) is measured whole.
 class TLetterWidths {
 public:
   explicit TLetterWidths(TCanvas& Canvas)
@@ -453,21 +462,33 @@ public:
   }
   // -1 when Text surely fits in Width, 1 when it surely does not, 0 when only shaping it tells.
   int Against(QStringView Text, int Width) {
-    double sum = 0;
+    double sum = 0, slack = 1;
     for (QChar c : Text) {
       const char16_t u = c.unicode();
-      if (u < 0x20 || u >= FAdvance.size() || (u >= 0x7F && u < 0xA0)) return 0;
-      if (FAdvance[u] < 0) FAdvance[u] = FExact.horizontalAdvance(c) * FStretch + FExtra;
-      sum += FAdvance[u];
+      double* advance = Slot(u);
+      if (!advance) return 0;
+      if (*advance < 0) *advance = FExact.horizontalAdvance(c) * FStretch + FExtra;
+      sum += *advance;
+      slack += u < FirstSyllable ? 0.25 : 1.0 / 64;
     }
-    const double slack = 0.25 * Text.size() + 1;
     return sum + slack <= Width ? -1 : sum - slack > Width ? 1 : 0;
   }
 
 private:
+  static constexpr char16_t FirstSyllable = 0xAC00, LastSyllable = 0xD7A3;
+  double* Slot(char16_t U) {
+    if (U < 0x20 || (U >= 0x7F && U < 0xA0)) return nullptr;
+    if (U < FAdvance.size()) return &FAdvance[U];
+    if (U < FirstSyllable || U > LastSyllable) return nullptr;
+    // Most fonts a label is set in lack Hangul and borrow it from another: the syllables are
+    // measured through the same fallback the shaping takes, each once.
+    if (FSyllables.empty()) FSyllables.assign(LastSyllable - FirstSyllable + 1, -1);
+    return &FSyllables[U - FirstSyllable];
+  }
   QFontMetricsF FExact;
   double FStretch, FExtra;
   std::array<double, 0x250> FAdvance;
+  std::vector<double> FSyllables;
 };
 
 } // namespace
@@ -546,7 +567,16 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
   // Only the side of the width a text falls on counts: a text whose letters settle it is not shaped.
   const auto WidthAgainst = [&](const QString& Text) {
     const int side = letters.Against(Text, width);
-    return side < 0 ? width : side > 0 ? width + 1 : measure.TextWidth(Text);
+    if (side != 0) return side < 0 ? width : width + 1;
+    // A text only grows wider as it goes on: of a long line, a beginning far wider than the box
+    // settles it, where shaping the whole of a line of millions of characters would take
+    // gigabytes.
+    if (Text.size() > LongLine) {
+      qsizetype head = LongLine;
+      if (Text[head - 1].isHighSurrogate()) --head;
+      if (measure.TextWidth(Text.left(head)) > 2 * width + 64) return width + 1;
+    }
+    return measure.TextWidth(Text);
   };
   const auto readTexts = [&](std::vector<TStackMeasures::TRecordText>& Out) {
     const TStrings& rows = FReport.MergeSource().FSelRowList();
@@ -588,22 +618,27 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
     return std::max(15, most * lineHeight + 2);
   }
   int most = 1, tallest = 0;
-  const auto height = [&] { return std::max({15, most * lineHeight + 2, tallest + 2}); };
+  // Millions of lines of a huge record must not wrap around the integer range.
+  const auto height = [&] {
+    return static_cast<int>(std::min<long long>(
+        INT_MAX / 2,
+        std::max<long long>({15, static_cast<long long>(most) * lineHeight + 2, tallest + 2LL})));
+  };
   for (const TStackMeasures::TRecordText& record : *texts) {
     int lineCount = static_cast<int>(record.Lines.size());
     // Only a line wider than the box can wrap: most records are measured once.
     if (std::any_of(record.Lines.begin(), record.Lines.end(),
                     [&](const QString& l) { return WidthAgainst(l) > width; })) {
-      QStringList lines = record.Lines;
-      WrapFrameLines(lines, width, WidthAgainst);
-      lineCount = static_cast<int>(lines.size());
+      lineCount = static_cast<int>(
+          std::min<qsizetype>(INT_MAX / 2, WrappedFrameLineCount(record.Lines, width, WidthAgainst)));
       most = std::max(most, lineCount);
       if (height() > Limit) return height();
       // The text is drawn in lines of its own layout, which may break elsewhere: the box holds
       // whichever is taller.
       if (!B.IsZipcode)
-        tallest = std::max(tallest, static_cast<int>(std::ceil(
-                                        TPlainTextLayout(record.Text, font, Qt::AlignLeft).Height(width))));
+        tallest = std::max(
+            tallest, static_cast<int>(std::min<double>(
+                         INT_MAX / 2, std::ceil(PlainTextHeight(record.Text, font, Qt::AlignLeft, width)))));
     }
     most = std::max(most, lineCount);
     if (height() > Limit) return height();

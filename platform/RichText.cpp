@@ -1,4 +1,5 @@
 #include "platform/RichText.h"
+#include "platform/PlainTextHeight.h"
 
 #include "platform/Canvas.h"
 
@@ -13,6 +14,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -935,39 +937,29 @@ const QFont& LaidOutFont(const TFont& Font) {
 
 } // namespace
 
-TPlainTextLayout::TPlainTextLayout(const QString& Text, const TFont& Font, Qt::Alignment Align)
-    : FFont(LaidOutFont(Font)), FAlign(Align) {
-  FColor = ToQColor(Font.Color);
+namespace {
+
+// Line breaks (CR LF, CR or LF) start paragraphs.
+std::vector<QString> PlainParagraphs(const QString& Text) {
   // A label's text is mostly one paragraph, laid out as it stands.
-  if (!Text.contains(QLatin1Char('\n')) && !Text.contains(QLatin1Char('\r'))) {
-    FTexts.push_back(Text);
-    return;
-  }
+  if (!Text.contains(QLatin1Char('\n')) && !Text.contains(QLatin1Char('\r'))) return {Text};
   QString text = Text;
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  std::vector<QString> out;
   for (const QString& paragraph : text.split(QLatin1Char('\n')))
-    FTexts.push_back(paragraph);
+    out.push_back(paragraph);
+  return out;
 }
 
-TPlainTextLayout::~TPlainTextLayout() = default;
-
-qsizetype TPlainTextLayout::LongestPiece() const {
-  qsizetype most = 0;
-  for (const auto& layout : FParagraphs)
-    most = std::max(most, layout->text().size());
-  return most;
-}
-
-void TPlainTextLayout::LayOut(double Width) {
-  if (Width == FWidth) return;
-  FWidth = Width;
-  FHeight = 0;
-  FParagraphs.clear();
+// Lays the paragraphs out at Width, handing on each laid out piece placed below the ones before;
+// the height of the content.
+double LayOutPlainPieces(const std::vector<QString>& Paragraphs, const QFont& Font, Qt::Alignment Align,
+                         double Width, const std::function<void(std::unique_ptr<QTextLayout>)>& Keep) {
   // What a document's default text option does with a paragraph.
-  QTextOption option(FAlign);
+  QTextOption option(Align);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   const auto layOut = [&](const QString& Text, double& LinesHeight) {
-    auto layout = std::make_unique<QTextLayout>(Text, FFont, LayoutDevice());
+    auto layout = std::make_unique<QTextLayout>(Text, Font, LayoutDevice());
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
@@ -984,25 +976,25 @@ void TPlainTextLayout::LayOut(double Width) {
     layout->endLayout();
     return layout;
   };
-  double y = 0;
+  double y = 0, height = 0;
   const auto keep = [&](std::unique_ptr<QTextLayout> Layout, double LinesHeight) {
     Layout->setPosition(QPointF(0, y));
     // The content ends at the last line's descent, as ContentHeight has it.
     if (Layout->lineCount() > 0) {
       const QTextLine last = Layout->lineAt(Layout->lineCount() - 1);
-      FHeight = y + last.y() + last.ascent() + last.descent();
+      height = y + last.y() + last.ascent() + last.descent();
     }
     y += LinesHeight;
-    FParagraphs.push_back(std::move(Layout));
+    Keep(std::move(Layout));
   };
-  for (const QString& paragraph : FTexts) {
+  for (const QString& paragraph : Paragraphs) {
     double linesHeight = 0;
     qsizetype at = 0;
     do {
       // A piece of the paragraph whose last line may be cut short by the piece's end: every line
       // but that one stands as the whole paragraph would break it, and the next piece starts
       // where that line starts. A single line longer than the piece takes a piece twice as long.
-      qsizetype length = std::min(paragraph.size() - at, PieceChars);
+      qsizetype length = std::min(paragraph.size() - at, TPlainTextLayout::PieceChars);
       for (;;) {
         std::unique_ptr<QTextLayout> piece = layOut(paragraph.mid(at, length), linesHeight);
         if (at + length == paragraph.size()) {
@@ -1021,6 +1013,38 @@ void TPlainTextLayout::LayOut(double Width) {
       }
     } while (at < paragraph.size());
   }
+  return height;
+}
+
+} // namespace
+
+TPlainTextLayout::TPlainTextLayout(const QString& Text, const TFont& Font, Qt::Alignment Align)
+    : FTexts(PlainParagraphs(Text)), FFont(LaidOutFont(Font)), FAlign(Align) {
+  FColor = ToQColor(Font.Color);
+}
+
+TPlainTextLayout::~TPlainTextLayout() = default;
+
+qsizetype TPlainTextLayout::LongestPiece() const {
+  qsizetype most = 0;
+  for (const auto& layout : FParagraphs)
+    most = std::max(most, layout->text().size());
+  return most;
+}
+
+void TPlainTextLayout::LayOut(double Width) {
+  if (Width == FWidth) return;
+  FWidth = Width;
+  FParagraphs.clear();
+  FHeight = LayOutPlainPieces(FTexts, FFont, FAlign, Width, [this](std::unique_ptr<QTextLayout> Piece) {
+    FParagraphs.push_back(std::move(Piece));
+  });
+}
+
+double PlainTextHeight(const QString& Text, const TFont& Font, Qt::Alignment Align, double Width) {
+  // Each piece goes as soon as it is measured.
+  return LayOutPlainPieces(PlainParagraphs(Text), LaidOutFont(Font), Align, Width,
+                           [](std::unique_ptr<QTextLayout>) {});
 }
 
 void TPlainTextLayout::Draw(TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,

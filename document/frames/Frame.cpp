@@ -1,4 +1,5 @@
 #include "document/frames/Frame.h"
+#include "document/frames/FrameLines.h"
 
 #include "document/ReadLimits.h"
 #include "document/Render.h"
@@ -155,24 +156,21 @@ int FittingLength(const QString& Text, int At, int Limit, int Width,
   return good;
 }
 
-} // namespace
-
-void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const QString&)>& Measure) {
+// Breaks every line as WrapFrameLines does, handing each piece on as its line, start and length.
+template <class TPiece>
+void BreakFrameLines(const QStringList& Lines, int Width, const std::function<int(const QString&)>& Measure,
+                     TPiece&& Piece) {
   bool limited = true;
-  // Built anew rather than inserted into: a long text breaks into tens of thousands of pieces.
-  QStringList out;
-  out.reserve(Lines.size());
-  for (const QString& text : std::as_const(Lines)) {
+  for (const QString& text : Lines) {
     // Once a line is broken, the blanks that end the text are dropped with the break.
     int stripped = static_cast<int>(text.size());
     while (stripped > 0 && text[stripped - 1] == QLatin1Char(' '))
       --stripped;
     int end = static_cast<int>(text.size());
-    QStringList pieces;
     int at = 0;
     for (;;) {
       if (!limited) {
-        pieces.append(text.mid(at, end - at));
+        Piece(text, at, end - at);
         break;
       }
       const int room = FittingLength(text, at, end - at, Width, Measure);
@@ -187,7 +185,7 @@ void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const
         cut = blank < 0 ? -1 : at + static_cast<int>(blank);
       }
       if (cut >= at && (cut == end || Measure(text.mid(at, cut - at)) <= Width)) {
-        pieces.append(text.mid(at, cut - at));
+        Piece(text, at, cut - at);
         if (cut == end) break;
         at = cut + 1;
         end = stripped;
@@ -196,19 +194,35 @@ void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const
       }
       // No blank helps: the first word is broken inside.
       if (room >= 1) {
-        pieces.append(text.mid(at, room));
+        Piece(text, at, room);
         at += room;
         end = stripped;
         continue;
       }
       // Not even one character fits: keep the rest whole from here on.
-      pieces.append(text.mid(at, std::max(0, stripped - at)));
+      Piece(text, at, std::max(0, stripped - at));
       limited = false;
       break;
     }
-    out.append(pieces);
   }
+}
+
+} // namespace
+
+void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const QString&)>& Measure) {
+  // Built anew rather than inserted into: a long text breaks into tens of thousands of pieces.
+  QStringList out;
+  out.reserve(Lines.size());
+  BreakFrameLines(Lines, Width, Measure,
+                  [&out](const QString& Text, int At, int Length) { out.append(Text.mid(At, Length)); });
   Lines = std::move(out);
+}
+
+qsizetype WrappedFrameLineCount(const QStringList& Lines, int Width,
+                                const std::function<int(const QString&)>& Measure) {
+  qsizetype count = 0;
+  BreakFrameLines(Lines, Width, Measure, [&count](const QString&, int, int) { ++count; });
+  return count;
 }
 
 // ---- construction --------------------------------------------------------------------------------

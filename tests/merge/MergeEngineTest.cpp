@@ -10,11 +10,54 @@
 
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void*, size_t),
+                                                         void (*Free)(const volatile void*))
+    __attribute__((weak));
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
+
+// The most heap in use at once while it watches, above what was in use when it began; seen
+// through the sanitizer runtime, so only in the sanitizer build.
+class THeapPeakWatch {
+public:
+  THeapPeakWatch() : FStart(Available() ? __sanitizer_get_current_allocated_bytes() : 0) {
+    Peak().store(FStart);
+    Watching().store(true);
+  }
+  ~THeapPeakWatch() { Watching().store(false); }
+  size_t Growth() const { return Peak().load() - FStart; }
+  static bool Available() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                  __sanitizer_get_current_allocated_bytes &&
+                                  __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+    return installed;
+  }
+
+private:
+  static std::atomic<size_t>& Peak() {
+    static std::atomic<size_t> v{0};
+    return v;
+  }
+  static std::atomic<bool>& Watching() {
+    static std::atomic<bool> v{false};
+    return v;
+  }
+  static void OnMalloc(const volatile void*, size_t) {
+    if (!Watching().load(std::memory_order_relaxed)) return;
+    const size_t now = __sanitizer_get_current_allocated_bytes();
+    size_t seen = Peak().load(std::memory_order_relaxed);
+    while (now > seen && !Peak().compare_exchange_weak(seen, now)) {
+    }
+  }
+  static void OnFree(const volatile void*) {}
+  size_t FStart;
+};
 
 // The record numbers and rows of the copies on a page, by label cell (row-major).
 std::map<int, int> RowsByCell(TMergeDocument& D, int PageIndex, const TdCustomFrame& Template) {
@@ -257,38 +300,77 @@ TEST(MergeTemplate, FieldsTakeTheHeightTheirRecordsNeedAndStayApartInsideTheLabe
 }
 
 TEST(MergeTemplate, AFieldsHeightFollowsItsLinesAsShapingBreaksThem) {
-  // Records whose lines end at every letter around the box's edge: Latin lines are told apart from
-  // the box's width by their letters' widths where that settles it, and must break where shaping
-  // the whole line would.
-  const QString words = QStringLiteral(
-      "Wim's jolly fox quickly vexed 1,234 iiii WWWW MMMM.lll 가나다 Tail ffi-ffl Avenue To Yo");
+  // Records whose lines end at every letter around the box's edge: lines are told apart from the
+  // box's width by their letters' widths where that settles it, and must break where shaping the
+  // whole line would, in Latin, in Hangul with and without blanks, and mixed with what is only
+  // measured whole (jamo, Hanja, full-width signs).
+  const QString texts[] = {
+      QStringLiteral(
+          "Wim's jolly fox quickly vexed 1,234 iiii WWWW MMMM.lll 가나다 Tail ffi-ffl Avenue To Yo"),
+      QStringLiteral("서울특별시 종로구 세종대로 209 정부서울청사 별관 3층 민원실 앞 우편함 123-45호"),
+      QStringLiteral("뷁뛟쀍똠방각하가나다라마바사아자차카타파하힣갂갃갅갆갇갈갉갊갋갌갍갎갏감갑값갓"),
+      QStringLiteral(
+          "Apt 101동 1203호 (Sejong-daero) 한국 Korea ㄱㄴㄷ 大韓民國 ＡＢＣ 끝 the end 마지막 줄"),
+  };
   auto tall = TestStock();
   tall->SetHeight(1.5f);
-  for (int length = 30; length <= words.size(); length += 5) {
-    const QString text = words.left(length);
-    SCOPED_TRACE(text.toStdString());
-    TMergeDocument d(tall);
+  for (const QString& words : texts) {
+    for (int length = 20; length <= words.size(); length += 6) {
+      const QString text = words.left(length);
+      SCOPED_TRACE(text.toStdString());
+      TMergeDocument d(tall);
+      d.Sheet.AddRow({QStringLiteral("주소")});
+      d.Sheet.AddRow({text});
+      d.Sheet.TickAll();
+      d.Link({0});
+      d.Engine.ConnectDB(false);
+      auto boxes = FramesOf(d.TemplatePage());
+      ASSERT_EQ(boxes.size(), 1u);
+      const TdCustomFrame& b = *boxes[0];
+      QImage scratch(1, 1, QImage::Format_RGB32);
+      TCanvas canvas(&scratch);
+      canvas.Font = *b.Font;
+      const int width = std::max(1, b.Width - 2);
+      QStringList lines{text};
+      int plain = 0;
+      if (canvas.TextWidth(text) > width) {
+        WrapFrameLines(lines, width, [&canvas](const QString& l) { return canvas.TextWidth(l); });
+        plain = static_cast<int>(std::ceil(TPlainTextLayout(text, *b.Font, Qt::AlignLeft).Height(width)));
+      }
+      EXPECT_EQ(b.Height,
+                std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}))
+          << lines.join(u'|').toStdString();
+    }
+  }
+}
+
+// A record of a few megabytes on one line: its field is measured in memory that grows with its
+// characters alone, not with the millions of lines it breaks into, whether its letters' widths
+// settle each line (Latin, Hangul) or only shaping does (Hanja). Laying out and keeping every line
+// took over forty times the text's size.
+TEST(MergeTemplate, AHugeRecordIsMeasuredWithinMemoryOfItsOwnSize) {
+  if (!THeapPeakWatch::Available()) GTEST_SKIP() << "the heap is watched in the sanitizer build only";
+  const struct {
+    const char* Words;
+    qsizetype Chars;
+  } cases[] = {{"label street 12-3 ", 1 << 19}, {"서울 특별시 종로구 ", 1 << 19}, {"大韓 民國 ", 1 << 14}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Words);
+    const QString words = QString::fromUtf8(c.Words);
+    QString text;
+    text.reserve(c.Chars + words.size());
+    while (text.size() < c.Chars)
+      text += words;
+    TMergeDocument d;
     d.Sheet.AddRow({QStringLiteral("주소")});
     d.Sheet.AddRow({text});
     d.Sheet.TickAll();
+    const size_t textBytes = size_t(text.size()) * sizeof(QChar);
+    THeapPeakWatch watch;
     d.Link({0});
     d.Engine.ConnectDB(false);
-    auto boxes = FramesOf(d.TemplatePage());
-    ASSERT_EQ(boxes.size(), 1u);
-    const TdCustomFrame& b = *boxes[0];
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    TCanvas canvas(&scratch);
-    canvas.Font = *b.Font;
-    const int width = std::max(1, b.Width - 2);
-    QStringList lines{text};
-    int plain = 0;
-    if (canvas.TextWidth(text) > width) {
-      WrapFrameLines(lines, width, [&canvas](const QString& l) { return canvas.TextWidth(l); });
-      plain = static_cast<int>(std::ceil(TPlainTextLayout(text, *b.Font, Qt::AlignLeft).Height(width)));
-    }
-    EXPECT_EQ(b.Height,
-              std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}))
-        << lines.join(u'|').toStdString();
+    EXPECT_LT(watch.Growth(), 8 * textBytes + (4u << 20));
+    EXPECT_EQ(FramesOf(d.TemplatePage()).size(), 1u);
   }
 }
 

@@ -1,0 +1,148 @@
+// Linking records that wrap in their boxes: N rows of a name and an address of Korean words (or of
+// Latin ones) read from a text file and linked in the main window as a person does (the data tab's
+// open, Yes to linking every row and column); against it, the straightforward measure of the same
+// boxes: every record shaped whole, wrapped by shaping each piece and laid out as it is drawn, at
+// the font and width the link gave its box.
+//
+// Before any figure is printed, every linked box must be as high as the straightforward measure
+// says. One process a case, so that the peak memory is that case's own:
+//   tw_bench_LinkWrapBench 100000 korean     words with blanks between them
+//   tw_bench_LinkWrapBench 100000 unbroken   Korean without a blank
+//   tw_bench_LinkWrapBench 100000 latin
+// Prints the link's seconds, the straightforward measure's, their ratio and the peak resident
+// memory in MB.
+#include "BenchSupport.h"
+
+#include "datawindow/DataWindow.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Pages.h"
+#include "mainwindow/MainForm.h"
+#include "merge/MergeEngine.h"
+#include "platform/Application.h"
+#include "platform/Canvas.h"
+#include "platform/RichText.h"
+#include "surface/PqReportPmm.h"
+#include "tests/merge/MergeRecords.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QString RandomWord(QRandomGenerator& Random, int Letters, bool Korean) {
+  QString w;
+  for (int i = 0; i < Letters; ++i)
+    w +=
+        Korean ? QChar(char16_t(0xAC00 + Random.bounded(11172))) : QChar(char16_t(u'a' + Random.bounded(26)));
+  return w;
+}
+
+// The address of record R: about three lines of a label a third of A4 wide.
+QString Address(QRandomGenerator& Random, const char* Kind) {
+  const bool korean = std::strcmp(Kind, "latin") != 0;
+  if (std::strcmp(Kind, "unbroken") == 0) return RandomWord(Random, 40 + Random.bounded(10), true);
+  QStringList words;
+  for (int i = 0, n = 9 + Random.bounded(4); i < n; ++i)
+    words << RandomWord(Random, 2 + Random.bounded(korean ? 3 : 6), korean);
+  // A number now and then, as addresses have them.
+  words.insert(Random.bounded(words.size()),
+               QString::number(Random.bounded(1, 999)) + u'-' + QString::number(Random.bounded(1, 99)));
+  return words.join(u' ');
+}
+
+// The height a box needs for the records, each shaped and laid out on its own.
+int StraightforwardHeight(const TdCustomFrame& B, const std::vector<QString>& Records) {
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  TCanvas canvas(&scratch);
+  canvas.Font = *B.Font;
+  const int width = std::max(1, B.Width - 2);
+  const auto shaped = [&canvas](const QString& l) { return canvas.TextWidth(l); };
+  int most = 1, plain = 0;
+  for (const QString& text : Records) {
+    QStringList lines{text.trimmed()};
+    if (shaped(lines[0]) > width) {
+      WrapFrameLines(lines, width, shaped);
+      plain = std::max(
+          plain, int(std::ceil(TPlainTextLayout(text.trimmed(), *B.Font, Qt::AlignLeft).Height(width))));
+    }
+    most = std::max(most, int(lines.size()));
+  }
+  return std::max({15, most * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+  const char* kind = argc > 2 ? argv[2] : "korean";
+  QTemporaryDir folder;
+  CopyTree(QStringLiteral(TW_RESOURCES), folder.path());
+  Application.SetProgramFolder(folder.path() + u'/');
+  SetMessageBoxHook([](const TMessageBoxCall& C) {
+    std::fprintf(stderr, "box: %s\n", qPrintable(C.Text.left(120)));
+    return (C.Flags & 0x0F) == MB_YESNO ? IDYES : IDOK;
+  });
+  SetModalHook([](QDialog& D) {
+    std::fprintf(stderr, "dialog: %s\n", D.metaObject()->className());
+    return int(mrCancel);
+  });
+
+  // Tab-separated name and address, with a title row.
+  std::vector<std::vector<QString>> columns(2);
+  const QString data = folder.filePath(QStringLiteral("rows.txt"));
+  {
+    QRandomGenerator random(7);
+    QString text = QStringLiteral("이름\t주소\n");
+    for (int r = 1; r <= rows; ++r) {
+      columns[0].push_back(RandomWord(random, 3, std::strcmp(kind, "latin") != 0));
+      columns[1].push_back(Address(random, kind));
+      text += columns[0].back() + u'\t' + columns[1].back() + u'\n';
+    }
+    QFile f(data);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) return 1;
+  }
+
+  TMainForm form;
+  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.resize(1200, 800);
+  form.show();
+  if (auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))) pages->setCurrentIndex(1);
+  QApplication::processEvents();
+  if (!form.FInspector || !form.MergeEngine()) return 1;
+
+  const Clock::time_point linkStart = Clock::now();
+  form.FInspector->LoadAndLinkFile(data);
+  QApplication::processEvents();
+  const double link = Seconds(linkStart, Clock::now());
+
+  const std::vector<TdCustomFrame*> boxes = FramesOf(form.MergeEngine()->TemplatePage());
+  if (boxes.size() != 2) {
+    std::fprintf(stderr, "the link made %zu boxes, not 2\n", boxes.size());
+    return 1;
+  }
+  const Clock::time_point measureStart = Clock::now();
+  bool same = true;
+  for (const TdCustomFrame* b : boxes) {
+    const int expected = StraightforwardHeight(*b, columns[size_t(b->DBCol)]);
+    if (b->Height != expected) {
+      std::fprintf(stderr, "column %d: the link made its box %d high, the records need %d\n", int(b->DBCol),
+                   b->Height, expected);
+      same = false;
+    }
+  }
+  const double measure = Seconds(measureStart, Clock::now());
+  if (!same) return 1;
+  std::printf("%s rows %d  link %.2f s  straightforward measure %.2f s  ratio %.2f  peak %.0f MB\n", kind,
+              rows, link, measure, link / measure, StatusKB("VmHWM:") / 1024.0);
+  Application.SetProgramFolder(QString());
+  return 0;
+}
