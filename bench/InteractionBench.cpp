@@ -28,6 +28,7 @@
 #include "platform/Classes.h"
 #include "surface/LabelCopies.h"
 #include "surface/PqReportPmm.h"
+#include "tests/common/SheetStocks.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,6 +40,7 @@
 
 namespace {
 
+// The stock's labels a sheet (Stock3x10).
 constexpr int Columns = 3, Rows = 10, Sheets = 10, PerLabel = 5;
 // How far the drop moves the boxes, in screen pixels.
 constexpr int Shift = 12;
@@ -68,17 +70,7 @@ struct TFixture {
     doc.Store->StopStore = true;
     Page = doc.GetPages()->Add(QStringLiteral("1"));
     doc.SetPageIndexField(0);
-    auto stock = std::make_shared<TIndexLabelSize>();
-    stock->fRows = Rows;
-    stock->fColumns = Columns;
-    stock->SetPageWidth(8.27f);
-    stock->SetPageHeight(11.69f);
-    stock->SetWidth(2.6f);
-    stock->SetHeight(1.1f);
-    stock->fLeftMargin = 0.2f;
-    stock->fTopMargin = 0.3f;
-    stock->fHorizSpace = 0.1f;
-    Page->SetLabelSize(stock);
+    Page->SetLabelSize(Stock3x10());
     Report.resize(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
     Report.show();
     QApplication::processEvents();

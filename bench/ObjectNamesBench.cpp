@@ -11,8 +11,9 @@
 //   repeat     one frame repeated as linked copies over n labels (30 a sheet)
 //   insertion  n frames made one by one as the insert tool makes them, 100 a sheet
 //
-// Before a time counts, the names are checked; the rounds alternate the counts and the median of
-// three is printed.
+// Before a time counts, the names are checked; the rounds alternate the counts and the medians of
+// five are printed, of the wall clock and of the thread's processor time. Linearity is judged on
+// the processor time, which a machine busy with other work leaves as it is.
 #include "BenchSupport.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
@@ -24,12 +25,14 @@
 #include "platform/Classes.h"
 #include "surface/LabelCopies.h"
 #include "surface/PqReportPmm.h"
+#include "tests/common/SheetStocks.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <set>
 #include <unordered_set>
@@ -37,25 +40,11 @@
 
 namespace {
 
-constexpr int Columns = 3, Rows = 10, PerSheet = 100;
+constexpr int PerSheet = 100;
 const char* const Stamp = "120000";
 
 enum class TGesture { Paste, Drop, Repeat, Insertion };
 const char* const GestureNames[] = {"paste", "drop", "repeat", "insertion"};
-
-std::shared_ptr<TIndexLabelSize> SheetStock() {
-  auto stock = std::make_shared<TIndexLabelSize>();
-  stock->fRows = Rows;
-  stock->fColumns = Columns;
-  stock->SetPageWidth(8.27f);
-  stock->SetPageHeight(11.69f);
-  stock->SetWidth(2.6f);
-  stock->SetHeight(1.1f);
-  stock->fLeftMargin = 0.2f;
-  stock->fTopMargin = 0.3f;
-  stock->fHorizSpace = 0.1f;
-  return stock;
-}
 
 // A surface showing a document of a label job, with its template.
 struct TFixture {
@@ -77,7 +66,7 @@ struct TFixture {
     TPqCustomReportPmm& doc = Report.Document();
     doc.Store->StopStore = true;
     TPqPage* page = doc.GetPages()->Add(QStringLiteral("1"));
-    page->SetLabelSize(SheetStock());
+    page->SetLabelSize(Stock3x10());
     doc.SetPageIndexField(0);
     // Made as a read makes them: the earlier run's names were never handed out in this one.
     TOnlyNameReadScope reading;
@@ -136,9 +125,21 @@ void WriteCopy(int Count) {
   f.Report.CopyDataToClipboard(false);
 }
 
-// Seconds for Gesture to make Count objects, on a fresh document or on one reopened with Count
-// stored objects; a negative time when the names are not sound.
-double Make(TGesture Gesture, int Count, bool Reopened, const QString& Folder) {
+// The processor time of this thread: on a machine busy with other work the wall clock also counts
+// the time the thread waited for a processor, which has nothing to do with how the work grows.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct TTimes {
+  double Wall = -1, Cpu = -1;
+};
+
+// Seconds (wall and processor) for Gesture to make Count objects, on a fresh document or on one
+// reopened with Count stored objects; negative times when the names are not sound.
+TTimes Make(TGesture Gesture, int Count, bool Reopened, const QString& Folder) {
   TFixture f;
   int stored = 0;
   if (Reopened) {
@@ -157,6 +158,7 @@ double Make(TGesture Gesture, int Count, bool Reopened, const QString& Folder) {
   f.Report.Document().Store->StopStore = true;
   TPqPage& sheet = f.Sheet();
   const auto start = Clock::now();
+  const double cpuStart = ThreadSeconds();
   switch (Gesture) {
   case TGesture::Paste:
     f.Report.PasteFromClipboard(false, QString());
@@ -191,8 +193,8 @@ double Make(TGesture Gesture, int Count, bool Reopened, const QString& Folder) {
     }
     break;
   }
-  const double secs = Seconds(start, Clock::now());
-  return NamesSound(f, Gesture, Count, stored) ? secs : -1;
+  const TTimes times{Seconds(start, Clock::now()), ThreadSeconds() - cpuStart};
+  return NamesSound(f, Gesture, Count, stored) ? times : TTimes();
 }
 
 double Median(std::vector<double> V) {
@@ -210,8 +212,8 @@ int main(int argc, char** argv) {
   RegisterClass(ClassOf<TdCustomFrame>());
   // Every new name starts from the time text the stored names start from.
   SetNameClock([] { return QString::fromLatin1(Stamp); });
-  // --rounds=N (3 when not given); --counts=a,b,c in place of 10,000, 20,000 and 100,000.
-  int rounds = 3;
+  // --rounds=N (5 when not given); --counts=a,b,c in place of 10,000, 20,000 and 100,000.
+  int rounds = 5;
   int counts[] = {10000, 20000, 100000};
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -224,31 +226,33 @@ int main(int argc, char** argv) {
   }
   for (const TGesture gesture : {TGesture::Paste, TGesture::Drop, TGesture::Repeat, TGesture::Insertion})
     for (const bool reopened : {false, true}) {
-      std::vector<double> times[3];
+      std::vector<double> wall[3], cpu[3];
       for (int round = 0; round < rounds; ++round)
         for (int c = 0; c < 3; ++c) {
           if (gesture == TGesture::Paste || gesture == TGesture::Drop) WriteCopy(counts[c]);
-          const double secs = Make(gesture, counts[c], reopened, folder.path());
-          if (secs < 0) {
+          const TTimes t = Make(gesture, counts[c], reopened, folder.path());
+          if (t.Wall < 0) {
             std::printf("%s of %d objects (%s): two objects bear one name; no figure\n",
                         GestureNames[int(gesture)], counts[c], reopened ? "reopened" : "fresh");
             return 1;
           }
-          times[c].push_back(secs);
-          std::printf("  %s %s %d: %.1f ms\n", GestureNames[int(gesture)], reopened ? "reopened" : "fresh",
-                      counts[c], secs * 1000);
+          wall[c].push_back(t.Wall);
+          cpu[c].push_back(t.Cpu);
+          std::printf("  %s %s %d: %.1f ms (processor %.1f ms)\n", GestureNames[int(gesture)],
+                      reopened ? "reopened" : "fresh", counts[c], t.Wall * 1000, t.Cpu * 1000);
           std::fflush(stdout);
         }
+      // Linear growth keeps the processor time an object flat from the smallest count to the largest.
       double perObject[3];
       for (int c = 0; c < 3; ++c)
-        perObject[c] = Median(times[c]) / counts[c];
-      std::printf("%-9s %-8s  %d: %8.1f ms  %d: %8.1f ms  %d: %8.1f ms  "
-                  "time an object %d/%d %.2f, %d/%d %.2f%s\n",
+        perObject[c] = Median(cpu[c]) / counts[c];
+      std::printf("%-9s %-8s  %d: %8.1f ms  %d: %8.1f ms  %d: %8.1f ms  (processor %.1f, %.1f, %.1f ms)  "
+                  "processor time an object %d/%d %.2f, %d/%d %.2f%s\n",
                   GestureNames[int(gesture)], reopened ? "reopened" : "fresh", counts[0],
-                  Median(times[0]) * 1000, counts[1], Median(times[1]) * 1000, counts[2],
-                  Median(times[2]) * 1000, counts[1], counts[0], perObject[1] / perObject[0], counts[2],
-                  counts[0], perObject[2] / perObject[0],
-                  perObject[2] / perObject[0] > 2 ? "  NOT LINEAR" : "");
+                  Median(wall[0]) * 1000, counts[1], Median(wall[1]) * 1000, counts[2],
+                  Median(wall[2]) * 1000, Median(cpu[0]) * 1000, Median(cpu[1]) * 1000, Median(cpu[2]) * 1000,
+                  counts[1], counts[0], perObject[1] / perObject[0], counts[2], counts[0],
+                  perObject[2] / perObject[0], perObject[2] / perObject[0] > 2 ? "  NOT LINEAR" : "");
       std::fflush(stdout);
     }
   return 0;

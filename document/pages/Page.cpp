@@ -68,20 +68,27 @@ void TPqPage::SetObj(int Index, TPqControl* Value) {
   DeleteSelected(old);
   std::erase(FBlocks, old);
   std::erase(FLinks, old);
+  FPlace.erase(old);
+  FPlace[Value] = Index;
   FCompList[Index].reset(Value);
   CountOnlyName(*Value, GetDocument());
 }
 
 int TPqPage::IndexOf(const TPqControl* AObject) const {
-  for (int i = 0; i < Count(); ++i)
-    if (FCompList[i].get() == AObject) return i;
-  return -1;
+  const auto it = FPlace.find(AObject);
+  return it == FPlace.end() ? -1 : it->second;
+}
+
+void TPqPage::Renumber(size_t AFrom) {
+  for (size_t i = AFrom; i < FCompList.size(); ++i)
+    FPlace[FCompList[i].get()] = int(i);
 }
 
 int TPqPage::AddObject(TPqControl* Item) {
   const int i = IndexOf(Item);
   if (i >= 0) return i;
   FCompList.emplace_back(Item);
+  FPlace.emplace(Item, Count() - 1);
   CountOnlyName(*Item, GetDocument());
   return Count() - 1;
 }
@@ -89,26 +96,41 @@ int TPqPage::AddObject(TPqControl* Item) {
 void TPqPage::InsertObject(int AIndex, TPqControl* Item) {
   if (!Item || IndexOf(Item) >= 0) return;
   // An index at or beyond the end appends, so that the object is never created and lost.
-  if (AIndex >= Count() || AIndex < 0)
+  if (AIndex >= Count() || AIndex < 0) {
     FCompList.emplace_back(Item);
-  else
+    FPlace.emplace(Item, Count() - 1);
+  } else {
     FCompList.emplace(FCompList.begin() + AIndex, Item);
+    Renumber(size_t(AIndex));
+  }
   CountOnlyName(*Item, GetDocument());
+}
+
+// Takes AObject out of a side list. Objects register in the order they come, so the one going is
+// nearly always the last: emptying a page of many frames must not scan the list for each.
+static void DropFrom(std::vector<TPqControl*>& AList, const TPqControl* AObject) {
+  if (!AList.empty() && AList.back() == AObject)
+    AList.pop_back();
+  else
+    std::erase(AList, AObject);
 }
 
 void TPqPage::Clear() {
   FSelectedList.clear();
+  FSelectedPlace.clear();
   // Last first; each object leaves the list before it is freed, so that nothing it calls on the
   // way out finds it half destroyed here.
   while (!FCompList.empty()) {
     std::unique_ptr<TPqControl> last = std::move(FCompList.back());
     FCompList.pop_back();
-    std::erase(FBlocks, last.get());
-    std::erase(FLinks, last.get());
+    FPlace.erase(last.get());
+    DropFrom(FBlocks, last.get());
+    DropFrom(FLinks, last.get());
     last.reset();
   }
   FBlocks.clear();
   FLinks.clear();
+  FPlace.clear();
 }
 
 int TPqPage::FindOfCompName(const QString& ACompName) const {
@@ -169,6 +191,8 @@ std::unique_ptr<TPqControl> TPqPage::Extract(TPqControl* AObject) {
   DeleteSelected(AObject);
   std::unique_ptr<TPqControl> item = std::move(FCompList[i]);
   FCompList.erase(FCompList.begin() + i);
+  FPlace.erase(AObject);
+  Renumber(size_t(i));
   TOnlyNameIndex::Leave(item->OnlyName);
   return item;
 }
@@ -180,6 +204,8 @@ void TPqPage::DeletePage(int Index) {
   DeleteSelected(obj);
   std::unique_ptr<TPqControl> owned = std::move(FCompList[Index]);
   FCompList.erase(FCompList.begin() + Index);
+  FPlace.erase(obj);
+  Renumber(size_t(Index));
   std::erase(FBlocks, obj);
   std::erase(FLinks, obj);
   FRemoving = obj;
@@ -201,6 +227,7 @@ void TPqPage::MoveObject(int AFrom, int ATo) {
   std::unique_ptr<TPqControl> obj = std::move(FCompList[AFrom]);
   FCompList.erase(FCompList.begin() + AFrom);
   FCompList.insert(FCompList.begin() + ATo, std::move(obj));
+  Renumber(size_t(std::min(AFrom, ATo)));
   TPqControl* moved = FCompList[ATo].get();
   if (moved->GetSelected()) moved->Redraw();
 }
@@ -249,22 +276,34 @@ int TPqPage::AddSelected(TPqControl* AObject) {
   const int i = IndexOfSelecteds(AObject);
   if (i >= 0) return i;
   FSelectedList.push_back(AObject);
+  FSelectedPlace.emplace(AObject, SelectedCount() - 1);
   return SelectedCount() - 1;
 }
 
+void TPqPage::RenumberSelected(size_t AFrom) {
+  for (size_t i = AFrom; i < FSelectedList.size(); ++i)
+    FSelectedPlace[FSelectedList[i]] = int(i);
+}
+
 void TPqPage::DeleteSelected(TPqControl* AObject) {
-  std::erase(FSelectedList, AObject);
+  const auto it = FSelectedPlace.find(AObject);
+  if (it == FSelectedPlace.end()) return;
+  const size_t i = size_t(it->second);
+  FSelectedPlace.erase(it);
+  FSelectedList.erase(FSelectedList.begin() + std::ptrdiff_t(i));
+  RenumberSelected(i);
 }
 
 int TPqPage::IndexOfSelecteds(const TPqControl* AObject) const {
-  auto it = std::find(FSelectedList.begin(), FSelectedList.end(), AObject);
-  return it == FSelectedList.end() ? -1 : static_cast<int>(it - FSelectedList.begin());
+  const auto it = FSelectedPlace.find(AObject);
+  return it == FSelectedPlace.end() ? -1 : it->second;
 }
 
 void TPqPage::ClearSelecteds() {
   for (int i = SelectedCount() - 1; i >= 0; --i)
     if (i < SelectedCount()) FSelectedList[i]->SetSelected(false);
   FSelectedList.clear();
+  FSelectedPlace.clear();
 }
 
 TPqControl* TPqPage::GetBlocks(int Index) const {
@@ -639,6 +678,7 @@ void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   TAboutSettingsScope settingsReadOnce;
   // The count is checked against what the record can hold.
   FCompList.reserve(size_t(std::max(ACount, 0)));
+  FPlace.reserve(size_t(std::max(ACount, 0)));
   for (int i = 0; i < ACount; ++i) {
     ReadOneObject(*this, AReader.ReadStringW(MaxNameChars), AReader);
     StepProgress(report);

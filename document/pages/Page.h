@@ -241,6 +241,13 @@ protected:
 private:
   const TPqControl* FRemoving = nullptr;
   int FRemovingIndex = -1;
+  // The place of each object in FCompList and in FSelectedList. Adding objects one by one (a paste
+  // of thousands) asks at every step whether the object is already there; a scan of the list each
+  // time made that quadratic. Every change of either list renumbers what it moved.
+  std::unordered_map<const TPqControl*, int> FPlace;
+  std::unordered_map<const TPqControl*, int> FSelectedPlace;
+  void Renumber(size_t AFrom);
+  void RenumberSelected(size_t AFrom);
   void RenderDesign(TCanvas& Canvas, TRenderContext& Context, const std::vector<TMergeRecord>& Records);
   void PaintPaper(TCanvas& Canvas, int AOffX, int AOffY, const TRenderContext& Context);
   void MoveObject(int AFrom, int ATo);

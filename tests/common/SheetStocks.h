@@ -22,3 +22,19 @@ inline std::shared_ptr<TIndexLabelSize> DesignStock3x7(const QString& Code = {})
   ls->fVertSpace = 0.15f;
   return ls;
 }
+
+// A 3 x 10 sheet of 2.6 x 1.1 inch labels on A4: the stock of the benchmarks that fill sheets with
+// copies, thirty labels a sheet.
+inline std::shared_ptr<TIndexLabelSize> Stock3x10() {
+  auto ls = std::make_shared<TIndexLabelSize>();
+  ls->fRows = 10;
+  ls->fColumns = 3;
+  ls->SetPageWidth(8.27f);
+  ls->SetPageHeight(11.69f);
+  ls->SetWidth(2.6f);
+  ls->SetHeight(1.1f);
+  ls->fLeftMargin = 0.2f;
+  ls->fTopMargin = 0.3f;
+  ls->fHorizSpace = 0.1f;
+  return ls;
+}

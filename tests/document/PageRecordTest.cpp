@@ -54,6 +54,57 @@ TEST(PageRecord, DrawingOrderMoves) {
   EXPECT_EQ(page->GetObj(5), nullptr);
 }
 
+// Every object's place and every selected object's place in the selection, as the page answers
+// them, agree with the lists after each kind of change; adding an object already there changes
+// nothing.
+TEST(PageRecord, PlacesFollowEveryChangeOfTheLists) {
+  TDocumentSetup d;
+  TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("P"));
+  std::vector<TTestBox*> boxes;
+  for (const char* name : {"a", "b", "c", "d", "e"})
+    boxes.push_back(d.AddBox(page, 0, 0, QString::fromLatin1(name)));
+  auto agree = [&](const char* Step) {
+    for (int i = 0; i < page->Count(); ++i)
+      EXPECT_EQ(page->IndexOf(page->GetObj(i)), i) << Step;
+    for (int i = 0; i < page->SelectedCount(); ++i)
+      EXPECT_EQ(page->IndexOfSelecteds(page->GetSelectedObject(i)), i) << Step;
+  };
+  for (TTestBox* b : boxes)
+    page->AddSelected(b);
+  page->BringToFront(boxes[1]);
+  page->SendToStepBack(boxes[4]);
+  agree("moved");
+  EXPECT_EQ(Order(*page), QStringLiteral("a,c,e,d,b"));
+  EXPECT_EQ(page->AddObject(boxes[3]), 3);
+  EXPECT_EQ(page->AddSelected(boxes[3]), 3);
+  EXPECT_EQ(page->Count(), 5);
+  EXPECT_EQ(page->SelectedCount(), 5);
+  page->DeleteSelected(boxes[1]);
+  page->Remove(boxes[2]);
+  agree("removed");
+  EXPECT_EQ(page->IndexOfSelecteds(boxes[1]), -1);
+  EXPECT_EQ(page->IndexOfSelecteds(boxes[4]), 2);
+  std::unique_ptr<TPqControl> out = page->Extract(boxes[0]);
+  EXPECT_EQ(page->IndexOf(out.get()), -1);
+  EXPECT_EQ(page->IndexOfSelecteds(out.get()), -1);
+  page->InsertObject(1, out.release());
+  auto* f = new TTestBox(page);
+  f->OnlyName = QStringLiteral("f");
+  page->InsertObject(0, f);
+  agree("inserted");
+  EXPECT_EQ(Order(*page), QStringLiteral("f,e,a,d,b"));
+  auto* g = new TTestBox(page);
+  g->OnlyName = QStringLiteral("g");
+  page->SetObj(3, g);
+  agree("replaced");
+  EXPECT_EQ(page->IndexOf(g), 3);
+  EXPECT_EQ(page->IndexOfSelecteds(g), -1);
+  EXPECT_EQ(Order(*page), QStringLiteral("f,e,a,g,b"));
+  page->Clear();
+  EXPECT_EQ(page->IndexOf(g), -1);
+  EXPECT_EQ(page->AddObject(new TTestBox(page)), 0);
+}
+
 TEST(PageRecord, RepeatedDataFieldsKeepTheirFirstCopy) {
   TDocumentSetup d;
   TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("P"));
