@@ -909,6 +909,8 @@ bool TfrmCreateField::PrepareRoadData() {
   QLineEdit* add1 = BaseEdits[Add1];
   bool ok = true;
   if (TRoadDatabase().Exists()) {
+    // The data may have been put in place since a failed install said it was missing.
+    pnDown->hide();
     lbAdd->setText(RoadHint(rdFindJB->isChecked()));
   } else {
     btnSearch->setEnabled(false);
@@ -936,6 +938,7 @@ void TfrmCreateField::btnSearchClick() {
   if (IsFullAddress(text)) return EnterFrom(add1);
   if (text.trimmed().isEmpty()) return;
   if (!TRoadDatabase().Exists() && !PrepareRoadData()) return;
+  pnDown->hide();
   std::vector<std::array<QString, 8>> rows;
   try {
     TWaitCursor wait;
