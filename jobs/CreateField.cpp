@@ -46,7 +46,7 @@ const char* const BaseNames[][2] = {{"lbName", "txtName"},         {"lbZumin", "
 const char* const Fragments[][2] = {{"이름", "Name"},          {"주민등록번호", "SocialNumber"},
                                     {"전화번호", "Telephone"}, {"주소1", "Address1"},
                                     {"주소2", "Address2"},     {"우편번호", "Zipcode"},
-                                    {"직장명", "Work"},        {"부서", "Department"},
+                                    {"직장명", "Company"},     {"부서", "Department"},
                                     {"직위", "Position"},      {"존칭", "HonorificTitle"}};
 
 QString WithoutBlanks(const QString& S) {
@@ -85,7 +85,8 @@ int BindField(const QString& Entry, const bool Bound[10]) {
       (n.contains(QStringLiteral("주소")) || n.contains(QStringLiteral("Address"))))
     return TfrmCreateField::Add1;
   if (!Bound[TfrmCreateField::Office] &&
-      (n.contains(QStringLiteral("직장")) || n.contains(QStringLiteral("Office"))))
+      (n.contains(QStringLiteral("직장")) || n.contains(QStringLiteral("Office")) ||
+       n.contains(QStringLiteral("Work"))))
     return TfrmCreateField::Office;
   return -1;
 }

@@ -331,6 +331,8 @@ void TDBPanel::RefreshCaptions() {
   // A sample of the title font in the letters the language's titles are written in ("님",
   // "Mr."): an English face has no use for a Hangul one.
   btnTitleFontSet->setText(Application.IsEnglish() ? QStringLiteral("Aa") : QStringLiteral("가Aa"));
+  // The other language's captions are longer or shorter: the panel takes their width.
+  FitWidthToFont();
 }
 
 void TDBPanel::ReadDBPanel() {

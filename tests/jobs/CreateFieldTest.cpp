@@ -100,6 +100,9 @@ TEST(CreateFieldRules, FieldListsAndBinding) {
       {"주소(B)", {}, TfrmCreateField::Add1},
       {"직장(C)", {}, TfrmCreateField::Office},
       {"Address1(A)", {}, TfrmCreateField::Add1},
+      // The English address book's company field, and the name its sheets had before.
+      {"Company(C)", {}, TfrmCreateField::Office},
+      {"Work(C)", {}, TfrmCreateField::Office},
       {"Address(B)", {TfrmCreateField::Add1}, -1},
       {"성명(A)", {TfrmCreateField::Name}, -1},
       {"Honorific Title(E)", {}, TfrmCreateField::Honor},

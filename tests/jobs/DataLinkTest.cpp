@@ -524,6 +524,20 @@ TEST(DataLinkPanel, CaptionsFitAndFollowTheLanguage) {
       korean << p.cbZonCol->itemText(i);
     form_check::LookAtFaces(p, QStringLiteral("datalink-look"), nullptr, korean);
   }
+  // Made in Korean at the largest face, then switched to English as the language menu does: the
+  // longer English captions still fit.
+  form_check::TLookLanguage language(0);
+  QApplication::setFont(form_check::LargestDialogFont());
+  TMailing m;
+  m.Boxes.Answers = {IDYES};
+  m.Window->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+  TDBPanel& p = m.ShowPanel();
+  form_check::SettleForm();
+  Application.SetLanguage(1);
+  m.ShowPanel();
+  form_check::SettleForm();
+  const QStringList clipped = form_check::ClippedTexts(&p);
+  EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
 }
 
 // Opening a second workbook over linked data asks whether to keep the ticked rows and columns;
