@@ -567,7 +567,7 @@ QStringList AddressBookChosenFields(const std::vector<TSampleSlot>* Sample, bool
     }
     return names;
   }
-  const QString list = English ? QStringLiteral("Address1,Address2,Work,Name,Zipcode") : DefaultList;
+  const QString list = English ? QStringLiteral("Address1,Address2,Company,Name,Zipcode") : DefaultList;
   for (const QString& n : list.split(u','))
     if (!n.isEmpty()) names << n;
   return names;

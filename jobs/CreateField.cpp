@@ -46,7 +46,7 @@ const char* const BaseNames[][2] = {{"lbName", "txtName"},         {"lbZumin", "
 const char* const Fragments[][2] = {{"이름", "Name"},          {"주민등록번호", "SocialNumber"},
                                     {"전화번호", "Telephone"}, {"주소1", "Address1"},
                                     {"주소2", "Address2"},     {"우편번호", "Zipcode"},
-                                    {"직장명", "Work"},        {"부서", "Department"},
+                                    {"직장명", "Company"},     {"부서", "Department"},
                                     {"직위", "Position"},      {"존칭", "HonorificTitle"}};
 
 QString WithoutBlanks(const QString& S) {
@@ -85,7 +85,8 @@ int BindField(const QString& Entry, const bool Bound[10]) {
       (n.contains(QStringLiteral("주소")) || n.contains(QStringLiteral("Address"))))
     return TfrmCreateField::Add1;
   if (!Bound[TfrmCreateField::Office] &&
-      (n.contains(QStringLiteral("직장")) || n.contains(QStringLiteral("Office"))))
+      (n.contains(QStringLiteral("직장")) || n.contains(QStringLiteral("Office")) ||
+       n.contains(QStringLiteral("Work"))))
     return TfrmCreateField::Office;
   return -1;
 }
@@ -909,6 +910,8 @@ bool TfrmCreateField::PrepareRoadData() {
   QLineEdit* add1 = BaseEdits[Add1];
   bool ok = true;
   if (TRoadDatabase().Exists()) {
+    // The data may have been put in place since a failed install said it was missing.
+    pnDown->hide();
     lbAdd->setText(RoadHint(rdFindJB->isChecked()));
   } else {
     btnSearch->setEnabled(false);
@@ -936,6 +939,7 @@ void TfrmCreateField::btnSearchClick() {
   if (IsFullAddress(text)) return EnterFrom(add1);
   if (text.trimmed().isEmpty()) return;
   if (!TRoadDatabase().Exists() && !PrepareRoadData()) return;
+  pnDown->hide();
   std::vector<std::array<QString, 8>> rows;
   try {
     TWaitCursor wait;

@@ -331,6 +331,8 @@ void TDBPanel::RefreshCaptions() {
   // A sample of the title font in the letters the language's titles are written in ("님",
   // "Mr."): an English face has no use for a Hangul one.
   btnTitleFontSet->setText(Application.IsEnglish() ? QStringLiteral("Aa") : QStringLiteral("가Aa"));
+  // The other language's captions are longer or shorter: the panel takes their width.
+  FitWidthToFont();
 }
 
 void TDBPanel::ReadDBPanel() {
@@ -355,21 +357,38 @@ int TDBPanel::FindHonorTitle(const QString& Title) {
 int TDBPanel::EntryColumn(const QComboBox& Box) const {
   const int k = Box.currentIndex();
   if (k < 1) return -1;
-  const QString entry = Box.itemText(k);
-  for (int16_t c : FEngine.Report().SelCol)
-    if (entry.startsWith(ColumnLetter(c) + u'-')) return c;
-  return -1;
+  const QVariant column = Box.itemData(k);
+  if (!column.isValid()) return -1;
+  const int c = column.toInt();
+  const auto& linked = FEngine.Report().SelCol;
+  return std::find(linked.begin(), linked.end(), c) != linked.end() ? c : -1;
 }
 
 void TDBPanel::SelectColumnEntry(QComboBox& Box, int Column1) {
   Box.setCurrentIndex(0);
   if (Column1 <= 0) return;
-  const QString lead = ColumnLetter(Column1 - 1) + u'-';
-  for (int k = 1; k < Box.count(); ++k)
-    if (Box.itemText(k).startsWith(lead)) {
-      Box.setCurrentIndex(k);
-      return;
+  const int at = Box.findData(Column1 - 1);
+  if (at > 0) Box.setCurrentIndex(at);
+}
+
+int TDBPanel::HeadingRow() const {
+  const TPqCustomReportPmm& R = FEngine.Report();
+  if (R.SelRow.empty()) return 0;
+  const int first = R.SelRow.front();
+  if (first <= 0) return 0;
+  // Headings the person left unticked stand above the records (blank rows between), one in every
+  // linked column; anything less there (a sheet title in its first cell, a note) is not a heading,
+  // and then the top row the person ticked is.
+  for (int row = first - 1; row >= 0; --row) {
+    int filled = 0;
+    for (int16_t c : R.SelCol) {
+      TMergeCell cell;
+      if (R.DataWindow().GetCell(row, c, cell) && !cell.DisplayText.trimmed().isEmpty()) ++filled;
     }
+    if (filled == 0) continue;
+    return filled == int(R.SelCol.size()) ? row : first;
+  }
+  return first;
 }
 
 TdCustomFrame* TDBPanel::SelectedFrame(int* Count) const {
@@ -416,12 +435,14 @@ void TDBPanel::UpdateDBPanel() {
   cbZonCol->addItem(PanelText(QStringLiteral("cbZonCol.Items")));
   cbZipCol->addItem(NoUseText());
   cbBarCol->addItem(NoUseText());
+  const int headings = HeadingRow();
   for (int16_t c : R.SelCol) {
     TMergeCell cell;
-    const QString head = R.DataWindow().GetCell(0, c, cell) ? cell.DisplayText : QString();
-    const QString entry = ColumnLetter(c) + u'-' + head;
+    const QString head = R.DataWindow().GetCell(headings, c, cell) ? cell.DisplayText.trimmed() : QString();
+    // A column with no heading goes by its letter alone: "B-" reads as a name cut short.
+    const QString entry = head.isEmpty() ? ColumnLetter(c) : ColumnLetter(c) + u'-' + head;
     for (QComboBox* box : {cbZonCol, cbZipCol, cbBarCol})
-      box->addItem(entry);
+      box->addItem(entry, int(c));
   }
   if (!R.SelRow.empty() && !R.SelCol.empty()) {
     SelectColumnEntry(*cbZonCol, R.HonorCol);

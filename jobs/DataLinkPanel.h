@@ -109,6 +109,8 @@ private:
   // The column an entry of a column box stands for (its letter before "-"); -1 for item 0.
   int EntryColumn(const QComboBox& Box) const;
   void SelectColumnEntry(QComboBox& Box, int Column1);
+  // The sheet row the column boxes take their headings from.
+  int HeadingRow() const;
   // The single selected frame of the page shown, nullptr otherwise.
   TdCustomFrame* SelectedFrame(int* Count = nullptr) const;
   bool IsPlainLinked(const TdCustomFrame& F) const;

@@ -278,6 +278,9 @@ void TStockPicker::ApplyLabelSize(bool Landscape) {
   const TStockRow* row = FCatalogue.Find(product, Application.IsEnglish());
   if (!row) return;
   TLabelCatalogue::Apply(*row, Landscape, *fLabelSize);
+  // The categories are kept in Korean whichever language picked the stock: they are shown through
+  // the phrase table, which turns Korean into English but not back.
+  if (const TStockRow* korean = FCatalogue.Find(product, false)) fLabelSize->fLabelKindType = korean->Usage;
   P_Shape = row->ShapeWord;
 }
 

@@ -237,12 +237,20 @@ void TZipBox::BuildComponents() {
   connect(RangeEdit1, &QSpinBox::valueChanged, this, &TZipBox::RangeEdit1Change);
   connect(RangeEdit2, &QSpinBox::valueChanged, this, &TZipBox::RangeEdit2Change);
   connect(RangeEdit3, &QSpinBox::valueChanged, this, &TZipBox::RangeEdit3Change);
-  for (QObject* o : std::initializer_list<QObject*>{Addr2Edit, txtOffice, txtName, txtZipcode, SheetEdit,
-                                                    RangeEdit1, RangeEdit2, RangeEdit3})
+  for (QObject* o : std::initializer_list<QObject*>{Addr1Edit, Addr2Edit, txtOffice, txtName, txtZipcode,
+                                                    SheetEdit, RangeEdit1, RangeEdit2, RangeEdit3})
     o->installEventFilter(this);
 }
 
 bool TZipBox::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == Addr1Edit && IsEnterKey(Event)) {
+    // Enter searches what was typed; the search itself says when there is no address data.
+    if (IsFullAddress(Addr1Edit->text()))
+      FullAddressFound();
+    else if (!Addr1Edit->text().trimmed().isEmpty())
+      btnSearchClick();
+    return true;
+  }
   if (IsEnterKey(Event) && FormKeyDown(Watched)) return true;
   if (Watched == txtZipcode && Event->type() == QEvent::FocusIn) txtZipcodeEnter();
   // A spin box is "clicked" when the mouse lands on it, whichever part.

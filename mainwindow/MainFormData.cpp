@@ -17,6 +17,7 @@
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
 
+#include "base/FileFolders.h"
 #include <QAction>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -112,7 +113,9 @@ public:
     FitFileDialog(d);
     d.setFileMode(QFileDialog::ExistingFile);
     d.setNameFilters(QtNameFilters(Filter));
-    return ShowModal(d) == mrOk && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
+    StartInFileFolder(d);
+    return ShowFileDialog(d) == mrOk && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst()
+                                                                     : QString();
   }
   QString SaveFileName(const QString& Filter, int& FilterIndex) override {
     QFileDialog d(&F);
@@ -121,7 +124,8 @@ public:
     d.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = QtNameFilters(Filter);
     d.setNameFilters(filters);
-    if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
+    StartInFileFolder(d);
+    if (ShowFileDialog(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
     FilterIndex = std::max(1, static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1);
     return d.selectedFiles().constFirst();
   }

@@ -8,6 +8,7 @@
 #include "mainwindow/NameFilters.h"
 #include "surface/PqReportPmm.h"
 
+#include "base/FileFolders.h"
 #include "base/LostPictures.h"
 #include "base/MsgTexts.h"
 #include "base/PqIni.h"
@@ -68,6 +69,14 @@ QString SaveQuestion() {
   return text;
 }
 
+// The folder the person set for saved documents in the options, when they asked for one.
+QString DefaultSaveFolder() {
+  if (ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DefaultSave"))
+          .compare(QLatin1String("True"), Qt::CaseInsensitive) != 0)
+    return QString();
+  return ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DefaultSaveDir"));
+}
+
 } // namespace
 
 bool TMainForm::ConfirmSave() {
@@ -89,7 +98,8 @@ bool TMainForm::ConfirmSave() {
       // Replacing a file is asked below, in the program's own words: once.
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
       dialog.setNameFilter(SaveDialogFilter.section(QStringLiteral(";;"), 0, 0));
-      if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return false;
+      StartInFileFolder(dialog, DefaultSaveFolder());
+      if (ShowFileDialog(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return false;
       name = dialog.selectedFiles().constFirst();
       if (!name.endsWith(QLatin1String(".tgw"), Qt::CaseInsensitive)) name += QStringLiteral(".tgw");
       if (!QFileInfo::exists(name)) break;
@@ -309,16 +319,9 @@ QString TMainForm::RunFileDialog(bool Save, const QString& Proposal, int& Filter
   const QStringList filters = (Save ? SaveDialogFilter : OpenDialogFilter).split(QStringLiteral(";;"));
   dialog.setNameFilters(filters);
   if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
-  if (Save) {
-    const QString folder =
-        ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DefaultSaveDir"));
-    if (ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DefaultSave"))
-                .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 &&
-        QFileInfo(folder).isDir())
-      dialog.setDirectory(folder);
-    dialog.selectFile(Proposal);
-  }
-  if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return QString();
+  StartInFileFolder(dialog, Save ? DefaultSaveFolder() : QString());
+  if (Save) dialog.selectFile(Proposal);
+  if (ShowFileDialog(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return QString();
   FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
   return dialog.selectedFiles().constFirst();
 }

@@ -22,6 +22,7 @@
 #include "document/pages/PageDecorations.h"
 #include "platform/Application.h"
 
+#include "base/FileFolders.h"
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
@@ -510,10 +511,9 @@ void TMainForm::ActPage_BackImageExecute() {
   // The background takes every picture the picture tool takes: a short list of its own hid the
   // metafiles, targa and portable maps the program reads.
   dialog.setNameFilters(ImgNameFilters());
-  const QString folder =
-      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"));
-  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
-  if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
+  StartInFileFolder(
+      dialog, ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir")));
+  if (ShowFileDialog(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
   TPicture picture;
   const QString file = dialog.selectedFiles().constFirst();
   bool loaded = true;

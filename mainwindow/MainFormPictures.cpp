@@ -23,6 +23,7 @@
 #include "surface/SurfaceUtils.h"
 #include "tables/DrawGrid.h"
 
+#include "base/FileFolders.h"
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -214,10 +215,9 @@ void TMainForm::ActInsert_insImageExecute() {
   FitFileDialog(dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(ImgNameFilters());
-  const QString dir =
-      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"));
-  if (!dir.isEmpty() && QFileInfo(dir).isDir()) dialog.setDirectory(dir);
-  const QString file = ShowModal(dialog) == mrOk && !dialog.selectedFiles().isEmpty()
+  StartInFileFolder(
+      dialog, ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir")));
+  const QString file = ShowFileDialog(dialog) == mrOk && !dialog.selectedFiles().isEmpty()
                            ? dialog.selectedFiles().constFirst()
                            : QString();
 

@@ -29,6 +29,7 @@
 #include "surface/SurfaceLink.h"
 #include "tables/DrawGrid.h"
 
+#include "base/FileFolders.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,11 +140,10 @@ void TMainForm::ActWizardExecute() {
     QFileDialog d(this);
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setFileMode(QFileDialog::ExistingFile);
-    const QString dir =
-        ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"));
-    if (!dir.isEmpty()) d.setDirectory(dir);
+    StartInFileFolder(
+        d, ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir")));
     d.setNameFilters(ImgNameFilters());
-    if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
+    if (ShowFileDialog(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
     return d.selectedFiles().front();
   };
   w->OnShowSamples = [this] {

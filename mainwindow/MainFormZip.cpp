@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +37,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <exception>
 
 namespace {
 
@@ -146,6 +148,15 @@ void TMainForm::ActInsert_ZipcodeExecute() {
   if (!page) return;
   const bool en = Application.IsEnglish();
   const std::vector<TSampleSlot>* sample = DroppedSample(*s, MergeEngine());
+  // The backup guards the person's data while the route runs. Once the route has ended, kept or
+  // undone, the document and its undo steps hold all it held; only a route cut short by a failure
+  // leaves it for the person.
+  struct TRouteBackup {
+    QString File;
+    ~TRouteBackup() {
+      if (!File.isEmpty() && std::uncaught_exceptions() == 0) QFile::remove(File);
+    }
+  } backup;
   if (!EditZipcode) {
     if (!Wizarding && DataSheetHoldsData()) {
       QString question;
@@ -154,6 +165,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
                      MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
       SaveBackupDocument(3);
+      backup.File = LastBackupFile;
     }
     ZipCreateDB = false;
     if (TPqMergeEngine* engine = MergeEngine()) engine->ZipCreateDB = false;
@@ -171,6 +183,8 @@ void TMainForm::ActInsert_ZipcodeExecute() {
       book = answer == IDYES;
     }
     if (book) {
+      // Opening a workbook of the person's own replaces the data the backup holds: it stays theirs.
+      if (IsSelDirectDB) backup.File.clear();
       RunAddressBook(sample);
       return;
     }

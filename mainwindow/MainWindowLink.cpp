@@ -2,6 +2,7 @@
 #include "mainwindow/NameFilters.h"
 #include "platform/Application.h"
 
+#include "base/FileFolders.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -20,7 +21,8 @@ QString TMainWindowLink::AskSaveFileName(const QString& Filter, const QString& E
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(Filter);
   dialog.setDefaultSuffix(Extension.startsWith(QLatin1Char('.')) ? Extension.mid(1) : Extension);
-  if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return QString();
+  StartInFileFolder(dialog);
+  if (ShowFileDialog(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().constFirst();
 }
 

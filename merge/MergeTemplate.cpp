@@ -302,7 +302,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
         if (within(QStringLiteral("주소1, 주소2"), QStringLiteral("Address1, Address2"))) {
           SetFontSize(B, 10, 0);
         } else if (within(QStringLiteral("이름"), QStringLiteral("Name")) ||
-                   within(QStringLiteral("직장명, 직위"), QStringLiteral("Work, Position"))) {
+                   within(QStringLiteral("직장명, 직위"), QStringLiteral("Company, Work, Position"))) {
           height = 20;
           width = Round(stock ? stock->GetWidth() * ppi : 0) - 150;
           SetFontSize(B, 12, fsBold);

@@ -11,6 +11,7 @@
 #include "tables/DataTableWizard.h"
 #include "tables/MemoEdit.h"
 
+#include "base/FileFolders.h"
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -900,7 +901,8 @@ void TfrmDrawGridCellSetup::OpenPicture(TCellPicturePreview* APreview, QWidget* 
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(
       {Ko("그림 파일 (*.bmp *.png *.jpg *.jpeg *.gif *.ico *.emf *.wmf)"), Ko("모든 파일 (*)")});
-  if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
+  StartInFileFolder(dialog);
+  if (ShowFileDialog(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
   const QString file = dialog.selectedFiles().constFirst();
   try {
     TPicture picture;

@@ -8,6 +8,7 @@
 #include "platform/ProgramIcon.h"
 #include "tables/TableControls.h"
 
+#include "base/FileFolders.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -502,7 +503,8 @@ void TfrmPqPubMemoEdit::ActFile_SendInExecute() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(Ko("텍스트 문서(*.txt)"));
   dialog.setDefaultSuffix(QStringLiteral("txt"));
-  if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
+  StartInFileFolder(dialog);
+  if (ShowFileDialog(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
   LoadTextFile(dialog.selectedFiles().constFirst());
 }
 

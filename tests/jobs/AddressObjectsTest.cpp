@@ -196,7 +196,7 @@ TEST(AddressObjects, AddressBookFieldsFollowTheSampleOrTheDefaultList) {
   EXPECT_EQ(AddressBookChosenFields(nullptr, false, QStringLiteral("주소1,주소2,이름,우편번호"), &zipBar),
             (QStringList{"주소1", "주소2", "이름", "우편번호"}));
   EXPECT_EQ(AddressBookChosenFields(nullptr, true, QStringLiteral("주소1"), &zipBar),
-            (QStringList{"Address1", "Address2", "Work", "Name", "Zipcode"}));
+            (QStringList{"Address1", "Address2", "Company", "Name", "Zipcode"}));
   EXPECT_EQ(AddressBookChosenFields(nullptr, false, QStringLiteral("이름"), &zipBar), QStringList{"이름"});
 
   // A sample names its kinds in its order; its barcode asks for the zip-code barcode.

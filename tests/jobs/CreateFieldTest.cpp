@@ -100,6 +100,9 @@ TEST(CreateFieldRules, FieldListsAndBinding) {
       {"주소(B)", {}, TfrmCreateField::Add1},
       {"직장(C)", {}, TfrmCreateField::Office},
       {"Address1(A)", {}, TfrmCreateField::Add1},
+      // The English address book's company field, and the name its sheets had before.
+      {"Company(C)", {}, TfrmCreateField::Office},
+      {"Work(C)", {}, TfrmCreateField::Office},
       {"Address(B)", {TfrmCreateField::Add1}, -1},
       {"성명(A)", {TfrmCreateField::Name}, -1},
       {"Honorific Title(E)", {}, TfrmCreateField::Honor},
@@ -403,6 +406,25 @@ TEST_F(CreateField, MissingDatabaseWithoutServerSaysHowToInstallIt) {
   EXPECT_TRUE(d->pnDown->isVisible());
   EXPECT_TRUE(d->labDown->text().contains(QStringLiteral("Road.db")));
   EXPECT_FALSE(d->btnSearch->isEnabled());
+
+  // The person puts the data in place as told: the next search works and the notice goes.
+  QDir(Folder.Folder()).mkpath(QStringLiteral("Data"));
+  RunTool(QStringLiteral("/usr/bin/python3"),
+          {TestDataPath(QStringLiteral("../../scripts/make-road-db")),
+           Folder.Path(QStringLiteral("Data/Road.db")), TestDataPath(QStringLiteral("road"))});
+  bool picked = false;
+  const TModalHook previous = SetModalHook(AnswerInside([&picked](QDialog& D) {
+    auto* picker = qobject_cast<TSelZipcode*>(&D);
+    if (!picker) return D.reject();
+    picked = true;
+    QTest::keyClick(picker->txtFOpt, Qt::Key_Return);
+  }));
+  QLineEdit* add1 = d->BaseEdits[TfrmCreateField::Add1];
+  Type(add1, QStringLiteral("자하문로 108"));
+  QTest::keyClick(add1, Qt::Key_Return);
+  SetModalHook(previous);
+  EXPECT_TRUE(picked);
+  EXPECT_FALSE(d->pnDown->isVisible()) << "the notice of missing data outlived the data arriving";
 }
 
 // Without the address data, Enter in the first address line moves on as in every box, and the

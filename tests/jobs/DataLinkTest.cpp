@@ -213,6 +213,42 @@ TEST(DataLinkPanel, ColumnBoxesListTheLinkedColumnsByLetterAndHeading) {
   EXPECT_EQ(n.Report.BarCol, 3);
 }
 
+TEST(DataLinkPanel, ColumnsAreNamedFromTheHeadingsOverTheRecordsNotFromASheetTitle) {
+  struct TCase {
+    const char* Why;
+    QStringList Rows;
+    std::vector<int> Ticked;
+    QStringList Entries;
+  };
+  const TCase cases[] = {
+      {"a title above ticked headings",
+       {"2024 명단", "이름\t전화\t주소", "홍길동\t010\t서울"},
+       {1, 2},
+       {"A-이름", "B-전화", "C-주소"}},
+      {"a title and unticked headings",
+       {"2024 명단", "이름\t전화\t주소", "홍길동\t010\t서울"},
+       {2},
+       {"A-이름", "B-전화", "C-주소"}},
+      {"a heading left blank",
+       {"2024 명단", "이름\t\t주소", "홍길동\t010\t서울"},
+       {1, 2},
+       {"A-이름", "B", "C-주소"}},
+  };
+  for (const TCase& c : cases) {
+    TMailing m;
+    m.LoadRows(c.Rows);
+    m.Sheet().FSelColList.Assign({0, 1, 2});
+    m.Sheet().FSelRowList.Assign(c.Ticked);
+    m.Window->actSendExecute();
+    TDBPanel& p = m.ShowPanel();
+    ASSERT_EQ(p.cbZipCol->count(), 4) << c.Why;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(p.cbZipCol->itemText(i + 1), c.Entries[i]) << c.Why;
+    Choose(p.cbZipCol, 2);
+    EXPECT_EQ(m.Report.ZipCol, 2) << c.Why << ": an entry named by its letter still picks its column";
+  }
+}
+
 TEST(DataLinkPanel, TitlesGoToEveryRecordOrToTheSelectedFieldsRecord) {
   TMailing m;
   LinkPeople(m);
@@ -488,6 +524,20 @@ TEST(DataLinkPanel, CaptionsFitAndFollowTheLanguage) {
       korean << p.cbZonCol->itemText(i);
     form_check::LookAtFaces(p, QStringLiteral("datalink-look"), nullptr, korean);
   }
+  // Made in Korean at the largest face, then switched to English as the language menu does: the
+  // longer English captions still fit.
+  form_check::TLookLanguage language(0);
+  QApplication::setFont(form_check::LargestDialogFont());
+  TMailing m;
+  m.Boxes.Answers = {IDYES};
+  m.Window->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+  TDBPanel& p = m.ShowPanel();
+  form_check::SettleForm();
+  Application.SetLanguage(1);
+  m.ShowPanel();
+  form_check::SettleForm();
+  const QStringList clipped = form_check::ClippedTexts(&p);
+  EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
 }
 
 // Opening a second workbook over linked data asks whether to keep the ticked rows and columns;

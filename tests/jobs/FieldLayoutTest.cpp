@@ -164,7 +164,7 @@ TEST_F(TPrintedRoute, TheAddressBookLaysEveryFieldInsideItsLabelAndApart) {
   for (const bool english : {false, true}) {
     SCOPED_TRACE(english);
     TMailing m;
-    const QStringList heads = english ? QStringList{"Address1", "Address2", "Work", "Name", "Zipcode"}
+    const QStringList heads = english ? QStringList{"Address1", "Address2", "Company", "Name", "Zipcode"}
                                       : QStringList{"주소1", "주소2", "직장명", "이름", "우편번호"};
     QStringList rows{heads.join(u'\t')};
     for (int r = 1; r <= 21; ++r) {

@@ -249,6 +249,25 @@ TEST(ZipBox, SearchOnlyForANewAddressAndTheDefaultGivesWayToTyping) {
   EXPECT_EQ(f.result(), QDialog::Accepted);
 }
 
+TEST(ZipBox, EnterInTheAddressSearchesItOrSaysWhyItCannot) {
+  TDialog d;
+  TScriptedBoxes boxes;
+  TZipBox& f = *d.Form;
+  f.OnRoadSearch = [](TZipBox& B) { ZipBoxRoadSearch(B); };
+  d.Type(f.Addr1Edit, QStringLiteral("자하문로"));
+  QTest::keyClick(f.Addr1Edit, Qt::Key_Return);
+  ASSERT_EQ(boxes.Calls.size(), 1u) << "Enter with no address data must not pass in silence";
+  EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("Road.db")));
+  EXPECT_TRUE(f.isVisible());
+
+  // A whole address needs no search: Enter moves on to the second line.
+  boxes.Calls.clear();
+  d.Type(f.Addr1Edit, QStringLiteral("서울특별시 종로구 자하문로 108"));
+  QTest::keyClick(f.Addr1Edit, Qt::Key_Return);
+  EXPECT_TRUE(boxes.Calls.empty());
+  EXPECT_TRUE(f.Addr2Edit->hasFocus());
+}
+
 // The road picker runs its own loop and is closed by the time the row chosen in it is read.
 TEST(ZipBox, RoadSearchTakesTheRowChosenInThePicker) {
   TDialog d;

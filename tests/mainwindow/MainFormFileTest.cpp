@@ -37,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +60,7 @@ public:
       }
       if (auto* files = qobject_cast<QFileDialog*>(&d)) {
         Proposals << files->selectedFiles().value(0);
+        Folders << files->directory().absolutePath();
         // Qt's own dialog would ask before replacing a file, on top of the program's question.
         if (files->acceptMode() == QFileDialog::AcceptSave &&
             !files->testOption(QFileDialog::DontConfirmOverwrite))
@@ -75,6 +77,8 @@ public:
   ~TFileAnswers() { SetModalHook(FPrevious); }
   std::deque<QString> Files;
   QStringList Proposals;
+  // The folder each dialog opened in.
+  QStringList Folders;
   // The file type chosen in the dialog, from 1; 0 leaves the dialog's own choice.
   int Filter = 0;
   int QtAsksToReplace = 0;
@@ -904,6 +908,36 @@ TEST(MainFormFile, ALegacyDocumentIsRefusedAndTheOpenOneStaysAsItWas) {
   EXPECT_EQ(s.Form.windowTitle(), caption);
   EXPECT_FALSE(s.Form.RecentList.IndexOf(lmd) >= 0);
   EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->Count(), 1);
+}
+
+// The file dialogs open where the person last chose a file, in any of them, and in their documents
+// folder before that: never in the folder the program happened to be started from.
+TEST(FileDialogs, EveryDialogStartsInTheFolderLastUsed) {
+  TFileStarted s;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString fresh = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+  s.Form.Action(TCommand::ActFile_Open)->trigger();
+  ASSERT_EQ(s.Answers.Folders.size(), 1);
+  EXPECT_EQ(s.Answers.Folders[0], QDir(fresh).absolutePath());
+
+  QDir(s.Folder.Folder()).mkpath(QStringLiteral("labels"));
+  const QString folder = QDir(s.Folder.Path(QStringLiteral("labels"))).absolutePath();
+  const QString path = folder + QStringLiteral("/doc.tgw");
+  ASSERT_TRUE(s.Form.WriteDocument(path, false));
+  s.Answers.Files = {path};
+  s.Form.Action(TCommand::ActFile_Open)->trigger();
+  ASSERT_EQ(s.Form.SaveFileName, path);
+  // The dialogs of other commands.
+  s.Form.Action(TCommand::ActFile_SaveAs)->trigger();
+  s.Form.Action(TCommand::ActPage_BackImage)->trigger();
+  ASSERT_EQ(s.Answers.Folders.size(), 4);
+  EXPECT_EQ(s.Answers.Folders.mid(2), QStringList(2, folder));
+
+  // A folder since removed gives way to the documents folder.
+  QFile::remove(path);
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  s.Form.Action(TCommand::ActFile_SaveAs)->trigger();
+  EXPECT_EQ(s.Answers.Folders.last(), QDir(fresh).absolutePath());
 }
 
 // A file type whose description already shows its patterns shows them once, in the form Qt's

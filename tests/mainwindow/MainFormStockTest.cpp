@@ -50,7 +50,9 @@ public:
       if (!Ok) return d.reject();
       if (Columns > 0)
         for (int i = 0; i < form->LabelListBox->count(); ++i) {
-          const TStockRow* row = form->Catalogue().Find(form->LabelListBox->item(i)->text(), false);
+          const QString product = form->LabelListBox->item(i)->data(Qt::UserRole).toString();
+          const TStockRow* row = form->Catalogue().Find(
+              product.isEmpty() ? form->LabelListBox->item(i)->text() : product, false);
           if (row && row->Columns == Columns && row->Rows == Rows) {
             form->LabelListBox->setCurrentRow(i);
             form->LabelListBoxClick();
@@ -432,6 +434,24 @@ TEST(MainFormStock, TheStatusLineNamesTheCategoriesInTheInterfaceLanguage) {
   EXPECT_TRUE(english.contains(QLatin1String("For Address,For Logistics"))) << english.toStdString();
   EXPECT_FALSE(english.contains(QStringLiteral("주소용"))) << english.toStdString();
   EXPECT_TRUE(korean.contains(QStringLiteral("주소용,물류용"))) << korean.toStdString();
+}
+
+// A stock picked in English is named in Korean once the person switches back.
+TEST(MainFormStock, TheStatusLineFollowsTheLanguageBackToKorean) {
+  TStockStarted w;
+  w.Form.mnuEnglish->trigger();
+  ASSERT_TRUE(Application.IsEnglish());
+  w.Choice.Columns = 3;
+  w.Choice.Rows = 7;
+  w.Form.Action(TCommand::ActFile_New)->trigger();
+  ASSERT_EQ(w.Stock().fColumns, 3);
+  EXPECT_TRUE(w.Form.GetStatusText(0).contains(QLatin1String("For Address")))
+      << w.Form.GetStatusText(0).toStdString();
+  w.Form.mnuKorean->trigger();
+  ASSERT_FALSE(Application.IsEnglish());
+  const QString shown = w.Form.GetStatusText(0);
+  EXPECT_TRUE(shown.contains(QStringLiteral("주소용"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QLatin1String("For "))) << shown.toStdString();
 }
 
 // A document closed without saving leaves nothing behind: its repeated box does not come back on

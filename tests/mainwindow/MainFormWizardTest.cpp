@@ -572,7 +572,7 @@ namespace {
 
 // The wizard's address routes on a 3 x 7 sheet of 63.5 x 38.1 mm labels and on a 2 x 8 sheet of
 // 99.1 x 33.9 mm labels, in Korean and in English.
-struct TWizardAddressPrint : TWizardWindow, ::testing::WithParamInterface<std::tuple<bool, int>> {
+struct TWizardAddressPrint : TWizardWindow, ::testing::WithParamInterface<std::tuple<bool, int, int>> {
   struct TStock {
     const char* Name;
     int Rows, Columns;
@@ -583,6 +583,9 @@ struct TWizardAddressPrint : TWizardWindow, ::testing::WithParamInterface<std::t
   const bool English = std::get<0>(GetParam());
   const TStock& St = Stocks[std::get<1>(GetParam())];
   const int Labels = St.Rows * St.Columns;
+  // The label the wizard is told to start at; the labels before it stay empty.
+  const int Start = std::get<2>(GetParam());
+  const int Filled = Labels - Start + 1;
 
   void SetUp() override {
     auto stock = std::make_shared<TIndexLabelSize>();
@@ -619,7 +622,8 @@ struct TWizardAddressPrint : TWizardWindow, ::testing::WithParamInterface<std::t
   }
 
   // Prints sheet 1 and checks that the words of each label lie inside it, none over another, and
-  // that label L holds the whole of Expected(L) (its words, spaces left out, and its zip code).
+  // that label L from the start label on holds the whole of Expected(L) (its words, spaces left
+  // out, and its zip code) and the labels before it nothing.
   void ExpectPrintedWhole(const char* Route, const std::function<TAddressRecord(int)>& Expected) {
     if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
     if (!PdfQueueReady()) GTEST_SKIP() << TestQueueMissing();
@@ -634,6 +638,10 @@ struct TWizardAddressPrint : TWizardWindow, ::testing::WithParamInterface<std::t
     for (const auto& [label, words] : printed) {
       if (label == 0) continue;
       SCOPED_TRACE(label);
+      if (label < Start) {
+        ADD_FAILURE() << "a label before the start label holds " << words.front().second.toStdString();
+        continue;
+      }
       QString text;
       for (const auto& [box, word] : words)
         text += word;
@@ -654,10 +662,10 @@ struct TWizardAddressPrint : TWizardWindow, ::testing::WithParamInterface<std::t
         }
     }
     EXPECT_EQ(overlaps, 0);
-    EXPECT_EQ(whole, Labels);
-    std::cout << "[ counts ] wizard " << Route << " " << St.Name << (English ? " en: " : " ko: ") << whole
-              << " of " << Labels << " labels whole, " << overlaps << " overlaps, " << spilled
-              << " words out of their label\n";
+    EXPECT_EQ(whole, Filled);
+    std::cout << "[ counts ] wizard " << Route << " " << St.Name << " from label " << Start
+              << (English ? " en: " : " ko: ") << whole << " of " << Filled << " labels whole, " << overlaps
+              << " overlaps, " << spilled << " words out of their label\n";
   }
 };
 
@@ -667,11 +675,11 @@ struct TWizardAddressPrint : TWizardWindow, ::testing::WithParamInterface<std::t
 TEST_P(TWizardAddressPrint, TypedRecipientsPrintWholeInsideTheirLabels) {
   int books = 0;
   RunWizard(
-      [](TWizardForm& W) {
+      [this](TWizardForm& W) {
         Choose(W, TWizardForm::wtRecipient);
         ASSERT_FALSE(W.SamplePreviews.empty());
         QTest::mouseClick(W.SamplePreviews[0], Qt::LeftButton);
-        W.spnFromLabel->setValue(1);
+        W.spnFromLabel->setValue(Start);
         QTest::mouseClick(W.btnNext, Qt::LeftButton);
         QTest::mouseClick(W.btnOK, Qt::LeftButton);
       },
@@ -680,13 +688,13 @@ TEST_P(TWizardAddressPrint, TypedRecipientsPrintWholeInsideTheirLabels) {
         if (!book) return int(mrCancel);
         ++books;
         D.show();
-        for (int k = 1; k <= Labels; ++k)
+        for (int k = 1; k <= Filled; ++k)
           TypeAddressRecord(*book, Record(k));
         QTest::mouseClick(book->btnOK, Qt::LeftButton);
         return book->result();
       });
   ASSERT_EQ(books, 1);
-  ASSERT_EQ(Surface->Document().SelRow.size(), size_t(Labels));
+  ASSERT_EQ(Surface->Document().SelRow.size(), size_t(Filled));
   // The sample decides the fields: a record's field is looked for where the sample links its
   // column, found by the first record's value in that column.
   const TWorkbook& wb = Form->FInspector->cxSpreadBook->Book();
@@ -701,7 +709,7 @@ TEST_P(TWizardAddressPrint, TypedRecipientsPrintWholeInsideTheirLabels) {
              zip = linked.contains(first.Zip);
   EXPECT_TRUE(name && addr1 && zip) << linked.join(u'|').toStdString();
   ExpectPrintedWhole("recipients", [&](int L) {
-    const TAddressRecord r = Record(L);
+    const TAddressRecord r = Record(L - Start + 1);
     return TAddressRecord{name ? r.Name : QString(), addr1 ? r.Addr1 : QString(), addr2 ? r.Addr2 : QString(),
                           office ? r.Office : QString(), zip ? r.Zip : QString()};
   });
@@ -712,11 +720,11 @@ TEST_P(TWizardAddressPrint, ASenderFromTheSamplePrintsWholeInsideEveryLabel) {
   const TAddressRecord sender = Record(1);
   int shown = 0;
   RunWizard(
-      [](TWizardForm& W) {
+      [this](TWizardForm& W) {
         Choose(W, TWizardForm::wtSender);
         ASSERT_GE(W.lstFile.size(), 2);
         QTest::mouseClick(W.SamplePreviews[1], Qt::LeftButton);
-        W.spnFromLabel->setValue(1);
+        W.spnFromLabel->setValue(Start);
         W.btnOK->click();
       },
       [&](QDialog& D) {
@@ -734,8 +742,8 @@ TEST_P(TWizardAddressPrint, ASenderFromTheSamplePrintsWholeInsideEveryLabel) {
           QTest::keyClick(edit, Qt::Key_Delete);
           Type(edit, text);
         }
-        box->RangeEdit1->setValue(1);
-        box->RangeEdit2->setValue(Labels);
+        EXPECT_EQ(box->RangeEdit1->value(), Start) << "the wizard's start label is proposed";
+        box->RangeEdit2->setValue(Filled);
         QTest::mouseClick(box->btnOK, Qt::LeftButton);
         return box->result();
       });
@@ -744,16 +752,18 @@ TEST_P(TWizardAddressPrint, ASenderFromTheSamplePrintsWholeInsideEveryLabel) {
   // The sample decides the kinds: only those it has are looked for.
   TAddressRecord expected;
   expected.Name = sender.Name;
-  if (FindAddressObject(*Page, 1, u'A')) expected.Addr1 = sender.Addr1;
-  if (FindAddressObject(*Page, 1, u'B')) expected.Addr2 = sender.Addr2;
-  if (FindAddressObject(*Page, 1, u'C')) expected.Office = sender.Office;
-  if (FindAddressObject(*Page, 1, u'E')) expected.Zip = sender.Zip;
+  if (FindAddressObject(*Page, Start, u'A')) expected.Addr1 = sender.Addr1;
+  if (FindAddressObject(*Page, Start, u'B')) expected.Addr2 = sender.Addr2;
+  if (FindAddressObject(*Page, Start, u'C')) expected.Office = sender.Office;
+  if (FindAddressObject(*Page, Start, u'E')) expected.Zip = sender.Zip;
   ExpectPrintedWhole("sender", [&](int) { return expected; });
 }
 
-INSTANTIATE_TEST_SUITE_P(StocksAndLanguages, TWizardAddressPrint,
-                         ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)),
-                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& I) {
+INSTANTIATE_TEST_SUITE_P(StocksLanguagesAndStartLabels, TWizardAddressPrint,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1),
+                                            ::testing::Values(1, 5)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int, int>>& I) {
                            return std::string(std::get<0>(I.param) ? "en_" : "ko_") +
-                                  TWizardAddressPrint::Stocks[std::get<1>(I.param)].Name;
+                                  TWizardAddressPrint::Stocks[std::get<1>(I.param)].Name + "_from" +
+                                  std::to_string(std::get<2>(I.param));
                          });

@@ -77,7 +77,8 @@ struct TZipWindow : TLabelSheetWindow {
     return true;
   }
   // The person's run: the button, the dialog typed in, OK. Returns how often the dialog showed.
-  int Run(const TSender& S) {
+  // Inside runs while the dialog is open, before its OK.
+  int Run(const TSender& S, const std::function<void()>& Inside = {}) {
     int shown = 0;
     TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
       auto* box = dynamic_cast<TZipBox*>(&D);
@@ -106,6 +107,7 @@ struct TZipWindow : TLabelSheetWindow {
       box->RangeEdit1->setValue(S.First);
       box->RangeEdit2->setValue(S.Count);
       EXPECT_TRUE(box->RangeCaption->isChecked());
+      if (Inside) Inside();
       QTest::mouseClick(box->btnOK, Qt::LeftButton);
     }));
     QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
@@ -413,23 +415,37 @@ TEST_F(TZipWindow, CancelOfTheAddressBookQuestionEndsWithoutADialogAndDataIsBack
 
   Captions.clear();
   Answers = {IDYES, IDNO};
-  ASSERT_EQ(Run(kSender), 1);
-  const QString first = Form->LastBackupFile;
+  QString first;
+  int objectsInBackup = -1;
+  ASSERT_EQ(Run(kSender,
+                [&] {
+                  first = Form->LastBackupFile;
+                  TPqCustomReportPmm reopened;
+                  reopened.LoadFromFile(first);
+                  objectsInBackup = reopened.GetPages()->GetPage(0)->Count();
+                }),
+            1);
+  EXPECT_EQ(objectsInBackup, 0) << "while the route runs, the backup is the document before it";
   EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("ZipDlgSave(")));
   EXPECT_TRUE(first.endsWith(QStringLiteral(").bkd")));
   EXPECT_EQ(QFileInfo(first).absolutePath(),
             QFileInfo(ProgramPath(QStringLiteral("temp"))).absoluteFilePath());
-  // A second backup in the same minute keeps the first; both open as documents.
+  EXPECT_FALSE(QFileInfo::exists(first)) << "the route has ended: its backup is no longer needed";
+  // Cancelled at the dialog, the route ends too.
+  Answers = {IDYES, IDNO};
+  const TModalHook previous = SetModalHook([](QDialog&) { return int(mrCancel); });
+  QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
+  SetModalHook(previous);
+  EXPECT_FALSE(Form->LastBackupFile.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Form->LastBackupFile));
+  // Two backups in the same minute are two files.
   Form->SaveFileName = QStringLiteral("/tmp/발송.tgw");
   Form->SaveBackupDocument(3);
-  Form->SaveBackupDocument(3);
   const QString second = Form->LastBackupFile;
+  Form->SaveBackupDocument(3);
   EXPECT_TRUE(QFileInfo(second).fileName().startsWith(QStringLiteral("발송-ZipDlgSave(")));
-  EXPECT_TRUE(QFileInfo::exists(first));
-  EXPECT_EQ(QDir(QFileInfo(first).absolutePath()).entryList({QStringLiteral("*.bkd")}).size(), 3);
-  TPqCustomReportPmm reopened;
-  reopened.LoadFromFile(first);
-  EXPECT_EQ(reopened.GetPages()->GetPage(0)->Count(), 0) << "the backup is the document before the run";
+  EXPECT_NE(Form->LastBackupFile, second);
+  EXPECT_EQ(QDir(QFileInfo(first).absolutePath()).entryList({QStringLiteral("*.bkd")}).size(), 2);
 }
 
 TEST_F(TZipWindow, ThePrintedSheetShowsTheBlockInsideLabelsFourToTwentyOneOnly) {

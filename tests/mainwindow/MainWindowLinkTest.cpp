@@ -31,6 +31,8 @@ TEST(MainWindowLink, BoxesGoThroughTheBoxHook) {
 }
 
 TEST(MainWindowLink, SaveDialogGivesTheChosenNameOrNothing) {
+  // The dialog keeps the folder chosen in the settings.
+  TTempProgramFolder folder;
   TBareWindowLink link;
   QString shownFilter;
   TModalHook previous = SetModalHook([&](QDialog& Dialog) {

@@ -618,4 +618,12 @@ TEST_F(ShownTexts, LabelRangesReadAsASentence) {
   EXPECT_EQ(sentence({panel.RangeCaption, panel.RangeEdit1, panel.RangeText1, panel.RangeEdit3, panel.Label3,
                       panel.Label4, panel.RangeEdit2, panel.RangeText2}),
             QStringLiteral("From the 1st label to the 3rd label (3 in all)"));
+
+  // A count of one reads as well as any other.
+  TfrmBarcodeSetup barcode;
+  barcode.RangeEdit2->setValue(1);
+  EXPECT_EQ(sentence({barcode.Label4, barcode.RangeEdit2, barcode.RangeText2}), QStringLiteral("(1 in all)"));
+  TApplyTextImageForm apply;
+  apply.RangeEdit2->setValue(1);
+  EXPECT_EQ(sentence({apply.Label4, apply.RangeEdit2, apply.RangeText2}), QStringLiteral("(1 in all)"));
 }
