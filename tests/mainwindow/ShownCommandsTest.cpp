@@ -5,15 +5,22 @@
 #include "TestSupport.h"
 
 #include "datawindow/DataWindow.h"
+#include "document/Store.h"
 #include "document/barcode/Barcode.h"
 #include "document/barcode/BarcodeSetup.h"
 #include "document/frames/Polygon.h"
+#include "document/objects/ObjectPage.h"
+#include "document/pages/Pages.h"
+#include "jobs/SerialSetup.h"
 #include "mainwindow/ColorButton.h"
+#include "mainwindow/PropertyDisplay.h"
 #include "mainwindow/ShapePalette.h"
+#include "platform/Pictures.h"
 #include "platform/RichText.h"
 #include "surface/InplaceEditors.h"
 #include "surface/Rulers.h"
 #include "tables/DesignFindReplace.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -89,6 +96,51 @@ struct TShownCommands : ::testing::Test, TCommandWindow {
     Form->ActListUpdate();
     ASSERT_TRUE(Form->Action(TCommand::ActEdit_Undo)->isEnabled());
     Form->Action(TCommand::ActEdit_Undo)->trigger();
+  }
+  void Redo() {
+    Form->ActListUpdate();
+    ASSERT_TRUE(Form->Action(TCommand::ActEdit_Redo)->isEnabled());
+    Form->Action(TCommand::ActEdit_Redo)->trigger();
+  }
+  // Open shows a menu (a click on its button or a right click); its item Item is clicked. An item
+  // not offered is not clicked: the menu is closed instead.
+  void PickFromMenu(const std::function<void()>& Open, QAction* Item) {
+    bool opened = false;
+    auto pick = [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu || opened) return;
+      opened = true;
+      const bool offered = menu->actions().contains(Item) && Item->isVisible() && Item->isEnabled();
+      EXPECT_TRUE(offered) << Item->objectName().toStdString() << " is not offered";
+      if (offered)
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Item).center());
+      else
+        menu->close();
+    };
+    QTimer::singleShot(0, pick);
+    Open();
+    QApplication::processEvents();
+    pick();
+    EXPECT_TRUE(opened) << "no menu opened";
+  }
+  void RightClick(QPoint At) {
+    QContextMenuEvent right(QContextMenuEvent::Mouse, At, Surface->mapToGlobal(At));
+    QApplication::sendEvent(Surface, &right);
+  }
+  QComboBox* PageBox() const { return Form->findChild<QComboBox*>(QStringLiteral("cbMovePage")); }
+  // The page box chooses a sheet as a person does.
+  void ShowSheet(int Index) {
+    QComboBox* box = PageBox();
+    box->setCurrentIndex(Index);
+    emit box->activated(Index);
+    ASSERT_EQ(Surface->Document().GetPageIndex(), Index);
+  }
+  int LinkedOn(int Sheet) const {
+    TPqPage* p = Surface->Document().GetPages()->GetPage(Sheet);
+    int n = 0;
+    for (int i = 0; i < p->Count(); ++i)
+      n += p->GetObj(i)->LinkDB ? 1 : 0;
+    return n;
   }
 };
 
@@ -423,4 +475,43 @@ TEST_F(TShownCommands, PasteAndTheMenuWhileTypingStayWithTheEditor) {
   shown->close();
   // The clipboard is the session's: the tests after this one start from an empty one.
   QGuiApplication::clipboard()->clear();
+}
+
+// A layout picked over a text, a picture and a barcode box lays out their text, from the layout
+// button's menu and from the box menu's vertical writing; one undo takes each back.
+TEST_F(TShownCommands, TextLayoutOverMixedBoxesIsOneStep) {
+  TdCustomFrame* text = Frame(40, 40);
+  TdCustomFrame* picture = Frame(240, 40);
+  TdCustomFrame* barcode = Frame(440, 40);
+  QImage img(30, 20, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  const QString path = Folder.Path(QStringLiteral("p.png"));
+  ASSERT_TRUE(img.save(path));
+  Surface->Document().Store->StopStore = true;
+  picture->FirstTextCell()->SetText(QString());
+  picture->GetPicture()->LoadFromFile(path);
+  barcode->Barcode->SetText(QStringLiteral("12345"));
+  barcode->Barcode->SetBarCodeType(bcCode128A);
+  barcode->Barcode->SetVisible(true);
+  Surface->Document().Store->StopStore = false;
+  Drag(At(10, 10), At(700, 200));
+  ASSERT_EQ(Page()->SelectedCount(), 3);
+  const int height = text->Height;
+
+  auto* method = Form->findChild<QToolButton*>(QStringLiteral("btnTextMethod"));
+  ASSERT_NE(method, nullptr);
+  ASSERT_TRUE(method->isVisible() && method->isEnabled());
+  PickFromMenu([&] { QTest::mouseClick(method, Qt::LeftButton); }, Form->Action(TCommand::ActEdit_TopOut));
+  EXPECT_EQ(text->Reserve, srEllipseTopOut);
+  Undo();
+  EXPECT_EQ(text->Reserve, srNone);
+  EXPECT_EQ(text->Height, height);
+  for (TdCustomFrame* f : {picture, barcode})
+    EXPECT_EQ(f->Reserve, srNone) << "one undo takes the whole layout back";
+
+  PickFromMenu([&] { RightClick(At(60, 60)); }, Form->Action(TCommand::ActEdit_LayText));
+  EXPECT_TRUE(text->GetLayText());
+  Undo();
+  for (TdCustomFrame* f : {text, picture, barcode})
+    EXPECT_FALSE(f->GetLayText());
 }
