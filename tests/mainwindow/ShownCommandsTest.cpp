@@ -515,3 +515,83 @@ TEST_F(TShownCommands, TextLayoutOverMixedBoxesIsOneStep) {
   for (TdCustomFrame* f : {text, picture, barcode})
     EXPECT_FALSE(f->GetLayText());
 }
+
+// What the window shows of the sheet and of the selection follows changes made without a click on
+// the page: undo and redo on another sheet, an open document, alignment and sizing.
+TEST_F(TShownCommands, ThePageBoxAndTheStatusBarFollowTheDocument) {
+  Form->Action(TCommand::ActPage_Add)->trigger();
+  ASSERT_EQ(Surface->Document().GetPages()->Count(), 2);
+  ShowSheet(1);
+  TdCustomFrame* f = Frame(100, 100);
+  Drag(At(120, 120), At(160, 150));
+  ShowSheet(0);
+  Undo();
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 1);
+  EXPECT_EQ(PageBox()->currentIndex(), 1);
+  ShowSheet(0);
+  Redo();
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 1);
+  EXPECT_EQ(PageBox()->currentIndex(), 1);
+
+  // Two boxes aligned and then sized as one: the status bar names the first of them where it
+  // now stands.
+  TdCustomFrame* g = AddTextBox(*Surface, 300, 200, 200, 90);
+  QTest::mouseClick(Surface, Qt::LeftButton, {}, At(600, 600));
+  Drag(At(50, 50), At(700, 400));
+  ASSERT_EQ(Page()->SelectedCount(), 2);
+  auto* first = dynamic_cast<TdCustomFrame*>(Page()->GetSelectedObject(0));
+  auto* other = dynamic_cast<TdCustomFrame*>(Page()->GetSelectedObject(1));
+  ASSERT_TRUE(first && other);
+  auto shown = [&] {
+    const TRect r = first->GetBoundsRect();
+    return GeometryText(r.Left, r.Top, r.Width(), r.Height(), Surface->Document().DesignPixelsPerInch(),
+                        false);
+  };
+  EXPECT_EQ(Form->GetStatusText(2), shown());
+  // Kinds that move and size the first box: its left edge to the other's, then its width to the
+  // other's.
+  const QString line =
+      first->Left < other->Left ? QStringLiteral("btnAlignKind12") : QStringLiteral("btnAlignKind10");
+  const QString size =
+      first->Width < other->Width ? QStringLiteral("btnAlignKind51") : QStringLiteral("btnAlignKind50");
+  for (const QString& kind : {line, size}) {
+    SCOPED_TRACE(kind.toStdString());
+    if (!Form->findChild<QToolButton*>(kind) || !Form->findChild<QToolButton*>(kind)->isVisible())
+      Click("btnAlign");
+    auto* b = Form->findChild<QToolButton*>(kind);
+    ASSERT_NE(b, nullptr);
+    const TRect before = first->GetBoundsRect();
+    QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_NE(first->GetBoundsRect(), before) << "the box did not change";
+    EXPECT_EQ(Form->GetStatusText(2), shown());
+  }
+  EXPECT_EQ(f->Width, g->Width);
+
+  // A table's place on the status bar after a zoom reads as a fresh look at the selection shows it.
+  Surface->Document().Store->StopStore = true;
+  TDrawGrid* t = TDrawGrid::CreateDrawGrid(Page(), 600, 100, 160, 80, 2, 2, tpqCenter, tlCenter);
+  Surface->Document().Store->StopStore = false;
+  Surface->UnselectAll();
+  t->SetSelected(true);
+  Surface->UpdatePopupMenu(4);
+  ShowTabOf("btnZoomIn");
+  Click("btnZoomIn");
+  ASSERT_NE(Surface->Document().GetViewScale(), 100);
+  const QString zoomed = Form->GetStatusText(2);
+  Surface->UpdatePopupMenu(4);
+  EXPECT_EQ(zoomed, Form->GetStatusText(2));
+
+  // An opened document has nothing selected: the status bar names no box.
+  const QString file = Folder.Path(QStringLiteral("two.tgw"));
+  Surface->Document().SaveToFile(file);
+  Select(f);
+  ASSERT_FALSE(Form->GetStatusText(2).isEmpty());
+  SetModalHook(ChooseFile(file));
+  Boxes.Answers = {IDNO};
+  ShowTabOf("btnOpen");
+  Click("ActFile_Open");
+  SetModalHook([](QDialog&) { return int(mrCancel); });
+  EXPECT_EQ(Page()->SelectedCount(), 0);
+  EXPECT_EQ(Form->GetStatusText(2), QString());
+  EXPECT_EQ(PageBox()->currentIndex(), Surface->Document().GetPageIndex());
+}
