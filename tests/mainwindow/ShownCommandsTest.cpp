@@ -516,6 +516,62 @@ TEST_F(TShownCommands, TextLayoutOverMixedBoxesIsOneStep) {
     EXPECT_FALSE(f->GetLayText());
 }
 
+// Linking data ends the redo list: a numbering run undone before the link is not replayed over the
+// linked labels. A step from before the link, undone, shows its sheet with its linked labels.
+TEST_F(TShownCommands, ALinkEndsTheRedoList) {
+  Surface->Document().Store->StopStore = true;
+  Page()->SetLabelSize(Stock3x7());
+  Surface->Document().Store->StopStore = false;
+  TdCustomFrame* moved = Frame(40, 40);
+  Drag(At(60, 60), At(100, 90));
+  const int left = moved->Left;
+  ASSERT_NE(left, 40);
+
+  SetModalHook(AnswerInside([](QDialog& D) {
+    auto* serial = dynamic_cast<TfrmSerialSetup*>(&D);
+    if (!serial) return D.reject();
+    QTest::mouseClick(serial->Button3, Qt::LeftButton);
+  }));
+  double x = 0, y = 0;
+  ASSERT_TRUE(LabelCellPosition(&Surface->Document(), 1, 1, 0, 0, x, y));
+  Click("btnSerial");
+  Drag(At(int(x) + 20, int(y) + 30), At(int(x) + 160, int(y) + 80));
+  auto numbered = [this] {
+    int n = 0;
+    for (int p = 0; p < Surface->Document().GetPages()->Count(); ++p)
+      for (TdCustomFrame* f : FramesOf(*Surface->Document().GetPages()->GetPage(p)))
+        n += f->IsSerialNum ? 1 : 0;
+    return n;
+  };
+  ASSERT_GT(numbered(), 0);
+  Undo();
+  ASSERT_EQ(numbered(), 0);
+
+  ShowTabOf("btnOpenDB");
+  SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))));
+  Boxes.Answers = {IDYES};
+  Click("btnOpenDB");
+  SetModalHook([](QDialog&) { return int(mrCancel); });
+  const int sheets = Surface->Document().GetPages()->Count();
+  ASSERT_GT(sheets, 2);
+  ASSERT_GT(LinkedOn(0), 0);
+  EXPECT_FALSE(Offered("ActEdit_Redo"));
+  QApplication::setActiveWindow(Form.get());
+  Surface->setFocus();
+  QTest::keyClick(Surface, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(numbered(), 0);
+  EXPECT_EQ(Surface->Document().GetPages()->Count(), sheets);
+
+  ShowSheet(2);
+  ASSERT_GT(LinkedOn(2), 0);
+  Undo();
+  EXPECT_EQ(moved->Left, 40);
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 0);
+  EXPECT_EQ(PageBox()->currentIndex(), 0);
+  EXPECT_GT(LinkedOn(0), 0) << "the sheet shown holds its records";
+  EXPECT_EQ(LinkedOn(2), 0) << "the sheet left dropped its records";
+}
+
 // What the window shows of the sheet and of the selection follows changes made without a click on
 // the page: undo and redo on another sheet, an open document, alignment and sizing.
 TEST_F(TShownCommands, ThePageBoxAndTheStatusBarFollowTheDocument) {
