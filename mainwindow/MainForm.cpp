@@ -12,6 +12,7 @@
 #include "mainwindow/SidePanels.h"
 #include "mainwindow/StatusLabel.h"
 #include "mainwindow/SurfaceWiring.h"
+#include "merge/MergeEngine.h"
 #include "merge/PrintJob.h"
 #include "platform/Application.h"
 #include "tables/DesignFindReplace.h"
@@ -682,30 +683,40 @@ void TMainForm::UpdateCaption() {
   setWindowModified(drReport && drReport->Store->GetModified());
 }
 
-void TMainForm::ActEdit_UndoExecute() {
+void TMainForm::StepUndoList(bool IsUndo) {
+  TPqPage* before = drReport->GetSelectedPage();
   try {
-    drReport->Store->Undo();
+    if (IsUndo)
+      drReport->Store->Undo();
+    else
+      drReport->Store->Redo();
   } catch (const Exception& e) {
     MessageBox(e.Message(), QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+  }
+  // A step of another sheet shows that sheet: the sheet left drops its data-linked labels and the
+  // one shown builds its own, as a click on its tab does; without them it stood empty until then.
+  if (drReport->GetSelectedPage() && drReport->GetSelectedPage() != before) {
+    const int shown = drReport->GetPageIndex();
+    if (const int left = drReport->GetPages()->IndexOf(before); left >= 0) {
+      TPqMergeEngine merge(*drReport, *VirtualReport);
+      merge.RemovePageDBCompo(*drReport->GetPages()->GetPage(left));
+    }
+    PagesChange(shown);
   }
   drReport->Invalidate();
   ActListUpdate();
   ActTool_NoneExecute();
   // The step brings back or takes away objects, and with them what the commands can act on.
   RefreshCommandsForSelection();
+  RefreshShownState();
+}
+
+void TMainForm::ActEdit_UndoExecute() {
+  StepUndoList(true);
 }
 
 void TMainForm::ActEdit_RedoExecute() {
-  try {
-    drReport->Store->Redo();
-  } catch (const Exception& e) {
-    MessageBox(e.Message(), QStringLiteral("Error"), MB_OK | MB_ICONERROR);
-  }
-  drReport->Invalidate();
-  ActListUpdate();
-  ActTool_NoneExecute();
-  // The step brings back or takes away objects, and with them what the commands can act on.
-  RefreshCommandsForSelection();
+  StepUndoList(false);
 }
 
 void TMainForm::ActFile_ExitExecute() {

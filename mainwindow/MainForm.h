@@ -172,6 +172,9 @@ public:
 
   // The property bar and status panel 2 from the selection of the design surface.
   void ShowProperty();
+  // Everything the window shows of the document's state that a command may have changed without a
+  // click on the page: the page box and the sheet moves, the property bar and status panel 2.
+  void RefreshShownState();
   void ApplyPropertyView(const TPropertyView& View);
   // The rich-text editor's selection shown on the property bar.
   void OnRTFSelectionChanged();
@@ -247,6 +250,8 @@ public:
 
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
+  // One step back (IsUndo) or forward, and the window shows the sheet the step was taken on.
+  void StepUndoList(bool IsUndo);
   void ActFile_ExitExecute();
 
   // ---- edit commands (MainFormEdit.cpp) ----

@@ -68,5 +68,8 @@ void TMainForm::HideAlignPanel() {
 void TMainForm::AlignLbtnClick(int K) {
   HideAlignPanel();
   TPqReportPmm* surface = Surface(*this);
-  if (surface && Job.ArrangeSelection(K)) surface->Invalidate();
+  if (surface && Job.ArrangeSelection(K)) {
+    surface->Invalidate();
+    RefreshShownState();
+  }
 }

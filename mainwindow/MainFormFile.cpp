@@ -272,6 +272,7 @@ bool TMainForm::OpenDocument(const QString& Path) {
   UpdatePageTabsAndControls();
   // Nothing of the opened document is selected; what was selected before is gone.
   ShowStartUpCommands();
+  RefreshShownState();
   // The zoom box shows the document's zoom, as the custom entry when it is none of the steps.
   {
     const QSignalBlocker quiet(cboReportSize);

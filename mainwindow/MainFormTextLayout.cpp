@@ -3,6 +3,7 @@
 // spaces or at the frame's width, outline text; the in-place memo sized to its text; a picture
 // frame set to its picture's own size.
 #include "datawindow/DataWindow.h"
+#include "document/Store.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/LineGlyphs.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PropertyDisplay.h"
+#include "mainwindow/SelectionCommands.h"
 #include "platform/Application.h"
 #include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
@@ -26,6 +28,15 @@
 #include <QToolButton>
 
 namespace {
+
+// The layout of several boxes is one step: one undo takes it back from all of them.
+struct TOneLayoutStep {
+  TPqStore& Store;
+  explicit TOneLayoutStep(TPqStore& S) : Store(S) { Store.BeginGroup(); }
+  ~TOneLayoutStep() { Store.EndGroup(); }
+  TOneLayoutStep(const TOneLayoutStep&) = delete;
+  TOneLayoutStep& operator=(const TOneLayoutStep&) = delete;
+};
 
 struct TLayoutAction {
   const char* Action;
@@ -60,8 +71,9 @@ void TMainForm::ApplyTextMethod(int Tag) {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
+  const TOneLayoutStep step(*surface->Document().Store);
   ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
-    if (IsTable(frame)) return;
+    if (!TakesTextLayout(*frame)) return;
     const bool wasStraight = frame->Reserve == srNone;
     // The layout's own record leaves out the size: a frame made square keeps its whole record,
     // so that undo gives back its height too.
@@ -179,9 +191,11 @@ void TMainForm::ActEdit_LayTextExecute() {
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   const bool on = Action(TCommand::ActEdit_LayText)->isChecked();
-  ForEachSelectedFrame(161, 161, [&](TdCustomFrame& frame) {
-    frame.SetLayText(on);
-    RepaintObjectArea(frame.DisplayRect());
+  const TOneLayoutStep step(*surface->Document().Store);
+  ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
+    if (!TakesTextLayout(*frame)) return;
+    RecordChange(frame, 161, 161, i, [&] { frame->SetLayText(on); });
+    RepaintObjectArea(frame->DisplayRect());
   });
   if (FInspector) FInspector->UpdateProperties();
   surface->Invalidate();

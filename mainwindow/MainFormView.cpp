@@ -115,6 +115,7 @@ void TMainForm::ApplyZoom(int Zoom) {
         LabelH = int(std::nearbyint(double(GetScreenPPI()) * s->GetHeight() * Zoom / 100));
       }
     UpdateRulers();
+    RefreshShownState();
   }
 }
 

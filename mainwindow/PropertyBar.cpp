@@ -108,6 +108,7 @@ void TMainForm::ShowProperty() {
   IsShowProp = true;
   if (page->SelectedCount() >= 2) {
     FocusReportUnlessTaken();
+    SetStatusText(2, ComputePropertyView(*surface, false, Application.IsEnglish()).Geometry);
   } else {
     const bool shapeMode = CommandImage(TCommand::btnShapeText) == 161;
     const TPropertyView view = ComputePropertyView(*surface, shapeMode, Application.IsEnglish());
@@ -116,6 +117,12 @@ void TMainForm::ShowProperty() {
     ShowHonorTitle(page->GetSelectedObject(0));
   }
   IsShowProp = false;
+}
+
+void TMainForm::RefreshShownState() {
+  if (!drReport) return;
+  if (cbMovePage && drReport->GetPageIndex() >= 0) UpdatePageControls();
+  ShowProperty();
 }
 
 void TMainForm::ShowHonorTitle(TPqControl* Obj) {

@@ -144,12 +144,38 @@ void RichSelectionView(const QTextCharFormat& Format, Qt::Alignment Alignment, T
                                         : TCommand::btnLeft] = true;
 }
 
+namespace {
+
+// Where the object stands and how large it is, in the status bar's words.
+QString ObjectGeometry(TPqReportPmm& Report, TPqControl& O, bool English) {
+  const int ppi = Report.Document().DesignPixelsPerInch();
+  if (dynamic_cast<TCustomDiagramLine*>(&O)) {
+    const TRect r = O.DisplayRect();
+    return GeometryText(r.Left, r.Top, r.Width(), r.Height(), ppi, English);
+  }
+  if (auto* grid = dynamic_cast<TDrawGrid*>(&O)) {
+    const TRect real = TPqRectFun::Zoom(O.RealDisplayRect(), Report.Document().GetViewScale());
+    const TRect d = grid->DisplayRect();
+    return GeometryText(d.Left, d.Top, real.Width(), real.Height(), ppi, English);
+  }
+  if (auto* f = dynamic_cast<TdCustomFrame*>(&O)) {
+    const TRect r = f->GetBoundsRect();
+    return GeometryText(r.Left, r.Top, r.Width(), r.Height(), ppi, English);
+  }
+  return QString();
+}
+
+} // namespace
+
 TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool English) {
   TPropertyView v;
   TPqPage* page = Report.Document().GetSelectedPage();
-  if (!page || page->SelectedCount() == 0 || page->SelectedCount() >= 2) return v;
+  if (!page || page->SelectedCount() == 0) return v;
   TPqControl* o = page->GetSelectedObject(0);
-  const int ppi = Report.Document().DesignPixelsPerInch();
+  // Several objects move and are sized by the first of them: the status bar names that one, not
+  // whichever box was shown last.
+  v.Geometry = ObjectGeometry(Report, *o, English);
+  if (page->SelectedCount() >= 2) return v;
   v.Down[TCommand::btnLock] = o->HasRestriction(crNoMove);
   if (auto* line = dynamic_cast<TCustomDiagramLine*>(o)) {
     const TfrxFrame& l = line->Line();
@@ -161,8 +187,6 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     StyleButtons(*o->Font, v);
     AlignButtons(o->AlHorzPos, o->AlVertPos, v);
     v.FontName = o->Font->Name;
-    const TRect r = o->DisplayRect();
-    v.Geometry = GeometryText(r.Left, r.Top, r.Width(), r.Height(), ppi, English);
   } else if (auto* f = dynamic_cast<TdCustomFrame*>(o)) {
     const bool gradient = f->Gradient.Made() && f->Gradient->GetVisible();
     const bool barcode = f->Barcode.Made() && f->Barcode->GetVisible();
@@ -225,12 +249,7 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     v.LineGap = f->TextCells->GetALineGab();
     v.CharGap = f->TextCells->GetACharGab();
     v.CharScale = f->TextCells->GetCharScale();
-    const TRect r = f->GetBoundsRect();
-    v.Geometry = GeometryText(r.Left, r.Top, r.Width(), r.Height(), ppi, English);
   } else if (auto* grid = dynamic_cast<TDrawGrid*>(o)) {
-    const TRect real = TPqRectFun::Zoom(o->RealDisplayRect(), Report.Document().GetViewScale());
-    const TRect d = o->DisplayRect();
-    v.Geometry = GeometryText(d.Left, d.Top, real.Width(), real.Height(), ppi, English);
     if (grid->SelectedCells.Count() == 1)
       CellView(*grid, *grid->SelectedCells.GetItem(0), English, v);
     else if (grid->SelectedCells.Count() >= 2)

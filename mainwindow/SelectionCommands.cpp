@@ -333,6 +333,10 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
   // menu items did nothing.
   for (TCommand c : {TCommand::ActEdit_Serial, TCommand::ActInsert_InsSerial})
     set(c, onOff(In.Numbered));
+  // The text layouts and vertical writing wait for a box with text among the selected.
+  if (In.Selected > 0 && !In.TextBoxes)
+    for (TCommand c : {TCommand::ActEdit_LayText, TCommand::btnTextMethod})
+      set(c, TCommandSwitch::Off);
   set(TCommand::ActEdit_Zipcode, onOff(In.ZipBox));
   set(TCommand::ActView_DBProp, onOff(In.Linked));
   // 3D works on the text of what the table offers it for; the scanner and the barcode wait for the
@@ -383,6 +387,14 @@ void TMainForm::ShowStartUpCommands() {
   ShowSelectionState(nothing);
 }
 
+bool TakesTextLayout(TdCustomFrame& Frame) {
+  if (IsTable(&Frame)) return false;
+  if (Frame.Barcode.Made() && Frame.Barcode->GetVisible()) return false;
+  const bool picture = Frame.Image.Made() && !Frame.GetPicture()->Empty();
+  const bool text = Frame.HasTextCells() && !Frame.FirstTextCell()->GetText().isEmpty();
+  return text || !picture;
+}
+
 TWindowState TMainForm::WindowState() const {
   TWindowState state;
   state.Selection = FSelectionState;
@@ -414,6 +426,9 @@ TWindowState TMainForm::WindowState() const {
     }
     state.CellHeightsToEven = state.CellHeightsToEven || rows >= 2;
   }
+  for (int i = 0; page && i < page->SelectedCount() && !state.TextBoxes; ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)))
+      state.TextBoxes = TakesTextLayout(*f);
   if (frame && state.Selected == 1) {
     state.OneBox = true;
     state.BoxBarcode = frame->Barcode.Made() && frame->Barcode->GetVisible();

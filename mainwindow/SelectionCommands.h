@@ -52,7 +52,14 @@ struct TWindowState {
   // even out (selected cells in two rows).
   bool CellWidthsToEven = false;
   bool CellHeightsToEven = false;
+  // Some selected box shows text that a text layout or vertical writing lays out.
+  bool TextBoxes = false;
 };
+
+class TdCustomFrame;
+// The box shows text of its own: no table, no barcode, no picture without a word on it. A text
+// layout on anything else squared or restyled a box that shows no text.
+bool TakesTextLayout(TdCustomFrame& Frame);
 
 // Every switch the window sets for its state, each component once; components left out keep
 // their state. The one rule for the commands it names.

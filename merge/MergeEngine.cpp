@@ -12,6 +12,7 @@
 #include "document/LabelRows.h"
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
+#include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/FrameNames.h"
 #include "document/objects/BorderShadowGradient.h"
@@ -222,7 +223,18 @@ void TPqMergeEngine::ConnectDB(bool IsPaperResize) {
     if (n > 0) AddPagesUpTo(CeilDiv(static_cast<long long>(FirstLabel()) + n - 1, perSheet));
   }
   if (!IsPaperResize) CreateDBCompo(false);
+  EndRedoList();
   MarkModified();
+}
+
+void TPqMergeEngine::EndRedoList() {
+  // The steps undone before a link were taken on the sheets as they stood then: replayed over the
+  // linked labels they would number and add sheets over records they never saw.
+  TPqStore& store = *FReport.Store;
+  if (store.IsLoadSave) return;
+  while (store.EntryCount() > store.GetPointer() + 1)
+    store.Delete(store.EntryCount() - 1);
+  store.SetPointer(store.GetPointer());
 }
 
 void TPqMergeEngine::MarkModified() {

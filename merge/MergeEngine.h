@@ -123,6 +123,8 @@ public:
   // The document has a change to save (a link, a merge setting, a ticking); nothing while it is
   // being read.
   void MarkModified();
+  // Drops the steps undone before a link: nothing is left to redo.
+  void EndRedoList();
   // Stacks the template's data-linked boxes down the label in their order, each as high as the
   // tallest of its ticked records needs at its width, barcodes giving up height first, then the
   // fields' fonts down to a floor. What still cannot fit is left out: those boxes go and their

@@ -146,12 +146,13 @@ TEST_F(TPropertyWindow, BordersAndRichTextDecideWhatTheBarOffers) {
   Form->ShowProperty();
   for (const char* c : {"btnGab", "btnCGab", "btnCharScale", "spnCharScale", "spnGab", "spnCGab"})
     EXPECT_FALSE(Form->findChild<QWidget*>(QString::fromLatin1(c))->isEnabled()) << c;
-  v = ComputePropertyView(*Surface, false, false);
-  // Two objects: the bar keeps what it showed.
+  const QString alone = ComputePropertyView(*Surface, false, false).Geometry;
+  // Two objects: the bar keeps what it showed; the status bar names the first, which moves and
+  // sizes them.
   AddFrame(TRect(300, 100, 400, 160))->SetSelected(true);
   v = ComputePropertyView(*Surface, false, false);
   EXPECT_TRUE(v.Down.empty());
-  EXPECT_TRUE(v.Geometry.isEmpty());
+  EXPECT_EQ(v.Geometry, alone);
 }
 
 // Under a real X server: TW_SCREENSHOT_DIR=/tmp/shots xvfb-run ... --gtest_filter=*Screenshot*

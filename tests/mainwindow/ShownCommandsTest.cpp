@@ -5,15 +5,22 @@
 #include "TestSupport.h"
 
 #include "datawindow/DataWindow.h"
+#include "document/Store.h"
 #include "document/barcode/Barcode.h"
 #include "document/barcode/BarcodeSetup.h"
 #include "document/frames/Polygon.h"
+#include "document/objects/ObjectPage.h"
+#include "document/pages/Pages.h"
+#include "jobs/SerialSetup.h"
 #include "mainwindow/ColorButton.h"
+#include "mainwindow/PropertyDisplay.h"
 #include "mainwindow/ShapePalette.h"
+#include "platform/Pictures.h"
 #include "platform/RichText.h"
 #include "surface/InplaceEditors.h"
 #include "surface/Rulers.h"
 #include "tables/DesignFindReplace.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -89,6 +96,51 @@ struct TShownCommands : ::testing::Test, TCommandWindow {
     Form->ActListUpdate();
     ASSERT_TRUE(Form->Action(TCommand::ActEdit_Undo)->isEnabled());
     Form->Action(TCommand::ActEdit_Undo)->trigger();
+  }
+  void Redo() {
+    Form->ActListUpdate();
+    ASSERT_TRUE(Form->Action(TCommand::ActEdit_Redo)->isEnabled());
+    Form->Action(TCommand::ActEdit_Redo)->trigger();
+  }
+  // Open shows a menu (a click on its button or a right click); its item Item is clicked. An item
+  // not offered is not clicked: the menu is closed instead.
+  void PickFromMenu(const std::function<void()>& Open, QAction* Item) {
+    bool opened = false;
+    auto pick = [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu || opened) return;
+      opened = true;
+      const bool offered = menu->actions().contains(Item) && Item->isVisible() && Item->isEnabled();
+      EXPECT_TRUE(offered) << Item->objectName().toStdString() << " is not offered";
+      if (offered)
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Item).center());
+      else
+        menu->close();
+    };
+    QTimer::singleShot(0, pick);
+    Open();
+    QApplication::processEvents();
+    pick();
+    EXPECT_TRUE(opened) << "no menu opened";
+  }
+  void RightClick(QPoint At) {
+    QContextMenuEvent right(QContextMenuEvent::Mouse, At, Surface->mapToGlobal(At));
+    QApplication::sendEvent(Surface, &right);
+  }
+  QComboBox* PageBox() const { return Form->findChild<QComboBox*>(QStringLiteral("cbMovePage")); }
+  // The page box chooses a sheet as a person does.
+  void ShowSheet(int Index) {
+    QComboBox* box = PageBox();
+    box->setCurrentIndex(Index);
+    emit box->activated(Index);
+    ASSERT_EQ(Surface->Document().GetPageIndex(), Index);
+  }
+  int LinkedOn(int Sheet) const {
+    TPqPage* p = Surface->Document().GetPages()->GetPage(Sheet);
+    int n = 0;
+    for (int i = 0; i < p->Count(); ++i)
+      n += p->GetObj(i)->LinkDB ? 1 : 0;
+    return n;
   }
 };
 
@@ -423,4 +475,179 @@ TEST_F(TShownCommands, PasteAndTheMenuWhileTypingStayWithTheEditor) {
   shown->close();
   // The clipboard is the session's: the tests after this one start from an empty one.
   QGuiApplication::clipboard()->clear();
+}
+
+// A layout picked over a text, a picture and a barcode box lays out their text, from the layout
+// button's menu and from the box menu's vertical writing; one undo takes each back.
+TEST_F(TShownCommands, TextLayoutOverMixedBoxesIsOneStep) {
+  TdCustomFrame* text = Frame(40, 40);
+  TdCustomFrame* picture = Frame(240, 40);
+  TdCustomFrame* barcode = Frame(440, 40);
+  QImage img(30, 20, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  const QString path = Folder.Path(QStringLiteral("p.png"));
+  ASSERT_TRUE(img.save(path));
+  Surface->Document().Store->StopStore = true;
+  picture->FirstTextCell()->SetText(QString());
+  picture->GetPicture()->LoadFromFile(path);
+  barcode->Barcode->SetText(QStringLiteral("12345"));
+  barcode->Barcode->SetBarCodeType(bcCode128A);
+  barcode->Barcode->SetVisible(true);
+  Surface->Document().Store->StopStore = false;
+  Drag(At(10, 10), At(700, 200));
+  ASSERT_EQ(Page()->SelectedCount(), 3);
+  const int height = text->Height;
+
+  auto* method = Form->findChild<QToolButton*>(QStringLiteral("btnTextMethod"));
+  ASSERT_NE(method, nullptr);
+  ASSERT_TRUE(method->isVisible() && method->isEnabled());
+  PickFromMenu([&] { QTest::mouseClick(method, Qt::LeftButton); }, Form->Action(TCommand::ActEdit_TopOut));
+  EXPECT_EQ(text->Reserve, srEllipseTopOut);
+  Undo();
+  EXPECT_EQ(text->Reserve, srNone);
+  EXPECT_EQ(text->Height, height);
+  for (TdCustomFrame* f : {picture, barcode})
+    EXPECT_EQ(f->Reserve, srNone) << "one undo takes the whole layout back";
+
+  PickFromMenu([&] { RightClick(At(60, 60)); }, Form->Action(TCommand::ActEdit_LayText));
+  EXPECT_TRUE(text->GetLayText());
+  Undo();
+  for (TdCustomFrame* f : {text, picture, barcode})
+    EXPECT_FALSE(f->GetLayText());
+}
+
+// Linking data ends the redo list: a numbering run undone before the link is not replayed over the
+// linked labels. A step from before the link, undone, shows its sheet with its linked labels.
+TEST_F(TShownCommands, ALinkEndsTheRedoList) {
+  Surface->Document().Store->StopStore = true;
+  Page()->SetLabelSize(Stock3x7());
+  Surface->Document().Store->StopStore = false;
+  TdCustomFrame* moved = Frame(40, 40);
+  Drag(At(60, 60), At(100, 90));
+  const int left = moved->Left;
+  ASSERT_NE(left, 40);
+
+  SetModalHook(AnswerInside([](QDialog& D) {
+    auto* serial = dynamic_cast<TfrmSerialSetup*>(&D);
+    if (!serial) return D.reject();
+    QTest::mouseClick(serial->Button3, Qt::LeftButton);
+  }));
+  double x = 0, y = 0;
+  ASSERT_TRUE(LabelCellPosition(&Surface->Document(), 1, 1, 0, 0, x, y));
+  Click("btnSerial");
+  Drag(At(int(x) + 20, int(y) + 30), At(int(x) + 160, int(y) + 80));
+  auto numbered = [this] {
+    int n = 0;
+    for (int p = 0; p < Surface->Document().GetPages()->Count(); ++p)
+      for (TdCustomFrame* f : FramesOf(*Surface->Document().GetPages()->GetPage(p)))
+        n += f->IsSerialNum ? 1 : 0;
+    return n;
+  };
+  ASSERT_GT(numbered(), 0);
+  Undo();
+  ASSERT_EQ(numbered(), 0);
+
+  ShowTabOf("btnOpenDB");
+  SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))));
+  Boxes.Answers = {IDYES};
+  Click("btnOpenDB");
+  SetModalHook([](QDialog&) { return int(mrCancel); });
+  const int sheets = Surface->Document().GetPages()->Count();
+  ASSERT_GT(sheets, 2);
+  ASSERT_GT(LinkedOn(0), 0);
+  EXPECT_FALSE(Offered("ActEdit_Redo"));
+  QApplication::setActiveWindow(Form.get());
+  Surface->setFocus();
+  QTest::keyClick(Surface, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(numbered(), 0);
+  EXPECT_EQ(Surface->Document().GetPages()->Count(), sheets);
+
+  ShowSheet(2);
+  ASSERT_GT(LinkedOn(2), 0);
+  Undo();
+  EXPECT_EQ(moved->Left, 40);
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 0);
+  EXPECT_EQ(PageBox()->currentIndex(), 0);
+  EXPECT_GT(LinkedOn(0), 0) << "the sheet shown holds its records";
+  EXPECT_EQ(LinkedOn(2), 0) << "the sheet left dropped its records";
+}
+
+// What the window shows of the sheet and of the selection follows changes made without a click on
+// the page: undo and redo on another sheet, an open document, alignment and sizing.
+TEST_F(TShownCommands, ThePageBoxAndTheStatusBarFollowTheDocument) {
+  Form->Action(TCommand::ActPage_Add)->trigger();
+  ASSERT_EQ(Surface->Document().GetPages()->Count(), 2);
+  ShowSheet(1);
+  TdCustomFrame* f = Frame(100, 100);
+  Drag(At(120, 120), At(160, 150));
+  ShowSheet(0);
+  Undo();
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 1);
+  EXPECT_EQ(PageBox()->currentIndex(), 1);
+  ShowSheet(0);
+  Redo();
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 1);
+  EXPECT_EQ(PageBox()->currentIndex(), 1);
+
+  // Two boxes aligned and then sized as one: the status bar names the first of them where it
+  // now stands.
+  TdCustomFrame* g = AddTextBox(*Surface, 300, 200, 200, 90);
+  QTest::mouseClick(Surface, Qt::LeftButton, {}, At(600, 600));
+  Drag(At(50, 50), At(700, 400));
+  ASSERT_EQ(Page()->SelectedCount(), 2);
+  auto* first = dynamic_cast<TdCustomFrame*>(Page()->GetSelectedObject(0));
+  auto* other = dynamic_cast<TdCustomFrame*>(Page()->GetSelectedObject(1));
+  ASSERT_TRUE(first && other);
+  auto shown = [&] {
+    const TRect r = first->GetBoundsRect();
+    return GeometryText(r.Left, r.Top, r.Width(), r.Height(), Surface->Document().DesignPixelsPerInch(),
+                        false);
+  };
+  EXPECT_EQ(Form->GetStatusText(2), shown());
+  // Kinds that move and size the first box: its left edge to the other's, then its width to the
+  // other's.
+  const QString line =
+      first->Left < other->Left ? QStringLiteral("btnAlignKind12") : QStringLiteral("btnAlignKind10");
+  const QString size =
+      first->Width < other->Width ? QStringLiteral("btnAlignKind51") : QStringLiteral("btnAlignKind50");
+  for (const QString& kind : {line, size}) {
+    SCOPED_TRACE(kind.toStdString());
+    if (!Form->findChild<QToolButton*>(kind) || !Form->findChild<QToolButton*>(kind)->isVisible())
+      Click("btnAlign");
+    auto* b = Form->findChild<QToolButton*>(kind);
+    ASSERT_NE(b, nullptr);
+    const TRect before = first->GetBoundsRect();
+    QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_NE(first->GetBoundsRect(), before) << "the box did not change";
+    EXPECT_EQ(Form->GetStatusText(2), shown());
+  }
+  EXPECT_EQ(f->Width, g->Width);
+
+  // A table's place on the status bar after a zoom reads as a fresh look at the selection shows it.
+  Surface->Document().Store->StopStore = true;
+  TDrawGrid* t = TDrawGrid::CreateDrawGrid(Page(), 600, 100, 160, 80, 2, 2, tpqCenter, tlCenter);
+  Surface->Document().Store->StopStore = false;
+  Surface->UnselectAll();
+  t->SetSelected(true);
+  Surface->UpdatePopupMenu(4);
+  ShowTabOf("btnZoomIn");
+  Click("btnZoomIn");
+  ASSERT_NE(Surface->Document().GetViewScale(), 100);
+  const QString zoomed = Form->GetStatusText(2);
+  Surface->UpdatePopupMenu(4);
+  EXPECT_EQ(zoomed, Form->GetStatusText(2));
+
+  // An opened document has nothing selected: the status bar names no box.
+  const QString file = Folder.Path(QStringLiteral("two.tgw"));
+  Surface->Document().SaveToFile(file);
+  Select(f);
+  ASSERT_FALSE(Form->GetStatusText(2).isEmpty());
+  SetModalHook(ChooseFile(file));
+  Boxes.Answers = {IDNO};
+  ShowTabOf("btnOpen");
+  Click("ActFile_Open");
+  SetModalHook([](QDialog&) { return int(mrCancel); });
+  EXPECT_EQ(Page()->SelectedCount(), 0);
+  EXPECT_EQ(Form->GetStatusText(2), QString());
+  EXPECT_EQ(PageBox()->currentIndex(), Surface->Document().GetPageIndex());
 }
