@@ -52,6 +52,11 @@ struct TWindowState {
   // even out (selected cells in two rows).
   bool CellWidthsToEven = false;
   bool CellHeightsToEven = false;
+  // The labels carry a background picture: it can be taken away, not added.
+  bool BackImage = false;
+  // The zoom box stands at its lowest step, its highest step: zooming goes no further that way.
+  bool LowestZoom = false;
+  bool HighestZoom = false;
 };
 
 // Every switch the window sets for its state, each component once; components left out keep
