@@ -743,7 +743,7 @@ std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font, bool LayOut = true)
     QImage probe(b.Width(), b.Height(), QImage::Format_RGB32);
     probe.fill(Unpainted);
     TCanvas c(&probe);
-    f->Barcode->DrawBarcode(c, TRect(0, 0, b.Width(), b.Height()), 0, false, false, false, 0);
+    f->Barcode->DrawBarcode(c, TRect(0, 0, b.Width(), b.Height()), 0, false, 0);
     c.ReleaseHandle();
     QRect ground;
     long painted = 0;

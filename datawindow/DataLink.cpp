@@ -30,8 +30,8 @@ bool RowHoldsData(const TWorkbook& Book, const TSheet& Sheet, int Row) {
 
 } // namespace
 
-TDataWindowHost::TDataWindowHost() = default;
-TDataWindowHost::~TDataWindowHost() = default;
+TPlainDataWindowHost::TPlainDataWindowHost() = default;
+TPlainDataWindowHost::~TPlainDataWindowHost() = default;
 
 bool TfrxObjectInspector::MayTurnLinkedSheet(int From, int To) {
   // Another sheet's columns would be laid into the linked fields by their places alone.
@@ -51,7 +51,7 @@ bool TfrxObjectInspector::MayTurnLinkedSheet(int From, int To) {
                      MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-TMainFormLink& TDataWindowHost::FormLink() {
+TMainFormLink& TPlainDataWindowHost::FormLink() {
   if (!FPlainLink) FPlainLink = std::make_unique<TPlainFormLink>();
   return *FPlainLink;
 }

@@ -43,6 +43,11 @@ public:
   void ApplySheetSelection(int Kind) override;
   TPqMergeEngine* MergeEngine() override { return &FEngine; }
   void ColumnsMoved(int At, int Count) override;
+  // No window: no help messages, no address book, and the document's own mark of changes is the
+  // one an edit of the sheet sets.
+  bool ShowMessageOption() const override { return false; }
+  void ActEdit_DBExecute() override {}
+  void SheetEdited() override {}
   bool DocumentModified() const override;
   void SetDocumentModified(bool Value) override;
   QString OpenFileName(const QString&) override { return QString(); }

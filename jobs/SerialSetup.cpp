@@ -161,7 +161,7 @@ QImage BarcodePreviewImage(QSize Size, TDBarcode& Barcode, bool ShowText) {
     TCanvas canvas(&image);
     canvas.Font.Name = QStringLiteral("Tahoma");
     canvas.Font.SetSize(9);
-    Barcode.DrawBarcode(canvas, TRect(0, 0, image.width(), image.height()), 0, false, false, ShowText, 0);
+    Barcode.DrawBarcode(canvas, TRect(0, 0, image.width(), image.height()), 0, ShowText, 0);
   }
   return image;
 }

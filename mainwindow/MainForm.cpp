@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 TMainForm* MainForm = nullptr;
 
@@ -790,11 +791,19 @@ void TMainForm::SetChecked(TMainControl Control, bool Value) {
 }
 
 void TMainForm::SetEnabled(TMainControl Control, bool Value) {
-  // The link settings are the command table's, whichever handler asks: each deciding on its own,
-  // they were left usable with no link to show, or off with one.
+  // The link settings and the background picture's commands are the command table's, whoever
+  // reports them: each deciding on its own, they were left usable with nothing to act on, or off
+  // with something.
+  std::optional<TCommand> decided;
   if (Control == TMainControl::btnDBProp || Control == TMainControl::mnuDBProp)
+    decided = TCommand::ActView_DBProp;
+  else if (Control == TMainControl::pmBackImage)
+    decided = TCommand::ActPage_BackImage;
+  else if (Control == TMainControl::pmDelBackImage)
+    decided = TCommand::pmDelBackImage;
+  if (decided)
     for (const TCommandState& c : WindowCommandStates(WindowState()))
-      if (c.Component == TCommand::ActView_DBProp) Value = c.Switch == TCommandSwitch::On;
+      if (c.Component == *decided) Value = c.Switch == TCommandSwitch::On;
   TMainWindowLink::SetEnabled(Control, Value);
   const QString name = QString::fromLatin1(ControlName(Control));
   QWidget* w = Action(name) ? nullptr : NamedWidget<QWidget>(name);

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -153,6 +154,11 @@ public:
   void ShowSelectedObjectCommands();
   // The commands with nothing selected: as the window starts, and once a document closed or opened.
   void ShowStartUpCommands();
+  // Those of the commands whose state a handler has just changed, as the table decides them.
+  void ShowWindowCommands(std::initializer_list<TCommand> Commands);
+  // The zoom box stands at its lowest step, its highest step.
+  bool LowestZoom() const;
+  bool HighestZoom() const;
   // What the commands follow, read from the window.
   TWindowState WindowState() const;
   // The selection as the surface last reported it.

@@ -75,6 +75,7 @@ public:
   }
   void ShowExplain(int Index, bool Show) override { F.ShowExplain(Index, Show); }
   void ActEdit_DBExecute() override { F.ActEdit_DBExecute(); }
+  bool ShowMessageOption() const override { return F.mnuShowMsg && F.mnuShowMsg->isChecked(); }
   void SheetEdited() override {
     if (!F.drReport) return;
     F.drReport->Store->SetModified(true);
@@ -175,8 +176,7 @@ void TMainForm::WireDataSide() {
     Action(name)->setEnabled(true);
   Action(TCommand::ActView_DBProp)->setCheckable(true);
   Action(TCommand::ActDB_Link)->setCheckable(true);
-  SetEnabled(TMainControl::mnuDBProp, false);
-  SetEnabled(TMainControl::btnDBProp, false);
+  ShowWindowCommands({TCommand::ActView_DBProp});
   connect(Action(TCommand::ActView_DBProp), &QAction::triggered, this, [this](bool On) {
     SetChecked(TMainControl::btnDBProp, On);
     btnDBPropClick();
@@ -281,9 +281,8 @@ void TMainForm::ResetMergeState(bool DropLinks) {
   FData->Engine->SheetLinkTop = 0;
   FData->Engine->oldSelCol.clear();
   if (DBPanel) DBPanel->setVisible(false);
-  SetEnabled(TMainControl::btnDBProp, false);
+  ShowWindowCommands({TCommand::ActView_DBProp});
   SetChecked(TMainControl::btnDBProp, false);
-  SetEnabled(TMainControl::mnuDBProp, false);
   SetChecked(TMainControl::mnuDBProp, false);
   if (!DropLinks) return;
   drReport->SelCol.clear();

@@ -192,8 +192,7 @@ void TMainForm::ActFile_CloseFileExecute() {
       VirtualReport->GetPages()->GetPage(0)->Clear();
     }
     imgLabel().Picture.Clear();
-    SetEnabled(TMainControl::pmBackImage, true);
-    SetEnabled(TMainControl::pmDelBackImage, false);
+    ShowWindowCommands({TCommand::ActPage_BackImage, TCommand::pmDelBackImage});
   }
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);

@@ -559,8 +559,7 @@ void TMainForm::ActPage_BackImageExecute() {
   }
   imgLabel().Picture = picture;
   frame->Image->Picture = picture;
-  SetEnabled(TMainControl::pmBackImage, false);
-  SetEnabled(TMainControl::pmDelBackImage, true);
+  ShowWindowCommands({TCommand::ActPage_BackImage, TCommand::pmDelBackImage});
   drReport->Store->SetModified(true);
   drReport->Invalidate();
 }
@@ -573,8 +572,7 @@ void TMainForm::pmDelBackImageClick() {
     for (int i = page->Count() - 1; i >= 0; --i)
       if (IsBackgroundFrame(page->GetDControls(i))) page->DeletePage(i);
   }
-  SetEnabled(TMainControl::pmBackImage, true);
-  SetEnabled(TMainControl::pmDelBackImage, false);
+  ShowWindowCommands({TCommand::ActPage_BackImage, TCommand::pmDelBackImage});
   drReport->Store->SetModified(true);
   drReport->Invalidate();
 }

@@ -364,9 +364,8 @@ void TMainForm::ShowDataLinkState() {
   const bool linked = !drReport->SelCol.empty();
   if (linked) LoadDBPanel();
   if (DBPanel) DBPanel->setVisible(linked);
-  SetEnabled(TMainControl::btnDBProp, linked);
+  ShowWindowCommands({TCommand::ActView_DBProp});
   SetChecked(TMainControl::btnDBProp, linked);
-  SetEnabled(TMainControl::mnuDBProp, linked);
   SetChecked(TMainControl::mnuDBProp, linked);
   if (linked && mnuShowMsg && mnuShowMsg->isChecked()) {
     QString text;
@@ -423,8 +422,7 @@ bool TMainForm::ApplyNewLabelStock() {
     if (QAction* none = Action(TCommand::ActTool_None)) none->trigger();
     Job.Source().HonorTitles().Clear();
     imgLabel().Picture.Clear();
-    SetEnabled(TMainControl::pmBackImage, true);
-    SetEnabled(TMainControl::pmDelBackImage, false);
+    ShowWindowCommands({TCommand::ActPage_BackImage, TCommand::pmDelBackImage});
     ActFile_CloseFileExecute();
     TPqPages* templ = VirtualReport->GetPages();
     while (templ->Count() > 0)

@@ -126,8 +126,7 @@ void TMainForm::cboReportSizeChange() {
   scrollReport->verticalScrollBar()->setValue(0);
   const int index = cboReportSize->currentIndex();
   int zoom = index >= 0 ? cboReportSize->itemData(index).toInt() : 100;
-  Action(TCommand::ActView_ZoomIn)->setEnabled(index != MaxStep);
-  Action(TCommand::ActView_ZoomOut)->setEnabled(index != 0);
+  ShowWindowCommands({TCommand::ActView_ZoomIn, TCommand::ActView_ZoomOut});
   if (index == CustomItem) {
     const bool english = Application.IsEnglish();
     for (;;) {
@@ -155,6 +154,14 @@ void TMainForm::cboReportSizeChange() {
   oldZoomIdx = index;
 }
 
+bool TMainForm::LowestZoom() const {
+  return cboReportSize && cboReportSize->currentIndex() == 0;
+}
+
+bool TMainForm::HighestZoom() const {
+  return cboReportSize && cboReportSize->currentIndex() == MaxStep;
+}
+
 void TMainForm::ActView_ZoomInExecute() {
   mnuViewNormalClick();
   cboReportSize->setItemText(CustomItem, CustomText());
@@ -170,8 +177,7 @@ void TMainForm::ActView_ZoomInExecute() {
     cboReportSize->setCurrentIndex(index + 1);
     cboReportSizeChange();
   }
-  Action(TCommand::ActView_ZoomOut)->setEnabled(true);
-  if (cboReportSize->currentIndex() == MaxStep) Action(TCommand::ActView_ZoomIn)->setEnabled(false);
+  ShowWindowCommands({TCommand::ActView_ZoomIn, TCommand::ActView_ZoomOut});
   oldZoomIdx = cboReportSize->currentIndex();
 }
 
@@ -189,8 +195,7 @@ void TMainForm::ActView_ZoomOutExecute() {
     cboReportSize->setCurrentIndex(index - 1);
     cboReportSizeChange();
   }
-  Action(TCommand::ActView_ZoomIn)->setEnabled(true);
-  if (cboReportSize->currentIndex() == 0) Action(TCommand::ActView_ZoomOut)->setEnabled(false);
+  ShowWindowCommands({TCommand::ActView_ZoomIn, TCommand::ActView_ZoomOut});
   oldZoomIdx = cboReportSize->currentIndex();
 }
 
@@ -200,14 +205,11 @@ void TMainForm::btnRealClick() {
   cboReportSize->setItemText(CustomItem, CustomText());
   cboReportSize->setCurrentIndex(2);
   cboReportSizeChange();
-  Action(TCommand::ActView_ZoomOut)->setEnabled(true);
-  Action(TCommand::ActView_ZoomIn)->setEnabled(true);
   if (const int index = cboReportSize->currentIndex(); index < cboReportSize->count() - 2) {
     cboReportSize->setCurrentIndex(index + 1);
     cboReportSizeChange();
   }
-  if (cboReportSize->currentIndex() == cboReportSize->count() - 2)
-    Action(TCommand::ActView_ZoomIn)->setEnabled(false);
+  ShowWindowCommands({TCommand::ActView_ZoomIn, TCommand::ActView_ZoomOut});
   oldZoomIdx = cboReportSize->currentIndex();
 }
 

@@ -109,9 +109,8 @@ void TMainForm::ActWizardExecute() {
   ActTool_NoneExecute();
   PaperResize = false;
   SetVisible(TMainControl::DBPanel, false);
-  SetEnabled(TMainControl::btnDBProp, false);
+  ShowWindowCommands({TCommand::ActView_DBProp});
   SetChecked(TMainControl::btnDBProp, false);
-  SetEnabled(TMainControl::mnuDBProp, false);
   SetChecked(TMainControl::mnuDBProp, false);
   IsReceive = false;
 

@@ -300,9 +300,8 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   if (!s->Document().SelCol.empty()) {
     UpdateDBPanel();
     SetVisible(TMainControl::DBPanel, true);
-    SetEnabled(TMainControl::btnDBProp, true);
+    ShowWindowCommands({TCommand::ActView_DBProp});
     SetChecked(TMainControl::btnDBProp, true);
-    SetEnabled(TMainControl::mnuDBProp, true);
     SetChecked(TMainControl::mnuDBProp, true);
     if (mnuShowMsg && mnuShowMsg->isChecked()) {
       QString text;
@@ -312,9 +311,8 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
     }
   } else {
     SetVisible(TMainControl::DBPanel, false);
-    SetEnabled(TMainControl::btnDBProp, false);
+    ShowWindowCommands({TCommand::ActView_DBProp});
     SetChecked(TMainControl::btnDBProp, false);
-    SetEnabled(TMainControl::mnuDBProp, false);
     SetChecked(TMainControl::mnuDBProp, false);
   }
 }

@@ -269,28 +269,22 @@ void TMainForm::ExportBarcode(bool Save) {
   auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
   if (!frame || dynamic_cast<TDrawGrid*>(frame) || !frame->Barcode.Made() || !frame->Barcode->GetVisible())
     return;
-  TDBarcode& barcode = *frame->Barcode;
+  const TDBarcode& barcode = *frame->Barcode;
+  // A data-linked box's picture shows its record's value, which the box itself keeps out of the
+  // document: copying a picture changes nothing in what is saved.
+  QString text = barcode.GetText();
   if (frame->LinkDB) {
     TMergeCell cell;
     if (DataWindow().GetCell(frame->DBRow, frame->DBCol, cell) && !cell.DisplayText.isEmpty())
-      barcode.SetText(cell.DisplayText);
+      text = cell.DisplayText;
   }
-  const TRect r = frame->DisplayRect();
-  TBitmap scratch;
-  scratch.SetSize(std::max(1, r.Right), std::max(1, r.Bottom));
-  TCanvas& canvas = scratch.Canvas();
-  const TFont oldFont = canvas.Font;
-  canvas.Font.Assign(*frame->Font);
-  frame->ClipBlock(canvas);
-  try {
-    barcode.DrawBarcode(canvas, r, 0, !Save, Save, barcode.GetHumanReadable() != poNone, frame->GetAngle());
-  } catch (...) {
-    frame->UnclipBlock(canvas);
-    canvas.Font.Assign(oldFont);
-    throw;
-  }
-  frame->UnclipBlock(canvas);
-  canvas.Font.Assign(oldFont);
+  TFont font;
+  font.Assign(*frame->Font);
+  const bool showText = barcode.GetHumanReadable() != poNone;
+  if (Save)
+    barcode.SavePicture(text, font, frame->DisplayRect(), showText);
+  else
+    barcode.CopyPicture(text, font, frame->DisplayRect(), showText);
 }
 
 void TMainForm::ActSave_BarcodeExecute() {

@@ -339,6 +339,10 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
       set(c, TCommandSwitch::Off);
   set(TCommand::ActEdit_Zipcode, onOff(In.ZipBox));
   set(TCommand::ActView_DBProp, onOff(In.Linked));
+  set(TCommand::ActPage_BackImage, onOff(!In.BackImage));
+  set(TCommand::pmDelBackImage, onOff(In.BackImage));
+  set(TCommand::ActView_ZoomIn, onOff(!In.HighestZoom));
+  set(TCommand::ActView_ZoomOut, onOff(!In.LowestZoom));
   // 3D works on the text of what the table offers it for; the scanner and the barcode wait for the
   // shape.
   set(TCommand::btn3D, onOff(In.TextMode && threeD != TCommandSwitch::Off && kind != 0));
@@ -407,6 +411,10 @@ TWindowState TMainForm::WindowState() const {
   auto* frame =
       page && page->SelectedCount() > 0 ? dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)) : nullptr;
   state.Numbered = frame && (frame->IsSerialNum || frame->IsSerialBarcode);
+  // The window's link keeps the labels' picture; asking for it changes nothing.
+  state.BackImage = !const_cast<TMainForm*>(this)->imgLabel().Picture.Empty();
+  state.LowestZoom = LowestZoom();
+  state.HighestZoom = HighestZoom();
   // Editing an address takes the first address box among the selected.
   for (int i = 0; page && i < page->SelectedCount() && !state.ZipBox; ++i)
     if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)))
@@ -444,6 +452,13 @@ void TMainForm::ShowSelectedObjectCommands() {
   const TWindowState state = WindowState();
   for (const TCommandState& s : WindowCommandStates(state))
     if (FollowsSelectedObject(s.Component))
+      SetCommandEnabled(s.Component, SwitchedOn(s.Switch, state.Selection, [] { return false; }));
+}
+
+void TMainForm::ShowWindowCommands(std::initializer_list<TCommand> Commands) {
+  const TWindowState state = WindowState();
+  for (const TCommandState& s : WindowCommandStates(state))
+    if (OneOf(s.Component, Commands))
       SetCommandEnabled(s.Component, SwitchedOn(s.Switch, state.Selection, [] { return false; }));
 }
 

@@ -54,6 +54,11 @@ struct TWindowState {
   bool CellHeightsToEven = false;
   // Some selected box shows text that a text layout or vertical writing lays out.
   bool TextBoxes = false;
+  // The labels carry a background picture: it can be taken away, not added.
+  bool BackImage = false;
+  // The zoom box stands at its lowest step, its highest step: zooming goes no further that way.
+  bool LowestZoom = false;
+  bool HighestZoom = false;
 };
 
 class TdCustomFrame;

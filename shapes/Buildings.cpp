@@ -115,12 +115,13 @@ void TBuilding::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext&
   TCanvasObjectsSaver saver(Canvas);
   Canvas.Pen.Width = Frame->GetWidth();
   Canvas.Pen.Color = Frame->GetColor();
-  // A white wall takes the building's colour the first time it is painted.
-  const auto wallBrush = [this, &Canvas] {
+  // A white wall takes the building's colour. Worked out for each paint and never stored, so that
+  // a save does not depend on whether the building was shown before it.
+  const TColor wall = BackColor == 0xFFFFFF && Color != 0xFFFFFF ? Color : BackColor;
+  const auto wallBrush = [this, wall, &Canvas] {
     if (Transparent) return;
-    if (BackColor == 0xFFFFFF && Color != 0xFFFFFF) BackColor = Color;
     Canvas.Brush.Style = bsSolid;
-    Canvas.Brush.Color = BackColor;
+    Canvas.Brush.Color = wall;
   };
   const auto brush = [this, &Canvas](TColor C) {
     if (Transparent) return;

@@ -16,26 +16,34 @@
 #include "shapes/Streets.h"
 
 namespace {
-template <class... T> void Register() {
-  (RegisterClass(ClassOf<T>()), ...);
+// Kinds that share a caption, all of the flowchart category.
+template <class... T> void Register(const char* Caption) {
+  (RegisterClass(ClassOf<T>(), Caption, "Flowchart"), ...);
 }
 } // namespace
 
 void RegisterShapeClasses() {
-  Register<TSquare, TRhomb, TOval, TTriangle, TArrowhead, TParallelogram, TTrapezoid, TInputBlock,
-           TCommentBlock, TDArrow, TDocumentBlock, TVesselBlock, TUpperArrow, TLowerArrow, TListBlock>();
-  Register<TCylinder, THexahedron, TTrigonalPrism, TCircularCone, TTrigonalPyramid, TSquarePyramid, TArrow,
-           TRoundArrow>();
-  Register<TManShape, TWomanShape, TRoom, THeart, TMoon, TCloud, TSpeech, TFlash, TFlower>();
-  Register<TZero, TOne, TTwo, TThree, TFour, TFive, TSix, TSeven, TEight, TNine, TTen, THundred>();
-  Register<TPentagon, TExcept, TStar, TRoundSquare>();
-  Register<TStarEx, TFlowerEx, TPetalEx>();
-  Register<TCommonRibbon, TRoundRibbon, TDoughnut>();
-  Register<TStail, TRStail, TEtail, TThink, TScroll, TPost>();
-  Register<TBldg, TBuilding, TKivoraLogo, TCircularArrow, TTree, TMap>();
-  Register<TRibbon, TWaveRibbon, TWilfulStreet, TMultiAngle, TBook, THouse, TPetal>();
+  Register<TSquare>("Action");
+  Register<TRhomb>("Decision");
+  Register<TParallelogram, TTrapezoid>("Data");
+  Register<TInputBlock>("Input");
+  Register<TDocumentBlock>("Document");
+  Register<TCommentBlock>("Comment");
+  Register<TListBlock>("List");
+  Register<TTriangle, TArrowhead, TArrow, TUpperArrow, TLowerArrow, TRoundArrow>("Tri");
+  Register<TCylinder, THexahedron, TTrigonalPrism, TCircularCone, TTrigonalPyramid, TSquarePyramid>(
+      "Database");
+  Register<TOval, TVesselBlock, TMultiAngle, TDArrow>("Terminal");
+  Register<TManShape, TWomanShape, TRoom, THeart, TMoon, TCloud, TSpeech, TFlash, TFlower>("Terminal");
+  Register<TZero, TOne, TTwo, TThree, TFour, TFive, TSix, TSeven, TEight, TNine, TTen, THundred>("Terminal");
+  Register<TPentagon, TExcept, TStar, TRoundSquare>("Terminal");
+  Register<TStarEx, TFlowerEx, TPetalEx>("Terminal");
+  Register<TCommonRibbon, TRoundRibbon, TDoughnut>("Terminal");
+  Register<TStail, TRStail, TEtail, TThink, TScroll, TPost>("Terminal");
+  Register<TBldg, TBuilding, TKivoraLogo, TCircularArrow, TTree, TMap>("Terminal");
+  Register<TRibbon, TWaveRibbon, TWilfulStreet, TBook, THouse, TPetal>("Terminal");
   Register<TSignboard, TTStreet, TSStreet, TStraightStreet, TSlashStreet, TRSlashStreet, TGStreet, TRGStreet,
-           TCrossStreet>();
+           TCrossStreet>("Terminal");
   Register<TEllipArrow, TDEllipArrow, TLTArrow, TRTArrow, TSArrow, TRSArrow, TDSArrow, TDRSArrow, TDGArrow,
-           TDRGArrow, TDTArrow, TUArrow, TRUArrow, TDUArrow, TDFTArrow>();
+           TDRGArrow, TDTArrow, TUArrow, TRUArrow, TDUArrow, TDFTArrow>("Terminal");
 }

@@ -430,7 +430,7 @@ TDrawGridCell* TDrawGrid::FindCellValue(TDrawGridCell* AStartObj, const QString&
 }
 
 void RegisterTableClasses() {
-  RegisterClass(ClassOf<TDrawGrid>());
+  RegisterClass(ClassOf<TDrawGrid>(), "TDrawGrid", "TDrawGrid");
 }
 
 // ---- outline, hit tests, selection, repaint ---------------------------------------------------------

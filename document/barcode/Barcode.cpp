@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -139,7 +140,6 @@ size_t qHash(const TPlacedBarsKey& K, size_t Seed = 0) {
 
 struct TPlacedBars {
   QTransform Place;
-  int Height;
   std::vector<QRect> Ground, Bars;
 };
 
@@ -197,11 +197,33 @@ public:
   }
 };
 
+// zint refused the characters of the text: told apart from its other failures by the caption
+// the person is shown.
+struct TInputError {
+  QString Message;
+};
+
+// The failure each barcode last showed in a box, so that repaints that fail again show none. Kept
+// beside the barcodes rather than in them: a paint leaves what it draws as it found it.
+struct TReportedFailures {
+  std::mutex Lock;
+  QHash<const void*, QString> Shown;
+};
+
+TReportedFailures& ReportedFailures() {
+  static TReportedFailures reported;
+  return reported;
+}
+
 } // namespace
 
 TDBarcode::TDBarcode(TPqControl* AOwner) : TDiagramPersistent(AOwner) {}
 
-TDBarcode::~TDBarcode() = default;
+TDBarcode::~TDBarcode() {
+  TReportedFailures& reported = ReportedFailures();
+  const std::lock_guard lock(reported.Lock);
+  reported.Shown.remove(this);
+}
 
 void TDBarcode::Assign(const TPersistent* Source) {
   if (auto* src = dynamic_cast<const TDBarcode*>(Source)) {
@@ -278,16 +300,6 @@ const TDBarcode::T2DOptions& TDBarcode::Options2D() const {
   return F2D ? *F2D : defaults;
 }
 
-const QString& TDBarcode::NoFailure() {
-  static const QString none;
-  return none;
-}
-
-TDBarcode::TFailure& TDBarcode::Failure() {
-  if (!FFailure) FFailure = std::make_unique<TFailure>();
-  return *FFailure;
-}
-
 template <class T> void TDBarcode::Set2D(T T2DOptions::*Field, T Value) {
   if (Options2D().*Field == Value) return;
   const auto set = [this, Field, Value] {
@@ -348,41 +360,73 @@ QString TDBarcode::HumanReadableText() const {
   return TEncoding(*this, FText).HumanReadable();
 }
 
-void TDBarcode::ReportDrawError(const QString& Message, const QString& Caption, const QString& Drawn) {
-  // The encoders name themselves before their reason; a person is shown the reason.
-  QString Text = Message;
-  if (Text.startsWith(ClassName() + QLatin1Char(':'))) Text = Text.mid(ClassName().size() + 1).trimmed();
-  TFailure& failure = Failure();
-  failure.LastError = Text;
+namespace {
+
+// The encoders name themselves before their reason; a person is shown the reason.
+QString Reason(const QString& Message, const QString& Name) {
+  return Message.startsWith(Name + QLatin1Char(':')) ? Message.mid(Name.size() + 1).trimmed() : Message;
+}
+
+} // namespace
+
+QString TDBarcode::ReportDrawError(const QString& Message, const QString& Caption,
+                                   const QString& Drawn) const {
+  const QString Text = Reason(Message, ClassName());
   // One box per distinct failure: a paint that fails again would otherwise open one after every
   // repaint. The box waits until the paint that found the failure has finished.
   const QString key = QStringLiteral("%1|%2|%3").arg(int(FBarCodeType)).arg(Drawn, Text);
-  if (key == failure.Reported) return;
-  failure.Reported = key;
+  {
+    TReportedFailures& reported = ReportedFailures();
+    const std::lock_guard lock(reported.Lock);
+    QString& shown = reported.Shown[this];
+    if (key == shown) return Text;
+    shown = key;
+  }
   TMainFormLink* link = &FormLinkOf(FDControl ? FDControl->GetDocument() : nullptr);
   QTimer::singleShot(0, QCoreApplication::instance(), [Text, Caption, link, alive = link->Alive()] {
     if (!alive.expired()) link->MessageBox(Text, Caption, MB_OK | MB_ICONERROR);
   });
+  return Text;
+}
+
+QString TDBarcode::TextError() const {
+  if (FText.trimmed().isEmpty()) return QString();
+  try {
+    if (FBarCodeType <= bcCodeEAN128C) {
+      TEncoding enc(*this, FBarCodeType == bcCodeEAN13 ? FText.left(12) : FText);
+      if (enc.MakeElements()->List.empty()) BadData(FText);
+    } else if (FBarCodeType <= bcCodePDF417) {
+      Encode2D(FText, false);
+    }
+  } catch (const TInputError& e) {
+    return e.Message;
+  } catch (const Exception& e) {
+    return Reason(e.Message(), ClassName());
+  }
+  return QString();
+}
+
+void TDBarcode::SavePicture(const QString& Text, const TFont& Font, const TRect& ARect, bool ShowText) const {
+  ExportPicture(Text, Font, ARect, ShowText, true);
+}
+
+void TDBarcode::CopyPicture(const QString& Text, const TFont& Font, const TRect& ARect, bool ShowText) const {
+  ExportPicture(Text, Font, ARect, ShowText, false);
 }
 
 // The picture of the barcode as a metafile of ARect's size, upright, in a file the user names or
 // on the clipboard.
 void TDBarcode::ExportPicture(const QString& Text, const TFont& Font, const TRect& ARect, bool ShowText,
-                              bool IsSave) {
+                              bool IsSave) const {
+  if (Text.trimmed().isEmpty() || ARect.Width() <= 0 || ARect.Height() <= 0) return;
   TMetafile meta;
   meta.SetSize(ARect.Width(), ARect.Height());
   {
     TMetafileCanvas canvas(meta);
     canvas.Font = Font;
     canvas.Font.Orientation = 0;
-    IsLoading = true;
-    try {
-      DrawOnto(Text, canvas, TRect(0, 0, ARect.Width(), ARect.Height()), ShowText, 0);
-    } catch (...) {
-      IsLoading = false;
-      throw;
-    }
-    IsLoading = false;
+    if (!DrawWithText(Text, canvas, TRect(0, 0, ARect.Width(), ARect.Height()), ShowText, 0).isEmpty())
+      return;
   }
   if (IsSave) {
     QString name = FormLinkOf(FDControl ? FDControl->GetDocument() : nullptr)
@@ -404,7 +448,7 @@ void TDBarcode::ExportPicture(const QString& Text, const TFont& Font, const TRec
 }
 
 void TDBarcode::DrawOnto(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
-                         double AAngle) {
+                         double AAngle) const {
   const int saved = Canvas.SaveDC();
   try {
     if (FBarCodeType <= bcCodeEAN128C)
@@ -418,43 +462,63 @@ void TDBarcode::DrawOnto(const QString& Text, TCanvas& Canvas, const TRect& ARec
   Canvas.RestoreDC(saved);
 }
 
-void TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bool IsCopy, bool IsSave,
-                            bool ShowText, double AAngle) {
-  DrawWithText(FText, Canvas, ARect, IsCopy, IsSave, ShowText, AAngle);
+QString TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bool ShowText,
+                               double AAngle) const {
+  return DrawWithText(FText, Canvas, ARect, ShowText, AAngle);
 }
 
-void TDBarcode::DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
-                              double AAngle) {
-  DrawWithText(Text, Canvas, ARect, false, false, ShowText, AAngle);
+QString TDBarcode::DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
+                                 double AAngle) const {
+  return DrawWithText(Text, Canvas, ARect, ShowText, AAngle);
 }
 
-void TDBarcode::DrawWithText(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool IsCopy,
-                             bool IsSave, bool ShowText, double AAngle) {
-  if (IsLoading || Text.trimmed().isEmpty()) return;
-  if (ARect.Width() <= 0 || ARect.Height() <= 0) return;
-  IsLoading = true;
-  ClearLastError();
+QString TDBarcode::DrawWithText(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
+                                double AAngle) const {
+  if (Text.trimmed().isEmpty()) return QString();
+  if (ARect.Width() <= 0 || ARect.Height() <= 0) return QString();
   try {
     DrawOnto(Text, Canvas, ARect, ShowText, AAngle);
+  } catch (const TInputError& e) {
+    return ReportDrawError(e.Message, Tr("입력에러", "Input error"), Text);
   } catch (const Exception& e) {
-    ReportDrawError(e.Message(), Tr("바코드", "Barcode"), Text);
-  } catch (...) {
-    IsLoading = false;
-    throw;
+    return ReportDrawError(e.Message(), Tr("바코드", "Barcode"), Text);
   }
-  IsLoading = false;
-  if (LastError().isEmpty() && (IsSave || IsCopy)) ExportPicture(Text, Canvas.Font, ARect, ShowText, IsSave);
+  return QString();
+}
+
+int TDBarcode::BarsHigh(TCanvas& Canvas, const QString& Line, int H, bool ShowText) const {
+  // The text line's room is taken only when the line is drawn: a box one text line high must still
+  // show bars when its text is off.
+  if (!ShowText) return H;
+  const int th = Canvas.TextHeight(Line);
+  return IsEanFamily(FBarCodeType) ? H - th / 2 : H - th - 2;
+}
+
+int TDBarcode::BarHeight(TCanvas& Canvas, const TRect& ARect, bool ShowText) const {
+  if (FBarCodeType > bcCodeEAN128C || ARect.Width() <= 0) return 0;
+  try {
+    TEncoding enc(*this, FBarCodeType == bcCodeEAN13 ? FText.left(12) : FText);
+    const std::shared_ptr<const TElements> elements = enc.MakeElements();
+    if (elements->List.empty()) return 0;
+    const double s = ARect.Width() / double(elements->Width + 8);
+    const int orientation = Canvas.Font.Orientation;
+    Canvas.Font.Orientation = 0;
+    const int high = BarsHigh(Canvas, enc.HumanReadable(), std::max(1, Round(ARect.Height() / s)), ShowText);
+    Canvas.Font.Orientation = orientation;
+    return high;
+  } catch (const Exception&) {
+    return 0;
+  }
 }
 
 void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
-                       double AAngle) {
+                       double AAngle) const {
   std::optional<TPlacedBarsKey> key;
   if (!ShowText && Canvas.IsRaster()) {
     key = TPlacedBarsKey{Text,   int(FBarCodeType),      FRatio, FCheckSum, int(FCheckSumMethod), ARect,
                          AAngle, Canvas.PlacementBasis()};
     const auto found = PlacedBars().constFind(*key);
     if (found != PlacedBars().cend() && Canvas.PlacesRects(found->Place)) {
-      FBHeight = found->Height;
       Canvas.Pen.Style = psClear;
       Canvas.Brush.Style = bsSolid;
       Canvas.Brush.Color = FColor;
@@ -490,17 +554,10 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
   };
   if (ShowText || shortBars) takePlacement();
   Canvas.Font.Orientation = 0;
-  // The text line's room is taken only when the line is drawn: a box one text line high must still
-  // show bars when its text is off.
-  if (ShowText) {
-    const int th = Canvas.TextHeight(enc.HumanReadable());
-    FBHeight = IsEanFamily(FBarCodeType) ? h - th / 2 : h - th - 2;
-  } else {
-    FBHeight = h;
-  }
+  const int barHeight = BarsHigh(Canvas, enc.HumanReadable(), h, ShowText);
   // A blank box would pass for a barcode that printed, so the user is told instead.
   // The add-ons are drawn beside a main code, whose box sets their size.
-  if (FBHeight < MinBarHeight && FBarCodeType != bcCodeUPC_Supp2 && FBarCodeType != bcCodeUPC_Supp5)
+  if (barHeight < MinBarHeight && FBarCodeType != bcCodeUPC_Supp2 && FBarCodeType != bcCodeUPC_Supp5)
     throw Exception(
         Tr("바코드 상자가 너무 작아 막대를 그릴 수 없습니다. 상자를 높이거나 바코드 문자를 끄십시오.",
            "The barcode box is too small for its bars. Make the box taller or turn the barcode text off."));
@@ -515,13 +572,13 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
     for (const TElement& e : elements->List) {
       Canvas.Brush.Color = e.Kind == bkSpace ? FColor : FBarColor;
       // Short bars stand on the base line of the full ones, as postal readers expect.
-      const int top = e.Kind == bkShortBar ? FBHeight - FBHeight * 2 / 5 : 0;
-      Canvas.FillRect(TRect(barLeft + e.X, barTop + top, barLeft + e.X + e.Width, barTop + FBHeight));
+      const int top = e.Kind == bkShortBar ? barHeight - barHeight * 2 / 5 : 0;
+      Canvas.FillRect(TRect(barLeft + e.X, barTop + top, barLeft + e.X + e.Width, barTop + barHeight));
     }
   } else {
     Canvas.Brush.Color = FColor;
-    const TRect ground(barLeft, barTop, barLeft + bw, barTop + FBHeight);
-    TPlacedBars kept{place, FBHeight, {}, {}};
+    const TRect ground(barLeft, barTop, barLeft + bw, barTop + barHeight);
+    TPlacedBars kept{place, {}, {}};
     const bool placedGround = !placed && Canvas.FillRectPlaced(place, ground, &kept.Ground);
     if (!placedGround) {
       takePlacement();
@@ -531,7 +588,7 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
     QVarLengthArray<TRect, 96> bars;
     for (const TElement& e : elements->List)
       if (e.Kind != bkSpace)
-        bars.append(TRect(barLeft + e.X, barTop, barLeft + e.X + e.Width, barTop + FBHeight));
+        bars.append(TRect(barLeft + e.X, barTop, barLeft + e.X + e.Width, barTop + barHeight));
     const bool placedBars =
         !placed && Canvas.FillRectsPlaced(place, bars.constData(), int(bars.size()), &kept.Bars);
     if (!placedBars) {
@@ -549,7 +606,7 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
   if (ShowText) PaintHumanReadable(Canvas, enc.HumanReadable(), bw, h);
 }
 
-void TDBarcode::PaintHumanReadable(TCanvas& C, const QString& Text, int BW, int H) {
+void TDBarcode::PaintHumanReadable(TCanvas& C, const QString& Text, int BW, int H) const {
   const QString& text = Text;
   const int L = 8;
   const int R = BW + 8;
@@ -636,8 +693,7 @@ void TDBarcode::PaintHumanReadable(TCanvas& C, const QString& Text, int BW, int 
   }
 }
 
-TDBarcode::TZintSymbol TDBarcode::Encode2D(const QString& Text, bool Buffer) {
-  ClearLastError();
+TDBarcode::TZintSymbol TDBarcode::Encode2D(const QString& Text, bool Buffer) const {
   const T2DOptions& o = Options2D();
   TZintSymbol sym(Symbols().Take(), GiveBackSymbol);
   if (!sym) throw Exception(QStringLiteral("Can not create internal symbol structure"));
@@ -689,9 +745,8 @@ TDBarcode::TZintSymbol TDBarcode::Encode2D(const QString& Text, bool Buffer) {
   const QString message = QString::fromLatin1(sym->errtxt, int(strnlen(sym->errtxt, sizeof sym->errtxt)));
   ZBarcode_Delete(sym.release());
   if (ret == ZINT_ERROR_INVALID_DATA) {
-    ReportDrawError(
-        Tr("이 바코드타입에는 한글을 입력할 수 없습니다", "This barcode type cannot hold Korean text"),
-        Tr("입력에러", "Input error"), Text);
+    throw TInputError{
+        Tr("이 바코드타입에는 한글을 입력할 수 없습니다", "This barcode type cannot hold Korean text")};
   } else if (ret == ZINT_ERROR_TOO_LONG || ret == ZINT_ERROR_INVALID_CHECK ||
              ret == ZINT_ERROR_INVALID_OPTION || ret == ZINT_ERROR_ENCODING_PROBLEM ||
              ret == ZINT_ERROR_MEMORY || ret > ZINT_ERROR_FILE_WRITE) {
@@ -700,11 +755,15 @@ TDBarcode::TZintSymbol TDBarcode::Encode2D(const QString& Text, bool Buffer) {
   return sym;
 }
 
-QImage TDBarcode::Render2D() {
-  return Render2DOf(FText);
+QImage TDBarcode::Render2D() const {
+  try {
+    return Render2DOf(FText);
+  } catch (const TInputError&) {
+    return QImage();
+  }
 }
 
-QImage TDBarcode::Render2DOf(const QString& Text) {
+QImage TDBarcode::Render2DOf(const QString& Text) const {
   const TZintSymbol sym = Encode2D(Text, true);
   if (!sym || !sym->bitmap || sym->bitmap_width <= 0 || sym->bitmap_height <= 0) return QImage();
   return QImage(sym->bitmap, sym->bitmap_width, sym->bitmap_height, sym->bitmap_width * 3,
@@ -789,7 +848,7 @@ std::vector<TRect> TDBarcode::ModuleRects(const QImage& Symbol, TColor BarColor)
   });
 }
 
-void TDBarcode::Draw2D(const QString& Text, TCanvas& Canvas, const TRect& ARect, double AAngle) {
+void TDBarcode::Draw2D(const QString& Text, TCanvas& Canvas, const TRect& ARect, double AAngle) const {
   // An unturned symbol of square modules is read from zint's module grid: the same rectangles as
   // scanning its bitmap, in the bitmap's pixel units, without drawing and reading back pixels.
   TZintSymbol sym =

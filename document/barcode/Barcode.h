@@ -134,16 +134,25 @@ public:
   void ReadData(TPqReaderStream& Reader);
 
   // Draws the barcode into ARect of Canvas, turned by AAngle degrees about ARect's centre. Dex is
-  // not used. ShowText adds the human-readable line (one-dimensional codes). IsSave and IsCopy
-  // ask for the picture as a file or on the clipboard. A text the symbology cannot carry draws
-  // no bars; its message is kept in LastError and shown once, after the painting.
-  void DrawBarcode(TCanvas& Canvas, const TRect& ARect, int Dex, bool IsCopy, bool IsSave, bool ShowText,
-                   double AAngle);
+  // not used. ShowText adds the human-readable line (one-dimensional codes). A text the symbology
+  // cannot carry, or a box too low for its bars, draws no bars: the message is returned (empty
+  // when the barcode was drawn) and shown once, after the painting.
+  QString DrawBarcode(TCanvas& Canvas, const TRect& ARect, int Dex, bool ShowText, double AAngle) const;
   // DrawBarcode of Text in place of the barcode's own text: a data-linked box shows its record's
   // value without taking it into the document.
-  void DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
-  // The message of the last drawing's failure; empty when it succeeded.
-  const QString& LastError() const { return FFailure ? FFailure->LastError : NoFailure(); }
+  QString DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
+                        double AAngle) const;
+  // Why the symbology cannot carry the barcode's text with its settings; empty when it can. A
+  // function of the barcode alone, whatever box it is drawn in.
+  QString TextError() const;
+  // The picture of Text as this barcode draws it into a box of ARect's size, upright, as a
+  // metafile: in a file the person names, or on the clipboard. A text that cannot be drawn is
+  // reported as a paint reports it, and nothing is saved or copied.
+  void SavePicture(const QString& Text, const TFont& Font, const TRect& ARect, bool ShowText) const;
+  void CopyPicture(const QString& Text, const TFont& Font, const TRect& ARect, bool ShowText) const;
+  // The height, in bar units, that a drawing into ARect of Canvas gives the bars of a
+  // one-dimensional code; 0 for a text that cannot be drawn.
+  int BarHeight(TCanvas& Canvas, const TRect& ARect, bool ShowText) const;
   // The text printed under the bars (the text with any check digit that the bars carry and the
   // text does not).
   QString HumanReadableText() const;
@@ -167,8 +176,6 @@ public:
   void SetBarColor(TColor Value);
   TTextAlign GetHumanReadable() const { return FHumanReadable; }
   void SetHumanReadable(TTextAlign Value);
-  int GetBHeight() const { return FBHeight; }
-  void SetBHeight(int Value) { FBHeight = Value; }
   int BWidth() { return GetBWidth(); }
 
   // Two-dimensional options: each change is one undo step of the owner.
@@ -202,8 +209,8 @@ public:
   void SetOrientation(TDOrientation Value);
 
   // The two-dimensional symbol as zint draws it (module size 1, zint's own quiet zones).
-  // Empty on failure, with the reason in LastError.
-  QImage Render2D();
+  // Empty when the text cannot be encoded (TextError says why).
+  QImage Render2D() const;
   // The bar-coloured pixels of a symbol from Render2D as rectangles in its pixel units, none
   // overlapping another.
   static std::vector<TRect> ModuleRects(const QImage& Symbol, TColor BarColor);
@@ -227,49 +234,37 @@ private:
     int PDFRows = 0;
     int PDFModule = 0;
   };
-  struct TFailure {
-    QString LastError;
-    // The failure last shown in a box, so that repaints do not show it again.
-    QString Reported;
-  };
   const T2DOptions& Options2D() const;
-  static const QString& NoFailure();
-  TFailure& Failure();
-  void ClearLastError() {
-    if (FFailure) FFailure->LastError.clear();
-  }
 
   using TZintSymbol = std::unique_ptr<zint_symbol, void (*)(zint_symbol*)>;
   // Text encoded with this barcode's settings, and drawn into zint's bitmap when Buffer is set;
   // null when zint refused the text.
-  TZintSymbol Encode2D(const QString& Text, bool Buffer);
-  QImage Render2DOf(const QString& Text);
+  TZintSymbol Encode2D(const QString& Text, bool Buffer) const;
+  QImage Render2DOf(const QString& Text) const;
   template <class T> void Set2D(T T2DOptions::*Field, T Value);
   // Plain setters: store a changed value and redraw the owner.
   template <class T> void SetPlain(T& Field, T Value);
   // The drawings take the text they show: the barcode's own, or a record's value.
-  void DrawWithText(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool IsCopy, bool IsSave,
-                    bool ShowText, double AAngle);
-  void Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
-  void Draw2D(const QString& Text, TCanvas& Canvas, const TRect& ARect, double AAngle);
-  void PaintHumanReadable(TCanvas& C, const QString& Text, int BW, int H);
+  QString DrawWithText(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
+                       double AAngle) const;
+  void Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) const;
+  void Draw2D(const QString& Text, TCanvas& Canvas, const TRect& ARect, double AAngle) const;
+  void PaintHumanReadable(TCanvas& C, const QString& Text, int BW, int H) const;
+  // The bars' height in a picture H units high, the human-readable Line under them when ShowText.
+  int BarsHigh(TCanvas& Canvas, const QString& Line, int H, bool ShowText) const;
   // Shows a drawing failure of Drawn once per distinct failure, after the current paint has
-  // finished.
-  void ReportDrawError(const QString& Text, const QString& Caption, const QString& Drawn);
-  void DrawOnto(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
-  void ExportPicture(const QString& Text, const TFont& Font, const TRect& ARect, bool ShowText, bool IsSave);
+  // finished; returns the message as a person reads it.
+  QString ReportDrawError(const QString& Text, const QString& Caption, const QString& Drawn) const;
+  void DrawOnto(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) const;
+  void ExportPicture(const QString& Text, const TFont& Font, const TRect& ARect, bool ShowText,
+                     bool IsSave) const;
 
   // Grouped in one place, the small ones first: most frames of a large document carry a barcode.
   bool FVisible = false;
   TTextAlign FHumanReadable = poCenter;
-  bool IsLoading = false;
   TColor FColor = 0xFFFFFF;
   TColor FBarColor = 0;
-  // The bar height of the last drawing, in bar units.
-  int FBHeight = 0;
   // Made when one of them is set away from its default: only the two-dimensional types read them,
   // and no record carries them.
   std::unique_ptr<T2DOptions> F2D;
-  // Made by the first drawing that fails.
-  std::unique_ptr<TFailure> FFailure;
 };

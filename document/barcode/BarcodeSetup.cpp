@@ -541,8 +541,7 @@ void TfrmBarcodeSetup::DrawPreview() {
     TCanvas canvas(&FPreview);
     canvas.Font.Name = QStringLiteral("Tahoma");
     canvas.Font.SetSize(9);
-    FParam.Barcode->DrawBarcode(canvas, TRect(0, 0, s.width(), s.height()), 0, false, false,
-                                ViewTextCB->isChecked(), 0);
+    FParam.Barcode->DrawBarcode(canvas, TRect(0, 0, s.width(), s.height()), 0, ViewTextCB->isChecked(), 0);
   }
   picPreview->update();
 }
@@ -597,16 +596,10 @@ void TfrmBarcodeSetup::btnOkClick() {
   FParam.Barcode->SetBarCodeType(static_cast<TBarCodeType>(std::max(0, TypeCB->currentIndex())));
   // A text the symbology refuses is not taken; the dialog stays open with what was typed and says
   // why, so that nothing typed is lost.
-  {
-    QImage scratch(200, 100, QImage::Format_RGB32);
-    scratch.fill(Qt::white);
-    TCanvas canvas(&scratch);
-    FParam.Barcode->DrawBarcode(canvas, TRect(0, 0, 200, 100), 0, false, false, false, 0);
-    if (const QString why = FParam.Barcode->LastError(); !why.isEmpty()) {
-      FParam.Barcode->SetVisible(true);
-      PqSys.Dlg().MsgInfo(this, why, QStringLiteral("TAGWELL"), MB_OK | MB_ICONERROR);
-      return;
-    }
+  if (const QString why = FParam.Barcode->TextError(); !why.isEmpty()) {
+    FParam.Barcode->SetVisible(true);
+    PqSys.Dlg().MsgInfo(this, why, QStringLiteral("TAGWELL"), MB_OK | MB_ICONERROR);
+    return;
   }
   FParam.Changed = true;
   FParam.Barcode->SetVisible(true);

@@ -140,7 +140,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
     if (LinkDB)
       Barcode->DrawBarcodeOf(haveSheet ? cellText : QString(), Canvas, R, showText, Angle);
     else
-      Barcode->DrawBarcode(Canvas, R, 0, false, false, showText, Angle);
+      Barcode->DrawBarcode(Canvas, R, 0, showText, Angle);
   }
   if (Frame->GetVisible()) {
     TCanvasObjectsSaver saver(Canvas);

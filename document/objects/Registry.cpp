@@ -14,7 +14,35 @@ std::vector<TDControlClass>& StandInTable() {
   return table;
 }
 
+// Each kind's caption and category, given with its class.
+std::vector<std::pair<TDControlClass, std::pair<const char*, const char*>>>& TitleTable() {
+  static std::vector<std::pair<TDControlClass, std::pair<const char*, const char*>>> table;
+  return table;
+}
+
+const std::pair<const char*, const char*>* TitlesOf(TDControlClass AClass) {
+  for (const auto& [c, titles] : TitleTable())
+    if (c == AClass) return &titles;
+  return nullptr;
+}
+
 } // namespace
+
+void RegisterClass(TDControlClass AClass, const char* Caption, const char* Category) {
+  if (!AClass) return;
+  RegisterClass(AClass);
+  if (!TitlesOf(AClass)) TitleTable().push_back({AClass, {Caption, Category}});
+}
+
+QString KindCaption(TDControlClass AClass) {
+  const auto* titles = TitlesOf(AClass);
+  return titles ? QString::fromLatin1(titles->first) : QString();
+}
+
+QString KindCategory(TDControlClass AClass) {
+  const auto* titles = TitlesOf(AClass);
+  return titles ? QString::fromLatin1(titles->second) : QString();
+}
 
 void RegisterClass(TDControlClass AClass) {
   if (!AClass) return;
@@ -69,12 +97,14 @@ TRegDControls& RegDControls() {
 TEmptyRegistryScope::TEmptyRegistryScope() {
   FClasses.swap(ClassTable());
   FStandIns.swap(StandInTable());
+  FTitles.swap(TitleTable());
   std::swap(FKinds, RegDControls());
 }
 
 TEmptyRegistryScope::~TEmptyRegistryScope() {
   FClasses.swap(ClassTable());
   FStandIns.swap(StandInTable());
+  FTitles.swap(TitleTable());
   std::swap(FKinds, RegDControls());
 }
 

@@ -37,6 +37,12 @@ template <class T> TDControlClass ClassOf() {
 
 // The class registration: makes a class findable by its name (first registration wins).
 void RegisterClass(TDControlClass AClass);
+// The same for an object kind the user can insert, with the caption and category the catalogue
+// of kinds (RegisterDocumentKinds) gives it.
+void RegisterClass(TDControlClass AClass, const char* Caption, const char* Category);
+// The caption and category a class was registered with; empty for one registered without them.
+QString KindCaption(TDControlClass AClass);
+QString KindCategory(TDControlClass AClass);
 // Registers a class that only stands in for a kind a higher layer may register later: the real
 // class, when it comes, takes the name over instead of being turned away.
 void RegisterStandInClass(TDControlClass AClass);
@@ -82,6 +88,7 @@ public:
 private:
   std::vector<TDControlClass> FClasses;
   std::vector<TDControlClass> FStandIns;
+  std::vector<std::pair<TDControlClass, std::pair<const char*, const char*>>> FTitles;
   TRegDControls FKinds;
 };
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-struct TStandIn : TDataWindowHost {
+struct TStandIn : TPlainDataWindowHost {
   bool Linked = false, Wizard = false;
   QStringList Rows, Cols;
   int From = 1, PerPage = 4;

@@ -22,7 +22,7 @@
 
 namespace {
 
-struct TQuietHost : TDataWindowHost {
+struct TQuietHost : TPlainDataWindowHost {
   QStringList Rows, Cols;
   int Repaints = 0, AddressBook = 0, Focused = 0;
   bool Wizarding() const override { return false; }

@@ -38,6 +38,8 @@ public:
 struct TDrawing {
   QImage Image;
   TRect Rect;
+  // Why nothing was drawn; empty when the barcode was.
+  QString Error;
 };
 
 // A box on a document that reports to Main: a barcode it owns shows its messages and hands its
@@ -73,8 +75,17 @@ TDrawing Draw(TDBarcode& B, int Scale = 3, int Height = 110, bool ShowText = tru
   TCanvas c(&d.Image);
   c.Font.Name = QStringLiteral("Arial");
   c.Font.Height = -12;
-  B.DrawBarcode(c, d.Rect, 0, false, false, ShowText, Angle);
+  d.Error = B.DrawBarcode(c, d.Rect, 0, ShowText, Angle);
   return d;
+}
+
+// The bars' height, in bar units, that Draw gives them in D's box.
+int BarHeightIn(const TDBarcode& B, const TDrawing& D, bool ShowText) {
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  TCanvas c(&scratch);
+  c.Font.Name = QStringLiteral("Arial");
+  c.Font.Height = -12;
+  return B.BarHeight(c, D.Rect, ShowText);
 }
 
 void SetCode(TDBarcode& B, TBarCodeType Type, const QString& Text, bool CheckSum = false) {
@@ -198,7 +209,7 @@ TEST(Barcode, DrawnCodesDecodeWithZbar) {
     TDBarcode b(nullptr);
     SetCode(b, c.type, QString::fromLatin1(c.text), c.check);
     TDrawing d = Draw(b, 3, 110, true, c.angle);
-    EXPECT_EQ(b.LastError(), QString()) << c.text;
+    EXPECT_EQ(d.Error, QString()) << c.text;
     EXPECT_EQ(b.GetText(), QString::fromLatin1(c.text)) << "drawing keeps the text the box was given";
     EXPECT_EQ(ZbarDecode(d.Image), QStringList{QString::fromLatin1(c.decoded)}) << c.type << " " << c.text;
   }
@@ -217,7 +228,7 @@ TEST(Barcode, BarsUseTheBarColourAndTheTextLineKeepsItsRoom) {
   const QRgb space = d.Image.pixel(d.Rect.Left + int(10.5 * unit), d.Rect.Top + 10);
   EXPECT_EQ(space & 0xFFFFFF, 0xFFFF00u);
 
-  const int withText = b.GetBHeight();
+  const int withText = BarHeightIn(b, d, true);
   b.SetHumanReadable(poNone);
   const TDrawing bare = Draw(b, 3, 110, false);
   // The text line is drawn into the room below the bars, which stays empty without it.
@@ -225,8 +236,15 @@ TEST(Barcode, BarsUseTheBarColourAndTheTextLineKeepsItsRoom) {
   const QImage lineWithout = bare.Image.copy(d.Rect.Left, d.Rect.Bottom - 12, d.Rect.Width(), 12);
   EXPECT_NE(lineWith, lineWithout);
   // Without its line the bars take the whole box.
-  EXPECT_EQ(b.GetBHeight(), Round(110 / (d.Rect.Width() / double(b.BWidth() + 8))));
-  EXPECT_LT(withText, b.GetBHeight());
+  const int without = BarHeightIn(b, d, false);
+  EXPECT_EQ(without, Round(110 / (d.Rect.Width() / double(b.BWidth() + 8))));
+  EXPECT_LT(withText, without);
+  // The bars' bottom edge lies where the height says, with and without the line.
+  const int barX = d.Rect.Left + int(8.5 * unit);
+  const double high = d.Rect.Height() / double(without);
+  EXPECT_EQ(d.Image.pixel(barX, d.Rect.Top + int((withText - 0.5) * high)) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(d.Image.pixel(barX, d.Rect.Top + int((withText + 0.5) * high)) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(bare.Image.pixel(barX, d.Rect.Bottom - 2) & 0xFFFFFF, 0xFF0000u);
 }
 
 // A box one text line high, as a linked field is made, with a 12-point font: the bars must not
@@ -242,12 +260,11 @@ TEST(Barcode, LowBoxScansWithoutTextAndSaysWhenTooLowForIt) {
   c.Font.Name = QStringLiteral("Arial");
   c.Font.SetSize(12);
   const TRect box = Bounds(30, 20, 200, 15);
-  b.DrawBarcode(c, box, 0, false, false, false, 0);
-  EXPECT_EQ(b.LastError(), QString());
+  EXPECT_EQ(b.DrawBarcode(c, box, 0, false, 0), QString());
   EXPECT_FALSE(AllWhite(image)) << "bars are drawn";
   image.fill(Qt::white);
-  b.DrawBarcode(c, box, 0, false, false, true, 0);
-  EXPECT_FALSE(b.LastError().isEmpty());
+  EXPECT_FALSE(b.DrawBarcode(c, box, 0, true, 0).isEmpty());
+  EXPECT_EQ(b.TextError(), QString()) << "the text itself is fine";
   WaitUntil([&] { return !main.Asked.empty(); });
   ASSERT_EQ(main.Asked.size(), 1u);
   EXPECT_TRUE(AllWhite(image));
@@ -270,14 +287,13 @@ TEST(Barcode, DrawingLeavesTheSettingsAsGiven) {
     b.SetRatio(c.Ratio);
     inRange.SetRatio(c.InRange);
     TDrawing d = Draw(b);
-    ASSERT_EQ(b.LastError(), QString());
+    ASSERT_EQ(d.Error, QString());
     EXPECT_EQ(d.Image, Draw(inRange).Image);
     EXPECT_EQ(b.GetText(), text);
     EXPECT_EQ(b.GetRatio(), c.Ratio);
     // A record's value is drawn without becoming the barcode's text.
     TCanvas canvas(&d.Image);
-    b.DrawBarcodeOf(QStringLiteral("987"), canvas, d.Rect, true, 0);
-    EXPECT_EQ(b.LastError(), QString());
+    EXPECT_EQ(b.DrawBarcodeOf(QStringLiteral("987"), canvas, d.Rect, true, 0), QString());
     EXPECT_EQ(b.GetText(), text);
     EXPECT_EQ(b.GetRatio(), c.Ratio);
   }
@@ -302,14 +318,15 @@ TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
     SetCode(bad, c.Type, c.Text);
     TDrawing d = Draw(bad);
     EXPECT_TRUE(AllWhite(d.Image)) << c.Text;
-    EXPECT_FALSE(bad.LastError().isEmpty()) << c.Text;
-    // The reason, without the name the encoders go by inside the program.
-    EXPECT_FALSE(bad.LastError().contains(QLatin1String("TDBarcode"))) << bad.LastError().toStdString();
+    EXPECT_FALSE(d.Error.isEmpty()) << c.Text;
+    // The reason, without the name the encoders go by inside the program; the same without drawing.
+    EXPECT_FALSE(d.Error.contains(QLatin1String("TDBarcode"))) << d.Error.toStdString();
+    EXPECT_EQ(bad.TextError(), d.Error);
     EXPECT_TRUE(main.Asked.empty());
     Draw(bad);
     WaitUntil([&] { return !main.Asked.empty(); });
     ASSERT_EQ(main.Asked.size(), 1u) << "the main window shows the message";
-    EXPECT_EQ(main.Asked[0].Text, bad.LastError());
+    EXPECT_EQ(main.Asked[0].Text, d.Error);
   }
 }
 
@@ -343,10 +360,9 @@ TEST(Barcode, TwoDimensionalCodesDecode) {
     page.fill(Qt::white);
     {
       TCanvas canvas(&page);
-      b.DrawBarcode(canvas, Bounds(40, 40, symbol.width() * 3, symbol.height() * 3), 0, false, false, false,
-                    0);
+      EXPECT_EQ(b.DrawBarcode(canvas, Bounds(40, 40, symbol.width() * 3, symbol.height() * 3), 0, false, 0),
+                QString());
     }
-    EXPECT_EQ(b.LastError(), QString());
     QString got;
     if (QString(c.tool) == "zbarimg") {
       got = ZbarDecode(page).join(u'\n');
@@ -381,7 +397,7 @@ TEST(Barcode, TwoDimensionalOptionsReachZint) {
   TDBarcode az(nullptr);
   SetCode(az, bcCodeAztec_Code, QString(60, u'A'));
   EXPECT_FALSE(az.Render2D().isNull());
-  EXPECT_EQ(az.LastError(), QString());
+  EXPECT_EQ(az.TextError(), QString());
 
   TDBarcode rotated(nullptr);
   SetCode(rotated, bcCodePDF417, "TURN");
@@ -422,14 +438,14 @@ TEST(Barcode, TwoDimensionalCodesAreDrawnOnTheirModuleGrid) {
     QImage drawn(symbol.width() * k + 20, symbol.height() * k + 20, QImage::Format_RGB32);
     drawn.fill(Qt::gray);
     QImage expected = drawn;
+    QString error;
     {
       TCanvas canvas(&drawn);
-      b.DrawBarcode(canvas, Bounds(10, 10, symbol.width() * k, symbol.height() * k), 0, false, false, false,
-                    0);
+      error = b.DrawBarcode(canvas, Bounds(10, 10, symbol.width() * k, symbol.height() * k), 0, false, 0);
       QPainter p(&expected);
       p.drawImage(QRect(10, 10, symbol.width() * k, symbol.height() * k), symbol);
     }
-    EXPECT_EQ(b.LastError(), QString());
+    EXPECT_EQ(error, QString());
     EXPECT_TRUE(drawn == expected);
   }
 }
@@ -467,9 +483,8 @@ TEST(Barcode, TwoDimensionalCodesDoNotDependOnTheCodeBefore) {
     drawn.fill(Qt::white);
     {
       TCanvas canvas(&drawn);
-      b.DrawBarcode(canvas, Bounds(10, 10, 180, 180), 0, false, false, false, 0);
+      EXPECT_EQ(b.DrawBarcode(canvas, Bounds(10, 10, 180, 180), 0, false, 0), QString());
     }
-    EXPECT_EQ(b.LastError(), QString());
     return std::make_pair(symbol, drawn);
   };
   std::vector<std::pair<QImage, QImage>> forward;
@@ -524,11 +539,9 @@ TEST(Barcode, PictureSavedAsMetafileStillDecodes) {
   TWindowBox owner(main);
   TDBarcode b(owner.Box);
   SetCode(b, bcCode128B, "TW-2026");
-  QImage image(300, 100, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  TCanvas canvas(&image);
+  TFont font;
   main.SaveFileAnswer = dir.filePath("label.EMF");
-  b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 90);
+  b.SavePicture(b.GetText(), font, Bounds(0, 0, 300, 100), true);
   const QString saved = dir.filePath("label.EMF.emf");
   ASSERT_TRUE(QFile::exists(saved));
   TPicture picture;
@@ -541,9 +554,8 @@ TEST(Barcode, PictureSavedAsMetafileStillDecodes) {
 
   QTemporaryDir none;
   main.SaveFileAnswer.clear(); // cancelled
-  b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 0);
+  b.SavePicture(b.GetText(), font, Bounds(0, 0, 300, 100), true);
   EXPECT_TRUE(QDir(none.path()).entryList(QDir::Files).isEmpty());
-  canvas.ReleaseHandle();
 }
 
 // LibreOffice opens the saved picture, and its rendering still decodes.
@@ -555,12 +567,8 @@ TEST(Barcode, LibreOfficeOpensTheSavedMetafile) {
   TWindowBox owner(main);
   TDBarcode b(owner.Box);
   SetCode(b, bcCode128B, "TW-2026");
-  QImage image(300, 100, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  TCanvas canvas(&image);
   main.SaveFileAnswer = dir.filePath("label.emf");
-  b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 90);
-  canvas.ReleaseHandle();
+  b.SavePicture(b.GetText(), TFont(), Bounds(0, 0, 300, 100), true);
   QProcess lo;
   lo.start("soffice", {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
                        "--convert-to", "png", "--outdir", dir.path(), dir.filePath("label.emf")});
@@ -576,11 +584,7 @@ TEST(Barcode, PictureCopiedToTheClipboard) {
   TWindowBox owner(main);
   TDBarcode b(owner.Box);
   SetCode(b, bcCodeEAN13, "880123456789");
-  QImage image(200, 100, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  TCanvas canvas(&image);
-  b.DrawBarcode(canvas, Bounds(0, 0, 200, 100), 0, true, false, true, 0);
-  canvas.ReleaseHandle();
+  b.CopyPicture(b.GetText(), TFont(), Bounds(0, 0, 200, 100), true);
   ASSERT_FALSE(main.ClipboardEmf.isEmpty()) << "the main window gets the picture for the clipboard";
   TMetafile m;
   m.LoadFromBytes(main.ClipboardEmf);
@@ -589,11 +593,19 @@ TEST(Barcode, PictureCopiedToTheClipboard) {
     EXPECT_EQ(ZbarDecode(Rendered(m, 3)), QStringList{"8801234567893"});
   }
   EXPECT_FALSE(main.ClipboardPixels.isNull()) << "pixels for programs without metafiles";
-  // The canvas got the barcode as usual.
-  int dark = 0;
-  for (int x = 0; x < image.width(); ++x)
-    dark += qGray(image.pixel(x, 10)) < 128;
-  EXPECT_GT(dark, 20);
+
+  // A record's value is copied as it is shown, and the barcode keeps its own text; a text the
+  // symbology refuses copies nothing.
+  main.ClipboardEmf.clear();
+  b.CopyPicture(QStringLiteral("978020137962"), TFont(), Bounds(0, 0, 200, 100), true);
+  m.LoadFromBytes(main.ClipboardEmf);
+  if (HaveProgram("zbarimg")) {
+    EXPECT_EQ(ZbarDecode(Rendered(m, 3)), QStringList{"9780201379624"});
+  }
+  EXPECT_EQ(b.GetText(), QStringLiteral("880123456789"));
+  main.ClipboardEmf.clear();
+  b.CopyPicture(QStringLiteral("TAGWELL"), TFont(), Bounds(0, 0, 200, 100), true);
+  EXPECT_TRUE(main.ClipboardEmf.isEmpty());
 }
 
 TEST(Barcode, Pdf417ErrorCorrectionIsAtLeastLevelTwo) {
@@ -621,8 +633,7 @@ TEST(Barcode, Pdf417ErrorCorrectionIsAtLeastLevelTwo) {
   page.fill(Qt::white);
   {
     TCanvas canvas(&page);
-    byDefault.DrawBarcode(canvas, Bounds(40, 40, standard.width() * 3, standard.height() * 3), 0, false,
-                          false, false, 0);
+    byDefault.DrawBarcode(canvas, Bounds(40, 40, standard.width() * 3, standard.height() * 3), 0, false, 0);
   }
   bool ok = false;
   const QString got = ZxingDecode(page, ok);
@@ -636,11 +647,11 @@ TEST(Barcode, TwoDigitAddOnDigitsAreLegible) {
     TDBarcode b(nullptr);
     SetCode(b, bcCodeUPC_Supp2, QStringLiteral("34"), check);
     TDrawing d = Draw(b, 6, 110);
-    ASSERT_EQ(b.LastError(), QString());
+    ASSERT_EQ(d.Error, QString());
     // The ink of the text line, below the bars.
     const double unit =
         d.Rect.Height() / double(Round(d.Rect.Height() / (d.Rect.Width() / double(b.BWidth() + 8))));
-    const int below = d.Rect.Top + int((b.GetBHeight() + 1) * unit) + 1;
+    const int below = d.Rect.Top + int((BarHeightIn(b, d, true) + 1) * unit) + 1;
     int top = INT_MAX, bottom = -1;
     for (int y = below; y < d.Rect.Bottom; ++y)
       for (int x = d.Rect.Left; x < d.Rect.Right; ++x)
@@ -665,7 +676,7 @@ TEST(Barcode, HugeTextSizeIsFittedQuickly) {
   canvas.Font.SetSize(100000);
   TCpuClock timer;
   timer.start();
-  b.DrawBarcode(canvas, Bounds(0, 0, 300, 120), 0, false, false, true, 0);
+  b.DrawBarcode(canvas, Bounds(0, 0, 300, 120), 0, true, 0);
   EXPECT_LT(timer.elapsed(), 2000);
   EXPECT_FALSE(AllWhite(image));
 }
@@ -704,7 +715,7 @@ TEST(Barcode, BarsKeptFromEarlierPaintsAreThoseDrawnAfresh) {
     TCanvas c(&img);
     if (s.Transparent) c.SetBkMode(TRANSPARENT);
     c.SetTransform(s.World);
-    b.DrawBarcode(c, Bounds(10, 10, 140, 70), 0, false, false, false, 0);
+    b.DrawBarcode(c, Bounds(10, 10, 140, 70), 0, false, 0);
     c.ReleaseHandle();
     return img;
   };
@@ -726,7 +737,7 @@ TEST(Barcode, BarsPaintedPastTheKeptBoundAreThoseDrawnAfresh) {
     QImage& img = Onto ? *Onto : own;
     img.fill(Qt::gray);
     TCanvas c(&img);
-    b.DrawBarcode(c, Bounds(10, 10, 140, 70), 0, false, false, false, 0);
+    b.DrawBarcode(c, Bounds(10, 10, 140, 70), 0, false, 0);
     c.ReleaseHandle();
     return img;
   };

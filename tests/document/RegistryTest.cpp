@@ -71,8 +71,10 @@ TEST_F(RegistryTest, RegisteringAgainReplacesTheEntry) {
 }
 
 TEST_F(RegistryTest, StartUpRegistersTheKnownKindsInTheirFixedOrder) {
-  RegisterClass(ClassOf<TSquare>());
-  RegisterClass(ClassOf<TDrawGrid>());
+  // Each kind brings its caption and category with its class; one registered without them shows
+  // its name.
+  RegisterClass(ClassOf<TSquare>(), "Action", "Flowchart");
+  RegisterClass(ClassOf<TDrawGrid>(), "TDrawGrid", "TDrawGrid");
   RegisterClass(ClassOf<TTriangle>());
   RegisterClass(ClassOf<TBeeLine>());
   RegisterDocumentKinds();
@@ -87,7 +89,8 @@ TEST_F(RegistryTest, StartUpRegistersTheKnownKindsInTheirFixedOrder) {
   EXPECT_EQ(RegDControls().Items(0)->Category, QStringLiteral("TDrawGrid"));
   EXPECT_EQ(RegDControls().Items(3)->Caption, QStringLiteral("Side line"));
   EXPECT_EQ(RegDControls().Items(3)->Category, QStringLiteral("Lines"));
-  EXPECT_EQ(RegDControls().Items(7)->Caption, QStringLiteral("Tri"));
+  EXPECT_EQ(RegDControls().Items(7)->Caption, QStringLiteral("TTriangle"));
+  EXPECT_EQ(RegDControls().Items(7)->Category, QString());
   EXPECT_EQ(RegDControls().Items(8)->Caption, QStringLiteral("Action"));
   EXPECT_EQ(RegDControls().Items(8)->Category, QStringLiteral("Flowchart"));
   EXPECT_EQ(RegDControls().Items(9)->Caption, QStringLiteral("Polygon"));

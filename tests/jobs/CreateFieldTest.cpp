@@ -22,7 +22,7 @@
 
 namespace {
 
-struct TStandInHost : TDataWindowHost {
+struct TStandInHost : TPlainDataWindowHost {
   QStringList Rows, Cols;
   bool Wizarding() const override { return false; }
   void ActTool_NoneExecute() override {}

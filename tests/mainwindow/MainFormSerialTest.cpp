@@ -217,9 +217,9 @@ TEST_F(TSerialWindow, ABarcodeOnARichTextBoxTakesItsWords) {
   image.fill(Qt::white);
   {
     TCanvas canvas(&image);
-    box->Barcode->DrawBarcode(canvas, TRect(0, 0, 300, 100), 0, false, false, true, 0);
+    const QString error = box->Barcode->DrawBarcode(canvas, TRect(0, 0, 300, 100), 0, true, 0);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   }
-  EXPECT_TRUE(box->Barcode->LastError().isEmpty()) << box->Barcode->LastError().toStdString();
   QApplication::processEvents();
   for (const auto& call : boxes.Calls)
     EXPECT_FALSE(call.Text.contains(QLatin1String("TDBarcode"))) << call.Text.toStdString();

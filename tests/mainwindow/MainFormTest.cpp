@@ -180,9 +180,12 @@ TEST(MainForm, TheModelSwitchesTheWindowsCommandsAndButtons) {
   auto MainFormLink = [&form]() -> TMainFormLink& { return form.drReport->FormLink(); };
   TMainFormLink& link = MainFormLink();
   ASSERT_EQ(&link, static_cast<TMainFormLink*>(&form));
+  // The background picture's commands and the link settings follow the command table: with no
+  // picture there is none to delete, and with nothing linked the link settings stay off.
   link.SetEnabled(TMainControl::pmDelBackImage, true);
-  EXPECT_TRUE(form.Action(TCommand::pmDelBackImage)->isEnabled());
-  // The link settings follow the command table: with nothing linked they stay off.
+  EXPECT_FALSE(form.Action(TCommand::pmDelBackImage)->isEnabled());
+  link.SetEnabled(TMainControl::pmBackImage, false);
+  EXPECT_TRUE(form.Action(TCommand::ActPage_BackImage)->isEnabled());
   link.SetEnabled(TMainControl::btnDBProp, true);
   EXPECT_FALSE(form.findChild<QToolButton*>("btnDBProp")->isEnabled());
   link.SetChecked(TMainControl::mnuLandscape, true);

@@ -233,9 +233,9 @@ TEST_F(TTextWindow, ARefusedBarcodeTextKeepsTheBarcodeItHad) {
   image.fill(Qt::white);
   {
     TCanvas canvas(&image);
-    Frame->Barcode->DrawBarcode(canvas, TRect(0, 0, 300, 100), 0, false, false, true, 0);
+    EXPECT_TRUE(Frame->Barcode->DrawBarcode(canvas, TRect(0, 0, 300, 100), 0, true, 0).isEmpty())
+        << "the box still draws its bars";
   }
-  EXPECT_TRUE(Frame->Barcode->LastError().isEmpty()) << "the box still draws its bars";
   QTRY_VERIFY_WITH_TIMEOUT(!boxes.Calls.empty(), 10000);
 }
 

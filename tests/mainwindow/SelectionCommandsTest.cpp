@@ -59,6 +59,10 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
   several.Selected = 3;
   TWindowState linked;
   linked.Linked = true;
+  TWindowState backImage, closest, farthest;
+  backImage.BackImage = true;
+  closest.HighestZoom = true;
+  farthest.LowestZoom = true;
   // What the one selected box holds.
   auto box = [&](bool Barcode, bool Picture, bool Rich, bool Text = false) {
     TWindowState s = frame(Text);
@@ -90,6 +94,12 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
        "ActEdit_Apply btnFitLabel ActClear btn3D ActFrame_Left ActEdit_Serial ActEdit_Zipcode "
        "ActView_DBProp"},
       {"nothing selected, data linked", linked, "ActView_DBProp", "ActEdit_Cut"},
+      // The background picture can be added or taken away, not both; zooming stops at either end.
+      {"no background picture", nothing, "ActPage_BackImage ActView_ZoomIn ActView_ZoomOut",
+       "pmDelBackImage"},
+      {"a background picture", backImage, "pmDelBackImage", "ActPage_BackImage"},
+      {"zoomed in all the way", closest, "ActView_ZoomOut", "ActView_ZoomIn"},
+      {"zoomed out all the way", farthest, "ActView_ZoomIn", "ActView_ZoomOut"},
       {"an empty page", nothingOnEmptyPage, "", "ActEdit_SelectAll ActEdit_Cut"},
       {"nothing selected, text mode", nothingInTextMode, "", "btn3D ActIns_Twain ActInsert_insBarcode"},
       {"a box", frame(),

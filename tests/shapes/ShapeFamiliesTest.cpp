@@ -1,6 +1,7 @@
 // Solids, figures, digits, stars and block arrows: outlines against their drawings, the faces
 // and corrections of the solids, the coupled colours, and the clamped drags of the arrows.
 #include "ShapeKindFixtures.h"
+#include "base/ValueStream.h"
 #include "document/Render.h"
 #include "document/Store.h"
 #include "document/text/TextCells.h"
@@ -586,12 +587,27 @@ TEST(Buildings, SignWindowsAndPaintedColours) {
   EXPECT_EQ(bldg->TextCells->Items(0)->GetBoundsRect(), TRect(0, 50, 100, 200));
   EXPECT_EQ(bldg->TextCells->Items(1)->GetBoundsRect(), TRect(0, 0, 80, 20));
 
-  // A white wall takes the building's colour when first painted.
+  // A white wall shows the building's colour, and keeps showing it when the colour changes; the
+  // building saves the same whether it was drawn or not.
   TShapePage g;
   auto* b = dynamic_cast<TBuilding*>(AddKind(g, QStringLiteral("TBuilding"), TRect(0, 0, 100, 100)));
   b->Color = 0x00FF00;
-  RenderFamily(g, 110, 110);
-  EXPECT_EQ(b->BackColor, TColor(0x00FF00));
+  const auto record = [b] {
+    TMemoryStream s;
+    {
+      TPqWriterStream w(s);
+      b->SaveToStream(w, 0);
+    }
+    return s.Bytes().toHex();
+  };
+  const QByteArray undrawn = record();
+  EXPECT_EQ(RenderFamily(g, 110, 110).pixel(75, 12) & 0xFFFFFF, 0x00FF00u) << "the wall";
+  EXPECT_EQ(record(), undrawn);
+  EXPECT_EQ(b->BackColor, TColor(0xFFFFFF));
+  b->Color = 0xFF0000;
+  EXPECT_EQ(RenderFamily(g, 110, 110).pixel(75, 12) & 0xFFFFFF, 0x0000FFu) << "the wall, repainted";
+  b->BackColor = 0x00FFFF;
+  EXPECT_EQ(RenderFamily(g, 110, 110).pixel(75, 12) & 0xFFFFFF, 0xFFFF00u) << "a wall colour of its own";
 
   // A transparent tree draws no mound or trunks.
   TShapePage h;
