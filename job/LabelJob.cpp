@@ -1,5 +1,7 @@
 #include "job/LabelJob.h"
 
+#include "job/Gesture.h"
+
 #include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
@@ -138,36 +140,21 @@ bool TLabelJob::FitSelectionToLabels(int Bleed) {
   bool fitted = false;
   // The selection is taken first: the rule carrying each change to the copies may reselect.
   const std::vector<TPqControl*> selected = SelectedObjects(page);
+  TGesture gesture(*this);
   for (size_t i = 0; i < selected.size(); ++i) {
     auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
     if (!frame) continue;
     const std::optional<TLabelCellHit> cell = LabelCellHolding(FShown, frame->Left + 1, frame->Top + 1);
     if (!cell) continue;
-    RecordObjectUpdate(*FShown, frame, 0, [&] {
+    gesture.Update(*frame, TChange::Whole, [&] {
       frame->SetBounds(Round(cell->X) - Bleed, Round(cell->Y) - Bleed, cell->Width + 2 * Bleed,
                        cell->Height + 2 * Bleed);
       frame->SetWordWrap(true);
     });
-    LinkSelObjApply(int(i), 202);
+    gesture.Carry(int(i), TChange::Bounds);
     fitted = true;
   }
   return fitted;
-}
-
-bool TLabelJob::HasTemplateTwin(const TPqControl& Object) const {
-  TPqPage* page = TemplatePage();
-  for (int i = 0; page && i < page->Count(); ++i)
-    if (page->GetObj(i)->OnlyName == Object.OnlyName) return true;
-  return false;
-}
-
-void TLabelJob::ChangeSelected(TPqControl& Object, int SelIndex, int Change,
-                               const std::function<void()>& Edit) {
-  if (HasTemplateTwin(Object))
-    Edit();
-  else
-    RecordObjectUpdate(*FShown, &Object, Change, Edit);
-  LinkSelObjApply(SelIndex, Change);
 }
 
 namespace {
@@ -296,7 +283,8 @@ bool TLabelJob::ArrangeSelection(int Kind) {
   if (Kind == 40) std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.X < b.X; });
   if (Kind == 41) std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.Y < b.Y; });
   const bool size = Kind >= 50 && Kind <= 53;
-  const int change = size ? 202 : 201;
+  const TChange change = size ? TChange::Bounds : TChange::Move;
+  TGesture gesture(*this);
   const int scale = FShown->GetViewScale();
   const auto canvas = [scale](int V) { return Round(double(V) * scale / 100); };
   for (int k = 0; k < int(order.size()); ++k) {
@@ -307,10 +295,10 @@ bool TLabelJob::ArrangeSelection(int Kind) {
                                                   : std::nullopt;
     const TPlace to = Arranged(Kind, p, k, order, cell);
     if (to.X == p.X && to.Y == p.Y && to.W == p.W && to.H == p.H) {
-      LinkSelObjApply(p.Index, change);
+      gesture.Carry(p.Index, change);
       continue;
     }
-    ChangeSelected(*p.Obj, p.Index, change, [&] {
+    gesture.Update(*p.Obj, change, [&] {
       if (p.Table) {
         if (size)
           static_cast<TDrawGrid*>(p.Obj)->ResizeToRightBottom(canvas(to.X + to.W), canvas(to.Y + to.H));
@@ -325,6 +313,7 @@ bool TLabelJob::ArrangeSelection(int Kind) {
         }
       }
     });
+    gesture.Carry(p.Index, change);
   }
   return true;
 }

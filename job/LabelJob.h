@@ -95,8 +95,8 @@ public:
 
   // ---- operations on the shown sheet ----
   // Each selected frame of the shown sheet's selected page takes the bounds of the label holding
-  // its top-left corner, grown by Bleed pixels on every side, and wraps its words: one undo step
-  // each, carried to its linked copies. Frames on no label stay as they are. True when a frame
+  // its top-left corner, grown by Bleed pixels on every side, and wraps its words, carried to its
+  // linked copies: one undo step for all. Frames on no label stay as they are. True when a frame
   // was fitted.
   bool FitSelectionToLabels(int Bleed);
   // The alignment panel's commands over the selected frames and tables of the shown sheet's
@@ -105,9 +105,9 @@ public:
   // they are); 10-13 the left or right edge to the leftmost's left or right, or the rightmost's;
   // 30-33 likewise down, by the topmost and the lowest; 40 and 41 spread evenly across or down,
   // the outermost staying; 50-53 the narrowest or widest width, the lowest or tallest height.
-  // Each object that changes is one undo step unless the template holds its twin (whose entry
-  // the linked-copy rule writes); every object's change reaches its linked copies, in the order
-  // the objects were placed. False when no frame or table is selected.
+  // The whole command is one undo step (an object whose template twin records the change keeps
+  // no entry of its own); every object's change reaches its linked copies, in the order the
+  // objects were placed. False when no frame or table is selected.
   bool ArrangeSelection(int Kind);
   // The data row Row of Data repeated for Count labels: a new worksheet of Data holds it once per
   // label, in the shown document's linked columns, and becomes the active one with those columns
@@ -123,11 +123,6 @@ public:
   void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
 
 private:
-  // Edit of the selected object Object at SelIndex, one undo step of property group Change
-  // unless the template holds its twin, then carried to its linked copies.
-  void ChangeSelected(TPqControl& Object, int SelIndex, int Change, const std::function<void()>& Edit);
-  // The template page holds an object of the same link name.
-  bool HasTemplateTwin(const TPqControl& Object) const;
   // The rule over the two documents; false without a shown document.
   bool WithCopies(const std::function<void(TLinkedCopies&)>& Run);
 

@@ -8,6 +8,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/Gesture.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
 #include "merge/MergeEngine.h"
@@ -463,8 +464,10 @@ TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* 
   TLabelCopies geometry(Report, Template);
   TPointX gap;
   LoopLabelMargin(Report.Document().ShownDocument(), gap.X, gap.Y);
+  // However many labels the run fills, one undo takes it back, the template's copies included.
+  TGesture gesture(Report.Document());
   TEditScope edit(Report.Document(), TEditMode::Keep);
-  const bool record = UndoRedoEnabled();
+  const bool record = UndoRedoEnabled() && edit.OuterRecords();
 
   int shownPage = -1;
   for (const TLabelSlot& label : AddressRangeSlots(Run.Range.First, Run.Range.Last, perSheet)) {
@@ -489,20 +492,16 @@ TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* 
         TEditScope buildTemplate(Template, TEditMode::Build);
         // The template holds the single label the linked copies and merges start from: the copy
         // lies in its first label, at the same place inside it as on the sheet.
-        MakeAddressObject(*Template->GetSelectedPage(), Run, part, label.LabelNumber,
-                          geometry.IndexlabelRealPosition(0, 0, gap), labelWidth, labelHeight, fitted);
+        TdCustomFrame* copy =
+            MakeAddressObject(*Template->GetSelectedPage(), Run, part, label.LabelNumber,
+                              geometry.IndexlabelRealPosition(0, 0, gap), labelWidth, labelHeight, fitted);
+        if (record) gesture.Created(*copy);
         ++done.TemplateCopies;
       }
       edit.Switch(TEditMode::Build);
       TdCustomFrame* o =
           MakeAddressObject(page, Run, part, label.LabelNumber, origin, labelWidth, labelHeight, fitted);
-      if (record && edit.OuterRecords())
-        edit.Recording([&] {
-          auto entry = std::make_unique<TPqStoreMgr>();
-          Report.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
-          Report.Document().StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, true);
-          edit.StoreEntry(std::move(entry));
-        });
+      if (record) gesture.Created(*o);
       edit.Switch(TEditMode::Keep);
       ++done.Created;
     }

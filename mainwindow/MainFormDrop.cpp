@@ -7,6 +7,7 @@
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
+#include "job/Gesture.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
@@ -24,20 +25,18 @@
 #include <QToolButton>
 #include <QUrl>
 #include <cmath>
+#include <optional>
 
 void ShowPictureError(const QStringList& Files = {});
 int LabelCellAt(const TDocumentServices* Shown, TPqPage* Page, double X, double Y, TPoint& Corner);
 
 namespace {
 
-// Records the creation of the dropped Obj; from here the drop records as its caller left the
-// document.
-void RecordCreation(TEditScope& Drop, TPqReportPmm& S, TPqControl* Obj) {
-  auto entry = std::make_unique<TPqStoreMgr>();
-  S.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
-  S.Document().StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
+// Records the creation of the dropped Obj in the drop's gesture; from here the drop records as
+// its caller left the document.
+void RecordCreation(TGesture& Gesture, TEditScope& Drop, TPqControl& Obj) {
   Drop.Switch(TEditMode::Keep);
-  S.Document().Store->Store(entry.release());
+  Gesture.Created(Obj);
 }
 
 // A "TSquare" frame on the selected page, nullptr when the page has none.
@@ -71,6 +70,8 @@ void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
   // One bad picture does not cost the others their place: every good one is placed and the bad
   // ones are named together at the end.
   QStringList unreadable;
+  // The boxes one drop makes are one step; a document opened by it starts a history of its own.
+  std::optional<TGesture> gesture(std::in_place, Job);
   for (const QString& file : Files) {
     SetButtonDown(TCommand::btnNone, true);
     ActTool_NoneExecute();
@@ -82,6 +83,7 @@ void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
       // A modified document is only replaced once the user has had the chance to save it. A
       // document that cannot be read, or a Cancel, ends the drop; its message comes from the opening.
       if (!ConfirmSave()) break;
+      gesture.reset();
       IsLoading = true;
       const bool opened = OpenDocument(file);
       IsLoading = false;
@@ -89,6 +91,7 @@ void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
       ReadRecentFile(file);
       s = Surface(*this);
       if (!s) break;
+      gesture.emplace(Job);
     } else if (IsPictureExtension(ext)) {
       if (!DropPicture(file, at)) unreadable << QFileInfo(file).fileName();
     } else if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx")) {
@@ -104,6 +107,7 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   TPqPage* page = s->Document().GetSelectedPage();
   if (!page) return false;
   s->UnselectAll();
+  TGesture gesture(Job);
   TEditScope drop(s->Document(), TEditMode::Build);
   TdCustomFrame* box = NewBox(*s);
   if (!box) return false;
@@ -130,8 +134,7 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   box->SetBounds(place.X, place.Y, std::max(1, size.width()), std::max(1, size.height()));
   box->Frame->SetVisible(false);
   box->SetName(s->FindCompName(box));
-  RecordCreation(drop, *s, box);
-  s->Document().Store->SetModified(true);
+  RecordCreation(gesture, drop, *box);
   RepaintObjectArea(box->GetBoundsRect());
   s->EndUpdate();
   return true;
@@ -156,6 +159,7 @@ void TMainForm::DropText(const QString& File, const TPoint& At) {
   const QString text = ReadTextFile(File, &ok);
   if (!ok) return;
   s->UnselectAll();
+  TGesture gesture(Job);
   TEditScope drop(s->Document(), TEditMode::Build);
   TdCustomFrame* box = NewBox(*s);
   if (!box) return;
@@ -167,8 +171,7 @@ void TMainForm::DropText(const QString& File, const TPoint& At) {
   const TRect r = box->GetBoundsRect();
   box->SetBounds(At.X, At.Y, std::max(r.Width(), 100), std::max(r.Height(), 30));
   box->SetName(s->FindCompName(box));
-  RecordCreation(drop, *s, box);
-  s->Document().Store->SetModified(true);
+  RecordCreation(gesture, drop, *box);
   RepaintObjectArea(box->GetBoundsRect());
 }
 

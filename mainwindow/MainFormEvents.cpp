@@ -9,6 +9,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
+#include "job/Gesture.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/EffectPanels.h"
 #include "mainwindow/MainForm.h"
@@ -394,7 +395,8 @@ int TMainForm::FullLabelBleed() const {
 void TMainForm::ActEdit_FullLabelExecute() {
   TPqReportPmm* surface = Surface(*this);
   if (!surface) return;
-  // Centred text reads best in a box that fills its label.
+  // Centred text reads best in a box that fills its label. Fitting and centring are one step.
+  TGesture gesture(Job);
   if (Job.FitSelectionToLabels(FullLabelBleed())) SetTextPosition(tpqCenter, tlCenter, false);
   surface->Invalidate();
 }

@@ -1,6 +1,7 @@
 // Text, font and colour commands of the formatting tool bars, and the arrangement commands of the
-// left panel (rotation, transparency, position lock). Every object change is one undo step of its
-// own and is then carried to the object's linked copies.
+// left panel (rotation, transparency, position lock). Every object change is recorded and then
+// carried to the object's linked copies; the style buttons and the text positions make one undo
+// step of their whole selection.
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/EditScope.h"
@@ -8,6 +9,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
+#include "job/Gesture.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/EffectPanels.h"
@@ -109,6 +111,7 @@ void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
     memo->document()->setDefaultTextOption(option);
     return;
   }
+  TGesture gesture(Job);
   ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       for (TDrawGridCell* cell : SelectedCells(*grid)) {
@@ -116,24 +119,24 @@ void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
         cell->SetAlVertPos(v);
       }
       grid->Invalidate();
-      ApplyToLinkedCopies(i, 151);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
       TTextCell* cell = frame->TextCells->Count() > 0 ? frame->TextCells->Items(0) : nullptr;
       const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
       // A rich text carries its horizontal place in its text: the whole box is recorded, so that
       // undo gives the text back too.
-      RecordChange(frame, rich ? 0 : 151, 151, i, [&] {
+      gesture.Update(*frame, rich ? TChange::Whole : TChange::TextPosition, [&] {
         frame->SetAlHorzPos(h);
         frame->SetAlVertPos(v);
         if (rich) cell->SetText(RealignedRtf(cell->GetText(), H));
         frame->SetUpturn(Upturn);
       });
     } else {
-      RecordChange(obj, 151, 151, i, [&] {
+      gesture.Update(*obj, TChange::TextPosition, [&] {
         obj->SetAlHorzPos(h);
         obj->SetAlVertPos(v);
       });
     }
+    gesture.Carry(i, TChange::TextPosition);
   });
 }
 
@@ -149,6 +152,7 @@ void TMainForm::AlignText(bool Horizontal, int Value) {
     SetTextPosition(Horizontal ? Value : 0, Horizontal ? 0 : Value, upturn);
     return;
   }
+  TGesture gesture(Job);
   QStringList handled;
   for (TPqControl* obj : SelectedObjects(surface->Document().GetSelectedPage())) {
     if (handled.contains(obj->OnlyName)) continue;
@@ -214,6 +218,7 @@ void TMainForm::btnBoldClick() {
     rtf->setFocus();
     return;
   }
+  TGesture gesture(Job);
   ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       const auto cells = SelectedCells(*grid);
@@ -227,7 +232,7 @@ void TMainForm::btnBoldClick() {
         style(f);
         cell->SetFont(f);
       }
-      ApplyToLinkedCopies(i, 157);
+      gesture.Carry(i, TChange::Font);
       grid->Invalidate();
       return;
     }
@@ -236,7 +241,7 @@ void TMainForm::btnBoldClick() {
     bool ownFonts = false;
     for (int c = 0; boxed && c < boxed->TextCells->Count(); ++c)
       ownFonts = ownFonts || !boxed->TextCells->Items(c)->GetDControlFont();
-    RecordChange(obj, ownFonts && !surface->IsVirtualComp(obj) ? 0 : 157, 157, i, [&] {
+    gesture.Update(*obj, ownFonts && !surface->IsVirtualComp(obj) ? TChange::Whole : TChange::Font, [&] {
       TFont f = *obj->Font;
       style(f);
       obj->ChangeFont(f);
@@ -252,8 +257,8 @@ void TMainForm::btnBoldClick() {
           }
       if (frame && !frame->WordWrap) frame->CompoSizing();
     });
+    gesture.Carry(i, TChange::Font);
   });
-  surface->Invalidate();
 }
 
 void TMainForm::FontColorClick() {

@@ -14,6 +14,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Pages.h"
+#include "job/Gesture.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
@@ -321,6 +322,8 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std
   if (!page) return false;
   ++AddOnlyNameInt;
   TSurfaceMainLink& main = MainLink();
+  // However many objects arrive, one undo takes the paste back.
+  TGesture gesture(Document());
 
   BeginSelectionChange();
   UnselectAll();
@@ -405,15 +408,11 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std
     }
     edit.Switch(TEditMode::Keep);
     if (named)
-      for (TPqControl* o : pasted) {
-        auto entry = std::make_unique<TPqStoreMgr>();
-        Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, o, false);
-        Document().StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, false);
-        Document().Store->Store(entry.release());
-      }
+      for (TPqControl* o : pasted)
+        gesture.Created(*o);
     if (!place) ++page->PasteNum;
   }
-  if (!pasted.empty()) Document().Store->SetModified(true);
+  if (!pasted.empty()) gesture.Changed();
   // The paste takes no paint lock of its own; ending one repaints.
   BeginUpdate();
   EndUpdate();

@@ -11,6 +11,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
+#include "job/Gesture.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Region.h"
@@ -643,6 +644,8 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   case msMoving: {
     TPqControl* reference = page->SelectedCount() > 0 ? page->GetSelectedObject(0) : nullptr;
     if (reference && (std::abs(X - FDownPt.X) >= 5 || std::abs(Y - FDownPt.Y) >= 5)) {
+      // Every box the drag moves, and every copy that follows, is one step.
+      TGesture gesture(Document());
       EndMoving(X, Y, false);
       ShowFrameGeometry(reference);
       LinkControlApply(201);
@@ -656,6 +659,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     return;
   }
   case msResizing: {
+    TGesture gesture(Document());
     TPqControl* owner = FHandle ? FHandle->GetDControl() : nullptr;
     auto* frame = dynamic_cast<TdCustomFrame*>(owner);
     const double angle = frame ? frame->GetAngle() : 0;

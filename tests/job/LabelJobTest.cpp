@@ -12,6 +12,7 @@
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "job/Gesture.h"
 #include "job/WizardRunExtras.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +68,8 @@ TEST_F(LabelJobTest, AMovedCopyTakesTheOthersAlongAndOneUndoBringsThemAllBack) {
 }
 
 // Fitting to the label: each selected box takes the label its top-left corner lies in, bleed
-// included, and is one undo step of its own; a box on no label and an unselected box stay.
-TEST_F(LabelJobTest, FittingTheSelectionGivesEachBoxItsLabelAsOneUndoStepEach) {
+// included, all of them in one undo step; a box on no label and an unselected box stay.
+TEST_F(LabelJobTest, FittingTheSelectionGivesEachBoxItsLabelAsOneUndoStep) {
   First->SetLabelSize(DesignStock3x7());
   ASSERT_EQ(Sheets.DesignPixelsPerInch(), 96);
   TdCustomFrame* second = Copy(First, Sheets, QStringLiteral("A1"), 300, 80);
@@ -99,14 +100,16 @@ TEST_F(LabelJobTest, FittingTheSelectionGivesEachBoxItsLabelAsOneUndoStepEach) {
   EXPECT_EQ(bounds(unselected), TRect(300, 220, 400, 260));
   ASSERT_EQ(Sheets.Store->EntryCount(), entries + 2);
 
-  // The last box fitted comes back first, size and wrapping both.
+  // One undo brings both boxes back, size and wrapping both; one redo fits them again.
   ASSERT_TRUE(Sheets.Store->Undo());
   EXPECT_EQ(bounds(fourth), TRect(40, 220, 140, 260));
   EXPECT_FALSE(fourth->WordWrap);
-  EXPECT_EQ(bounds(second), TRect(272, 52, 524, 198));
-  ASSERT_TRUE(Sheets.Store->Undo());
   EXPECT_EQ(bounds(second), TRect(300, 80, 400, 120));
   EXPECT_FALSE(second->WordWrap);
+  EXPECT_FALSE(Sheets.Store->CanUndo());
+  ASSERT_TRUE(Sheets.Store->Redo());
+  EXPECT_EQ(bounds(second), TRect(272, 52, 278 + 240 + 6, 58 + 134 + 6));
+  EXPECT_EQ(bounds(fourth), TRect(23, 200, 29 + 240 + 6, 206 + 134 + 6));
 
   // Without a stock there is no label to fit to, and nothing is recorded.
   First->SetLabelSize(nullptr);
@@ -117,8 +120,8 @@ TEST_F(LabelJobTest, FittingTheSelectionGivesEachBoxItsLabelAsOneUndoStepEach) {
 
 // The alignment panel's commands on three boxes of their own: two in labels of a 3 x 7 stock
 // (labels of 240 x 134 pixels from (29, 58), 249 across) and one right of every label. Each box that
-// changes is one undo step, and undoing them all puts every box back.
-TEST_F(LabelJobTest, ArrangingTheSelectionMovesEachBoxAsOneUndoStepAndLeavesABoxOnNoLabel) {
+// changes is an entry of the command's one undo step, and one undo puts every box back.
+TEST_F(LabelJobTest, ArrangingTheSelectionIsOneUndoStepAndLeavesABoxOnNoLabel) {
   First->SetLabelSize(DesignStock3x7());
   const auto bounds = [](const TdCustomFrame* f) {
     return TRect(f->Left, f->Top, f->Left + f->Width, f->Top + f->Height);
@@ -137,7 +140,7 @@ TEST_F(LabelJobTest, ArrangingTheSelectionMovesEachBoxAsOneUndoStepAndLeavesABox
   struct TCase {
     int Kind;
     TRect A, B, C;
-    int Steps;
+    int Entries;
   };
   const TCase cases[] = {
       // Into the label, across: the box on no label stays.
@@ -163,9 +166,9 @@ TEST_F(LabelJobTest, ArrangingTheSelectionMovesEachBoxAsOneUndoStepAndLeavesABox
     EXPECT_EQ(bounds(boxes[0]), c.A);
     EXPECT_EQ(bounds(boxes[1]), c.B);
     EXPECT_EQ(bounds(boxes[2]), c.C);
-    EXPECT_EQ(Sheets.Store->EntryCount(), c.Steps);
-    for (int i = 0; i < c.Steps; ++i)
-      ASSERT_TRUE(Sheets.Store->Undo());
+    EXPECT_EQ(Sheets.Store->EntryCount(), c.Entries);
+    ASSERT_TRUE(Sheets.Store->Undo());
+    EXPECT_FALSE(Sheets.Store->CanUndo());
     EXPECT_EQ(bounds(boxes[0]), a0);
     EXPECT_EQ(bounds(boxes[1]), b0);
     EXPECT_EQ(bounds(boxes[2]), c0);
@@ -199,6 +202,45 @@ TEST_F(LabelJobTest, ArrangingALinkedBoxRecordsTheTemplatesStepAndTakesItsCopies
   EXPECT_EQ(master->Left, 20);
   EXPECT_EQ(moved->Left, 40);
   EXPECT_EQ(later->Left, 40);
+}
+
+// A gesture folds the operations it calls into its one step: a box widened by hand and the
+// selection then arranged, a linked box among it, undo and redo as one, the linked box's copies on
+// every sheet and on the template included.
+TEST_F(LabelJobTest, AGestureFoldsTheOperationsItCallsIntoOneStepCopiesIncluded) {
+  First->SetLabelSize(DesignStock3x7());
+  TdCustomFrame* moved = Copy(First, Sheets, QStringLiteral("A1"), 40, 70);
+  TdCustomFrame* later = Copy(Second, Sheets, QStringLiteral("A2"), 40, 70);
+  TdCustomFrame* master = Copy(TemplatePage, Template, QStringLiteral("A3"), 20, 10);
+  TdCustomFrame* own = Copy(First, Sheets, QStringLiteral("B1"), 300, 90);
+  {
+    TEditScope quiet(Sheets, TEditMode::Quiet);
+    own->SetOnlyName(QStringLiteral("7"));
+  }
+  First->AddSelected(moved);
+  First->AddSelected(own);
+  Sheets.Store->ClearEntries();
+  Sheets.Store->SetModified(false);
+  {
+    TGesture gesture(Job);
+    gesture.Update(*own, TChange::Bounds, [&] { own->SetWidth(150); });
+    gesture.Carry(1, TChange::Bounds);
+    ASSERT_TRUE(Job.ArrangeSelection(0));
+  }
+  const auto state = [&] {
+    return std::vector<int>{moved->Left, later->Left, master->Left, own->Left, own->Width};
+  };
+  const std::vector<int> done{29, 29, 9, 278, 150};
+  EXPECT_EQ(state(), done);
+  EXPECT_TRUE(Sheets.Store->GetModified());
+  ASSERT_GE(Sheets.Store->EntryCount(), 2);
+
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_FALSE(Sheets.Store->CanUndo());
+  EXPECT_EQ(state(), (std::vector<int>{40, 40, 20, 300, 100}));
+  ASSERT_TRUE(Sheets.Store->Redo());
+  EXPECT_FALSE(Sheets.Store->CanRedo());
+  EXPECT_EQ(state(), done);
 }
 
 // A data window that adds worksheets and writes cells, as the person's does.

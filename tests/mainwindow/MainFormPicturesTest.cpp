@@ -205,10 +205,10 @@ TEST_F(TPictureWindow, DroppedPicturesAllBecomeBoxesAndTheBadOnesAreNamedOnce) {
   // Recording and loading are back after the failure.
   EXPECT_FALSE(Surface->Document().Store->StopStore);
   EXPECT_FALSE(Surface->Document().Store->IsLoadSave);
-  // The undo command takes the last box away.
+  // The undo command takes the whole drop away.
   Form->ActListUpdate();
   Form->Action(TCommand::ActEdit_Undo)->trigger();
-  EXPECT_EQ(Page->Count(), 2);
+  EXPECT_EQ(Page->Count(), 0);
 }
 
 TEST_F(TPictureWindow, ThePictureErrorSpeaksTheWindowsLanguage) {

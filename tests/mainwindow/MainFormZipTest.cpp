@@ -139,10 +139,14 @@ TEST_F(TZipWindow, TheSenderBlockGoesOnTheChosenLabelsOnlyAndARerunUpdatesItInPl
       EXPECT_EQ(FindAddressObject(*Page, label, k) != nullptr, label >= 4);
   }
   EXPECT_EQ(Page->Count(), 18 * 6);
-  // One undo step per object made; the template got one copy of each kind.
-  EXPECT_EQ(Surface->Document().Store->EntryCount() - entriesBefore, 18 * 6);
+  // The template got one copy of each kind; every object made, its copies included, is an entry
+  // of the one step the run makes.
   TPqPage* tpl = Form->VirtualReport->GetSelectedPage();
   ASSERT_EQ(tpl->Count(), 6);
+  TPqStore& store = *Surface->Document().Store;
+  ASSERT_EQ(store.EntryCount() - entriesBefore, 18 * 6 + 6);
+  EXPECT_NE(store.GetEntry(entriesBefore)->Group, 0);
+  EXPECT_EQ(store.GetEntry(entriesBefore)->Group, store.GetEntry(store.EntryCount() - 1)->Group);
 
   // Label 4 is row 1, column 0 of the 3-column sheet.
   double x = 0, y = 0;
@@ -183,12 +187,11 @@ TEST_F(TZipWindow, TheSenderBlockGoesOnTheChosenLabelsOnlyAndARerunUpdatesItInPl
   EXPECT_EQ(FindAddressObject(*Page, 12, u'C')->FirstTextCell()->GetText(), changed.Office);
   EXPECT_EQ(FindAddressObject(*Page, 9, u'D')->Left, FindAddressObject(*Page, 6, u'D')->Left);
 
-  // Undo, step by step, gives the document back as it was before the second run.
-  const int steps = Surface->Document().Store->EntryCount() - entriesMid;
-  EXPECT_EQ(steps, 1 + 18 * 2 - 1) << "one new name, and the texts of the others";
-  for (int i = 0; i < steps; ++i)
-    Form->ActEdit_UndoExecute();
+  // One undo gives the document back as it was before the second run.
+  EXPECT_EQ(store.EntryCount() - entriesMid, 1 + 18 * 2 - 1) << "one new name, and the texts of the others";
+  Form->ActEdit_UndoExecute();
   EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(store.GetPointer(), entriesMid - 1);
 }
 
 // The sender block on every label of a 3 x 7 sheet of 63.5 x 38.1 mm labels and of a 2 x 8 sheet of

@@ -117,7 +117,7 @@ TEST_F(CopyBuffer, RepeatedPastesStepFramesTablesAndLinesOnTheirPage) {
   EXPECT_EQ(Page->Count(), base + 9);
 }
 
-TEST_F(CopyBuffer, PastedObjectsTakeNewNamesAndLinkNamesAndUndoOneByOne) {
+TEST_F(CopyBuffer, PastedObjectsTakeNewNamesAndLinkNamesAndUndoAsOneStep) {
   TdCustomFrame* a = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("Square1"));
   TdCustomFrame* b = AddFrame(TRect(40, 150, 140, 190), QStringLiteral("Square2"));
   // A linked copy: pasting must not link the pasted objects to it or to each other.
@@ -136,10 +136,12 @@ TEST_F(CopyBuffer, PastedObjectsTakeNewNamesAndLinkNamesAndUndoOneByOne) {
   for (TPqControl* o : got)
     EXPECT_TRUE(linkNames.insert(o->OnlyName).second) << o->OnlyName.toStdString();
   EXPECT_EQ(Report->Document().Store->EntryCount(), entries + 3);
-  for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(Report->Document().Store->Undo());
+  ASSERT_TRUE(Report->Document().Store->Undo());
   EXPECT_EQ(Page->Count(), 3);
   EXPECT_EQ(Page->GetObj(0), a);
+  EXPECT_EQ(Report->Document().Store->GetPointer(), entries - 1);
+  ASSERT_TRUE(Report->Document().Store->Redo());
+  EXPECT_EQ(Page->Count(), 6);
 }
 
 TEST_F(CopyBuffer, APasteAtAPointPutsTheGroupCornerThereAndAUserSampleCountsFromItsCorner) {

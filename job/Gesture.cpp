@@ -1,0 +1,119 @@
+#include "job/Gesture.h"
+
+#include "document/Document.h"
+#include "document/EditScope.h"
+#include "document/Store.h"
+#include "document/pages/Page.h"
+#include "job/LabelJob.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The gestures open now, innermost last. The window runs one gesture at a time on its thread; a
+// handler's gesture and the operations it calls are the only nesting.
+std::vector<TGesture*>& OpenGestures() {
+  static std::vector<TGesture*> open;
+  return open;
+}
+
+bool HasTemplateTwin(const TLabelJob* Job, const TPqControl& Object) {
+  TPqPage* page = Job ? Job->TemplatePage() : nullptr;
+  for (int i = 0; page && i < page->Count(); ++i)
+    if (page->GetObj(i)->OnlyName == Object.OnlyName) return true;
+  return false;
+}
+
+} // namespace
+
+void TGesture::OnTemplateAsNamed(TPqStoreMgr& Entry, const TPqControl& Object) const {
+  // No sheet bears an empty name: the step finds the template page whatever it is called.
+  if (Object.GetDocument() != FShown) Entry.PageName.clear();
+}
+
+TGesture::TGesture(TLabelJob& Job) {
+  Begin(Job.Shown());
+}
+
+TGesture::TGesture(TPqCustomReportPmm& Shown) {
+  Begin(&Shown);
+}
+
+void TGesture::Begin(TPqCustomReportPmm* Shown) {
+  if (!Shown || !Shown->Store) return;
+  FShown = Shown;
+  FJob = LabelJobOf(Shown);
+  if (FJob && FJob->Template() != FShown) FTemplate = FJob->Template();
+  for (auto it = OpenGestures().rbegin(); it != OpenGestures().rend() && !FOuter; ++it)
+    if ((*it)->FShown == FShown) FOuter = *it;
+  OpenGestures().push_back(this);
+  // Both stores group: the template's own setters may record while the sheet's carry is quiet.
+  FShown->Store->BeginGroup();
+  if (FTemplate && FTemplate->Store) FTemplate->Store->BeginGroup();
+  FCount = FShown->Store->EntryCount();
+  FPointer = FShown->Store->GetPointer();
+}
+
+TGesture::~TGesture() {
+  if (!FShown) return;
+  if (FTemplate && FTemplate->Store) FTemplate->Store->EndGroup();
+  FShown->Store->EndGroup();
+  auto& open = OpenGestures();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  const bool stored = FShown->Store->EntryCount() != FCount || FShown->Store->GetPointer() != FPointer;
+  if (FOuter) {
+    FOuter->FChanged = FOuter->FChanged || FChanged || stored;
+    return;
+  }
+  if (!FChanged && !stored) return;
+  FShown->Store->SetModified(true);
+  FShown->Invalidate();
+}
+
+void TGesture::Update(TPqControl& Object, TChange Kind, const std::function<void()>& Change) {
+  FChanged = true;
+  if (!FShown) {
+    Change();
+    return;
+  }
+  if (Kind != TChange::Whole && HasTemplateTwin(FJob, Object))
+    Change();
+  else
+    RecordObjectUpdate(*FShown, &Object, int(Kind), Change);
+}
+
+void TGesture::Created(TPqControl& Object) {
+  FChanged = true;
+  if (!FShown) return;
+  auto entry = std::make_unique<TPqStoreMgr>();
+  Object.WriteStoreBlock(*entry, true, QStringLiteral("Delete"), 0, QStringLiteral("개체"));
+  Object.WriteStoreBlock(*entry, false, QStringLiteral("Create.") + Object.ClassName(), 0,
+                         QStringLiteral("개체"));
+  OnTemplateAsNamed(*entry, Object);
+  FShown->Store->Store(entry.release());
+}
+
+void TGesture::Deleting(TPqControl& Object) {
+  FChanged = true;
+  if (!FShown) return;
+  auto entry = std::make_unique<TPqStoreMgr>();
+  Object.WriteStoreBlock(*entry, true, QStringLiteral("Create.") + Object.ClassName(), 0,
+                         QStringLiteral("개체"));
+  if (TPqStoreItem* redo = entry->Block(false)) {
+    redo->Script = QStringLiteral("Delete");
+    redo->Depict = QStringLiteral("개체");
+  }
+  OnTemplateAsNamed(*entry, Object);
+  FShown->Store->Store(entry.release());
+}
+
+void TGesture::Carry(int SelIndex, TChange Kind) {
+  FChanged = true;
+  if (FJob) FJob->LinkSelObjApply(SelIndex, int(Kind));
+}
+
+void TGesture::Changed() {
+  FChanged = true;
+}

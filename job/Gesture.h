@@ -1,0 +1,63 @@
+#pragma once
+// One gesture of the person (a click of a command, a drop, a drag, a paste) is one transaction of
+// the label job: every entry it records shares one undo group, so one undo takes the whole gesture
+// back and one redo replays it; its changes reach the linked copies, the document counts as
+// modified and the sheet repaints once, when the gesture closes.
+//
+// Gestures nest: an operation that opens its own inside a handler's gesture folds into it, and
+// only the outermost one marks and repaints.
+#include <QString>
+#include <functional>
+
+class TLabelJob;
+class TPqControl;
+class TPqCustomReportPmm;
+class TPqStoreMgr;
+
+// The property group a change touches: the part of an object's record its undo entry keeps and
+// the change its linked copies take.
+enum class TChange : int {
+  Whole = 0,
+  TextPosition = 151,
+  Font = 157,
+  Move = 201,
+  Bounds = 202,
+};
+
+class TGesture {
+public:
+  // The gesture on Job's shown document; inside an open one it folds into it.
+  explicit TGesture(TLabelJob& Job);
+  // The gesture on Shown's job, or on Shown alone when it belongs to none.
+  explicit TGesture(TPqCustomReportPmm& Shown);
+  ~TGesture();
+  TGesture(const TGesture&) = delete;
+  TGesture& operator=(const TGesture&) = delete;
+
+  // Object's group Kind before and after Change, as one entry of the gesture; an object whose
+  // template twin records the change (through Carry) keeps no entry of its own.
+  void Update(TPqControl& Object, TChange Kind, const std::function<void()>& Change);
+  // Object was just made, on a sheet or on the template: undo takes it away again, redo brings it
+  // back.
+  void Created(TPqControl& Object);
+  // Object is about to go, taken away by the caller with its own switches quiet: undo brings it
+  // back where it lay, redo takes it away again. Object may lie on the template.
+  void Deleting(TPqControl& Object);
+  // The change Kind of the selected object at SelIndex reaches its linked copies.
+  void Carry(int SelIndex, TChange Kind);
+  // Something changed that the gesture records no entry for; the document is modified all the same.
+  void Changed();
+
+private:
+  void Begin(TPqCustomReportPmm* Shown);
+  // An entry about an object of the template is stored with the sheet's steps; it names no page.
+  void OnTemplateAsNamed(TPqStoreMgr& Entry, const TPqControl& Object) const;
+  // nullptr: no document to record on; the gesture only makes its changes.
+  TPqCustomReportPmm* FShown = nullptr;
+  TPqCustomReportPmm* FTemplate = nullptr;
+  TLabelJob* FJob = nullptr;
+  // The gesture this one folds into; nullptr for the outermost.
+  TGesture* FOuter = nullptr;
+  bool FChanged = false;
+  int FCount = 0, FPointer = -1;
+};
