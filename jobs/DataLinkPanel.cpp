@@ -331,8 +331,10 @@ void TDBPanel::RefreshCaptions() {
   // A sample of the title font in the letters the language's titles are written in ("님",
   // "Mr."): an English face has no use for a Hangul one.
   btnTitleFontSet->setText(Application.IsEnglish() ? QStringLiteral("Aa") : QStringLiteral("가Aa"));
-  // The other language's captions are longer or shorter: the panel takes their width.
-  FitWidthToFont();
+  // The other language's captions are longer or shorter: a shown panel takes their width (a
+  // hidden one is fitted when shown; fitted before its boxes' size rules are set, the layout
+  // would keep the width of boxes sized to their entries).
+  if (isVisible()) FitWidthToFont();
 }
 
 void TDBPanel::ReadDBPanel() {

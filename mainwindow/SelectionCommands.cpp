@@ -335,7 +335,10 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
     set(c, onOff(In.Numbered));
   // The text layouts and vertical writing wait for a box with text among the selected.
   if (In.Selected > 0 && !In.TextBoxes)
-    for (TCommand c : {TCommand::ActEdit_LayText, TCommand::btnTextMethod})
+    for (TCommand c : {TCommand::ActEdit_LayText, TCommand::btnTextMethod, TCommand::ActEdit_Strait,
+                       TCommand::ActEdit_TopOut, TCommand::ActEdit_TopInto, TCommand::ActEdit_BottonInto,
+                       TCommand::ActEdit_BottomOut, TCommand::ActEdit_TopDot, TCommand::ActEdit_TopEmptyDot,
+                       TCommand::ActEdit_MidDot, TCommand::ActEdit_IntoCompo, TCommand::ActEdit_FitText})
       set(c, TCommandSwitch::Off);
   set(TCommand::ActEdit_Zipcode, onOff(In.ZipBox));
   set(TCommand::ActView_DBProp, onOff(In.Linked));

@@ -218,7 +218,8 @@ TEST(NewJobForm, EnglishListsTheKoreanProductsWithEnglishDescriptions) {
   EXPECT_EQ(d.Form->SelectedProduct(), "3109(8칸)") << "the product text itself is what is looked up";
   EXPECT_EQ(d.Status(),
             "   For Address,For Logistics    (Paper: A4 210*297mm / Label: 99.1 * 67.7 mm  8 labels )");
-  EXPECT_EQ(d.Form->fLabelSize->fLabelKindType, "For Address,For Logistics");
+  EXPECT_EQ(d.Form->fLabelSize->fLabelKindType, "주소용,물류용")
+      << "kept in Korean, so the status line can name it again in either language";
 }
 
 TEST(NewJobForm, EmptyCatalogueShowsTheErrorAndKeepsTheGeometry) {
