@@ -7,16 +7,22 @@
 #include "document/Document.h"
 #include "document/DocumentView.h"
 #include "document/LabelCells.h"
+#include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
+#include "document/frames/Line.h"
 #include "document/objects/Control.h"
+#include "document/objects/ObjectPage.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "job/WizardRunExtras.h"
+#include "platform/Application.h"
 #include "tables/DrawGrid.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -416,6 +422,233 @@ void TLabelJob::RestoreRun(TWizardRunExtras& Run, bool IsUndo) {
     Run.HeldObjects.clear();
   }
   FShown->FromLabel = IsUndo ? Run.FromLabelBefore : Run.FromLabelAfter;
+}
+
+namespace {
+
+// The corner an object is placed by: a box's top-left, a line's first handle, a table's top-left.
+TPointX PlaceCorner(TPqControl& O) {
+  if (auto* frame = dynamic_cast<TdCustomFrame*>(&O)) return TPointX(frame->Left, frame->Top);
+  if (auto* line = dynamic_cast<TCustomDiagramLine*>(&O)) {
+    const TStretchHandle* h = line->Handles->Count() > 0 ? line->Handles->Items(0) : nullptr;
+    return h ? TPointX(h->GetOrX(), h->GetOrY()) : TPointX(0, 0);
+  }
+  if (auto* grid = dynamic_cast<TDrawGrid*>(&O)) return TPointX(grid->GetLeft(), grid->GetTop());
+  const TRect r = O.DisplayRect();
+  return TPointX(r.Left, r.Top);
+}
+
+int Rounded(double V) {
+  return int(std::lround(V));
+}
+
+// Moves O so that its placing corner lands on (X, Y) of a document shown at Scale percent. A line
+// keeps fractions: its points are not whole pixels once copied over labels.
+void PlaceAt(TPqControl& O, double X, double Y, int Scale) {
+  if (auto* frame = dynamic_cast<TdCustomFrame*>(&O)) {
+    frame->SetBounds(Rounded(X), Rounded(Y), frame->Width, frame->Height);
+  } else if (auto* grid = dynamic_cast<TDrawGrid*>(&O)) {
+    grid->MoveToLeftTop(Rounded(X * Scale / 100.0), Rounded(Y * Scale / 100.0));
+  } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(&O)) {
+    const TPointX at = PlaceCorner(O);
+    for (int i = 0; i < line->Handles->Count(); ++i) {
+      TStretchHandle* h = line->Handles->Items(i);
+      h->SetOrPoint(TPointX(h->GetOrX() + X - at.X, h->GetOrY() + Y - at.Y));
+    }
+    line->KeepHandlesAsOld();
+  } else {
+    const TPointX at = PlaceCorner(O);
+    O.ShiftHandles(Rounded(X - at.X), Rounded(Y - at.Y));
+  }
+  const TPointX at = PlaceCorner(O);
+  O.IndexLeft = Rounded(at.X);
+  O.IndexTop = Rounded(at.Y);
+}
+
+bool IsNumbered(const TPqControl& O) {
+  return O.IsSerialNum || O.IsSerialBarcode;
+}
+
+bool IsDataLinkedBox(TPqControl& O) {
+  return O.LinkDB && dynamic_cast<TdCustomFrame*>(&O);
+}
+
+// The top-left corner of the first label of the shown document's selected page.
+TPointX FirstLabelCorner(const TPqCustomReportPmm& Shown) {
+  double mx = 0, my = 0, x = 0, y = 0;
+  LoopLabelMargin(&Shown, mx, my);
+  LabelCellPosition(&Shown, 0, 0, mx, my, x, y);
+  return TPointX(x, y);
+}
+
+} // namespace
+
+void TLabelJob::FollowStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
+  if (!FShown || !Stock) return;
+  FShown->PageInfo->SetLabelSize(Stock.get());
+  if (!FTemplate) return;
+  TPqPages* templ = FTemplate->GetPages();
+  if (templ->Count() == 0) templ->Add(QString());
+  templ->GetPage(0)->SetLabelSize(Stock);
+}
+
+void TLabelJob::SetStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
+  if (!FShown || !Stock) return;
+  TPqPages* pages = FShown->GetPages();
+  if (pages->Count() == 0)
+    pages->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
+  // Every sheet of a document is cut alike.
+  for (int i = 0; i < pages->Count(); ++i)
+    pages->GetPage(i)->SetLabelSize(Stock);
+  pages->GetPage(0)->UpdateLabelCodeNumber();
+  // A chosen stock starts on a white sheet; an opened document keeps the colour it was stored with.
+  FShown->PageInfo->SetColor(clWhite);
+  FollowStock(Stock);
+  // The label codes are the stock's only when a stock is chosen: an opened document keeps the ones
+  // it was stored with, and saves them unchanged.
+  if (FTemplate) FTemplate->GetPages()->GetPage(0)->LabelCodeNumber = pages->GetPage(0)->LabelCodeNumber;
+}
+
+void TLabelJob::ChangeStock(const std::shared_ptr<TIndexLabelSize>& Stock, TStockRelayout* Relayout) {
+  if (!FShown || !Stock) return;
+  // The new stock's objects are laid out as a person's edits are, whatever was loading before.
+  EndLoading(*FShown->Store);
+  if (Relayout) {
+    MoveObjectsToTemplate(*Relayout);
+  } else if (FTemplate) {
+    TPqPages* templ = FTemplate->GetPages();
+    while (templ->Count() > 0)
+      templ->Delete(templ->Count() - 1);
+    templ->Add(QString());
+    FTemplate->SetPageIndexField(-1);
+    FTemplate->SetPageIndex(0);
+  }
+  SetStock(Stock);
+  if (Relayout) RebuildFromTemplate(*Relayout);
+  FShown->Store->ClearEntries();
+  FShown->Store->SetModified(Relayout != nullptr);
+  FShown->SetPageIndex(0);
+}
+
+void TLabelJob::MoveObjectsToTemplate(TStockRelayout& Relayout) {
+  TPqPages* pages = FShown->GetPages();
+  if (!FTemplate || pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;
+  TPqPages* templPages = FTemplate->GetPages();
+  if (templPages->Count() == 0) templPages->Add(QString());
+  TPqPage* templ = templPages->GetPage(0);
+  const TEditScope hold = Edit(TEditMode::Build);
+
+  // Linked copies are made anew from their template object once the stock has changed.
+  std::unordered_set<QString> linked;
+  for (int i = 0; i < templ->Count(); ++i)
+    if (!templ->GetObj(i)->OnlyName.isEmpty()) linked.insert(templ->GetObj(i)->OnlyName);
+  for (int p = 0; p < pages->Count(); ++p) {
+    TPqPage* page = pages->GetPage(p);
+    page->ClearSelecteds();
+    for (int i = page->Count() - 1; i >= 0; --i)
+      if (linked.count(page->GetObj(i)->OnlyName)) page->Remove(page->GetObj(i));
+  }
+
+  const TIndexLabelSize& old = *pages->GetPage(0)->GetLabelSize();
+  const double dpi = FShown->DesignPixelsPerInch();
+  const int pageRight = Rounded(dpi * old.GetPageWidth());
+  const int pageBottom = Rounded(dpi * old.GetPageHeight());
+  const int templateScale = FTemplate->GetViewScale();
+
+  // A template object stands on the first label; what is kept is its place inside that label,
+  // so that its copies land at the same place on every label of the new stock.
+  FShown->SetPageIndex(0);
+  const TPointX first = FirstLabelCorner(*FShown);
+  for (int i = 0; i < templ->Count(); ++i) {
+    TPqControl& t = *templ->GetObj(i);
+    if (IsNumbered(t) || IsDataLinkedBox(t)) continue;
+    const TPointX at = PlaceCorner(t);
+    PlaceAt(t, at.X - first.X, at.Y - first.Y, templateScale);
+  }
+
+  for (int p = 0; p < pages->Count(); ++p) {
+    FShown->SetPageIndex(p);
+    TPqPage* page = pages->GetPage(p);
+    std::vector<TPqControl*> objects;
+    for (int i = 0; i < page->Count(); ++i)
+      objects.push_back(page->GetObj(i));
+    for (TPqControl* o : objects) {
+      const TPointX at = PlaceCorner(*o);
+      // Something lying beyond the sheet's edge belongs to the last label of its row or column.
+      int label = 1;
+      const TPointX off =
+          Relayout.LabelAt(label, std::min(Rounded(at.X), pageRight), std::min(Rounded(at.Y), pageBottom));
+      o->IsZipBar = o->IsBarcode = o->IsZipcode = o->IsSerialNum = o->IsSerialBarcode = false;
+      o->SetSerialNum(Word(0));
+      o->SerialSNum = o->SerialENum = label;
+      o->SetSerialStartLabel(Word(label));
+      std::unique_ptr<TPqControl> owned = page->Extract(o);
+      o->SetDiagram(templ);
+      templ->AddObject(owned.release());
+      for (int i = 0; i < templ->Count(); ++i)
+        if (templ->GetObj(i) != o && templ->GetObj(i)->GetName() == o->GetName()) {
+          o->SetName(templ->NewDefaultName(o->ClassName().mid(1)));
+          break;
+        }
+      PlaceAt(*o, std::max(0, Rounded(off.X)), std::max(0, Rounded(off.Y)), templateScale);
+    }
+  }
+  // The sheets are laid anew from the template.
+  while (pages->Count() > 1)
+    pages->Delete(pages->Count() - 1);
+  FShown->SetPageIndex(0);
+}
+
+void TLabelJob::RebuildFromTemplate(TStockRelayout& Relayout) {
+  TPqPages* templPages = FTemplate ? FTemplate->GetPages() : nullptr;
+  if (!templPages || templPages->Count() == 0 || FShown->GetPages()->Count() == 0) return;
+  TPqPage* templ = templPages->GetPage(0);
+  Relayout.AddRecordSheets();
+  auto ForEachSheetObject = [&](const std::function<void(TPqControl&)>& Visit) {
+    for (int p = 0; p < FShown->GetPages()->Count(); ++p) {
+      TPqPage* page = FShown->GetPages()->GetPage(p);
+      for (int i = 0; i < page->Count(); ++i)
+        Visit(*page->GetObj(i));
+    }
+  };
+  FShown->SetPageIndex(0);
+  const TPointX first = FirstLabelCorner(*FShown);
+  const int templateScale = FTemplate->GetViewScale();
+  std::vector<TPqControl*> objects;
+  for (int i = 0; i < templ->Count(); ++i)
+    objects.push_back(templ->GetObj(i));
+  // In the template's order, so that the copies stack on each label as the objects did before.
+  for (TPqControl* o : objects) {
+    auto* box = dynamic_cast<TdCustomFrame*>(o);
+    if (IsNumbered(*o)) {
+      if (box && o->IsSerialNum != o->IsSerialBarcode) {
+        std::unordered_set<QString> before;
+        ForEachSheetObject([&](TPqControl& C) { before.insert(C.OnlyName); });
+        FShown->SetPageIndex(0);
+        Relayout.Number(*box);
+        // The template box takes the new copies' link name, so that the next paper change finds
+        // them as its copies.
+        ForEachSheetObject([&](TPqControl& C) {
+          if (IsNumbered(C) && !before.count(C.OnlyName)) box->SetOnlyName(C.OnlyName);
+        });
+      }
+      continue;
+    }
+    if (IsDataLinkedBox(*o)) continue;
+    if (o->SerialSNum == 0) o->SerialSNum = 1;
+    if (o->SerialENum == 0) o->SerialENum = 1;
+    const int from = o->SerialSNum, end = std::max(o->SerialSNum, o->SerialENum);
+    FShown->SetPageIndex(0);
+    const bool copied = Relayout.CopyToLabels(*o, from, end);
+    const TPointX at = PlaceCorner(*o);
+    if (from == end && copied) {
+      TEditScope hold(FTemplate, TEditMode::Build);
+      templ->Remove(o);
+    } else {
+      PlaceAt(*o, at.X + first.X, at.Y + first.Y, templateScale);
+    }
+  }
+  FShown->SetPageIndex(0);
 }
 
 TLabelJob* LabelJobOf(const TDocumentServices* Document) {

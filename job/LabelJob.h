@@ -21,10 +21,31 @@
 
 class TDataWindowLink;
 class TDocumentServices;
+class TIndexLabelSize;
 class TMainFormLink;
+class TPqControl;
 class TPqCustomReportPmm;
 class TPqPage;
+class TdCustomFrame;
 struct TWizardRunExtras;
+
+// What moving the sheets' objects onto a new stock asks of the layers above the job, which repeat
+// an object over labels and number labels. The window hands in its own; a window-less caller one
+// over its own surface and merge engine.
+class TStockRelayout {
+public:
+  virtual ~TStockRelayout() = default;
+  // The label of the shown document's selected page under (X, Y) and the point's place inside it.
+  // LabelNo: counted from 1 over all the sheets; a point past the last column or row belongs to it.
+  virtual TPointX LabelAt(int& LabelNo, int X, int Y) = 0;
+  // Object, whose own place is its place inside a label, copied to labels FromLabel..EndLabel of
+  // the sheets as linked copies, with no copy on the template; false when nothing was copied.
+  virtual bool CopyToLabels(TPqControl& Object, int FromLabel, int EndLabel) = 0;
+  // The labels numbered again from the template's numbered box Box, which stays their master.
+  virtual void Number(TdCustomFrame& Box) = 0;
+  // Sheets enough for the ticked rows of the merge data, the template's linked boxes as they are.
+  virtual void AddRecordSheets() = 0;
+};
 
 class TLabelJob : public TJobLink {
   // Declared first: the documents that read it go before it.
@@ -122,7 +143,23 @@ public:
   // it or forward to where the run left it.
   void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
 
+  // ---- the label stock ----
+  // Every sheet of the shown document is cut to Stock, on a white sheet, with the stock's label
+  // codes; the template's label follows.
+  void SetStock(const std::shared_ptr<TIndexLabelSize>& Stock);
+  // The template's label and the page settings follow Stock, the stock of the shown document's
+  // first sheet (as a document is read).
+  void FollowStock(const std::shared_ptr<TIndexLabelSize>& Stock);
+  // A chosen stock replaces the sheets' stock. Without Relayout the template starts anew, one empty
+  // page, for a document its caller has emptied. With it, the objects stay: linked copies are made anew from
+  // their template object, every other object keeps its place inside its label and its label's
+  // number, numbered runs are numbered again, and the sheets are laid anew for the new stock. The
+  // document's undo steps go either way; only a kept document counts as modified.
+  void ChangeStock(const std::shared_ptr<TIndexLabelSize>& Stock, TStockRelayout* Relayout);
+
 private:
+  void MoveObjectsToTemplate(TStockRelayout& Relayout);
+  void RebuildFromTemplate(TStockRelayout& Relayout);
   // The rule over the two documents; false without a shown document.
   bool WithCopies(const std::function<void(TLinkedCopies&)>& Run);
 

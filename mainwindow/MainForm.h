@@ -443,18 +443,13 @@ public:
   // ---- new document and label stock (MainFormStock.cpp) ----
   void ActFile_NewExecute();
   void ActFile_ResizeExecute();
-  // Asks for a stock and applies it: a new empty document, or with PaperResize the objects moved
+  // Asks for a stock and applies it: a new empty document, or with KeepObjects the objects moved
   // to the same labels of the new stock. False when nothing changed.
-  bool ApplyNewLabelStock();
+  bool ApplyNewLabelStock(bool KeepObjects);
   // The selected page's stock in screen pixels and the index-label guides of Label.ini.
   void SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& mWidth, double& mHeight,
                      double& mHorizSpace, double& mVertSpace, double& GuideLeft, double& GuideTop,
                      double& GuideWidth, double& GuideHeight, double& GuideGap);
-  // Before the stock changes: linked copies dropped and every other object moved onto the
-  // template at its place inside its label, remembering the label's number.
-  void MoveObjectsToTemplate();
-  // After the stock changed: every template object copied again over its labels.
-  void RebuildFromTemplate();
   // The data-link panel and its commands after the stock changed under linked data.
   void ShowDataLinkState();
 
@@ -548,7 +543,6 @@ public:
   bool First = true;
   bool IsLoading = false;
   bool IsClosing = false;
-  bool PaperResize = false;
   bool DirectAdd = false;
   bool Already = false;
   bool NoChange = false;

@@ -66,7 +66,6 @@ bool TMainForm::AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSh
 
 TLabelCopies TMainForm::LabelCopiesOn(TPqReportPmm& Report) {
   TLabelCopies copies(Report, VirtualReport);
-  copies.PaperResize = PaperResize;
   copies.AddPage = [this] {
     DirectAdd = true;
     ActPage_AddExecute();

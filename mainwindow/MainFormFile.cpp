@@ -234,7 +234,6 @@ bool TMainForm::OpenDocument(const QString& Path) {
   TWaitCursor wait;
   const bool running = tmrSave->isActive();
   tmrSave->stop();
-  PaperResize = false;
   drReport->HideEditor();
   try {
     TEditScope loading(*drReport, TEditMode::Load);

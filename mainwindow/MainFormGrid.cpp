@@ -101,7 +101,6 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
   if (!model) return false;
 
   TLabelCopies copies(*report, VirtualReport);
-  copies.PaperResize = PaperResize;
   copies.AddPage = [this] {
     DirectAdd = true;
     ActPage_AddExecute();

@@ -107,7 +107,6 @@ void TMainForm::ActWizardExecute() {
   if (!stock) return;
   Wizarding = true;
   ActTool_NoneExecute();
-  PaperResize = false;
   SetVisible(TMainControl::DBPanel, false);
   ShowWindowCommands({TCommand::ActView_DBProp});
   SetChecked(TMainControl::btnDBProp, false);

@@ -7,7 +7,9 @@
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
+#include "document/LabelCells.h"
 #include "document/LabelRows.h"
+#include "document/LabelSize.h"
 #include "document/Render.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
@@ -15,7 +17,9 @@
 #include "job/Gesture.h"
 #include "job/WizardRunExtras.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -339,6 +343,102 @@ TEST_F(LabelJobTest, UndoingARunTakesDownItsTemplateCopyAndEmptySheetsAndRedoBri
   EXPECT_EQ(Sheets.GetPages()->GetPage(3), added);
   EXPECT_EQ(Sheets.FromLabel, 5);
   EXPECT_TRUE(run.HeldObjects.empty() && run.HeldPages.empty());
+}
+
+// Stands for the layers that repeat and number over labels: finds labels by the document's rule
+// and notes what it is asked to copy and number, with the object's place at that moment.
+struct TNotedRelayout : TStockRelayout {
+  TPqCustomReportPmm& Sheets;
+  explicit TNotedRelayout(TPqCustomReportPmm& S) : Sheets(S) {}
+  struct TCopy {
+    QString Name;
+    int From, End;
+    TPoint Place;
+  };
+  std::vector<TCopy> Copies;
+  std::vector<QString> Numbered;
+  int SheetRuns = 0;
+  TPointX LabelAt(int& LabelNo, int X, int Y) override {
+    const auto hit = LabelCellHolding(&Sheets, X, Y);
+    if (!hit) return LabelNo = 1, TPointX(0, 0);
+    const TIndexLabelSize& s = *Sheets.GetSelectedPage()->GetLabelSize();
+    LabelNo = hit->Position + Sheets.GetPageIndex() * s.fRows * s.fColumns;
+    return TPointX(X - std::lround(hit->X), Y - std::lround(hit->Y));
+  }
+  bool CopyToLabels(TPqControl& Object, int From, int End) override {
+    auto& f = dynamic_cast<TdCustomFrame&>(Object);
+    Copies.push_back({f.GetName(), From, End, TPoint(f.Left, f.Top)});
+    return true;
+  }
+  void Number(TdCustomFrame& Box) override {
+    Numbered.push_back(Box.GetName());
+    TEditScope build(Sheets, TEditMode::Build);
+    TPqPage* page = Sheets.GetPages()->GetPage(0);
+    auto* copy = new TdCustomFrame(page);
+    page->AddObject(copy);
+    copy->SetDiagram(page);
+    copy->SetName(QStringLiteral("N1"));
+    copy->IsSerialNum = true;
+    copy->SetOnlyName(QStringLiteral("renumbered"));
+  }
+  void AddRecordSheets() override { ++SheetRuns; }
+};
+
+// A change of stock that keeps the objects: each object of a sheet goes onto the template at its
+// place inside its label, remembering the label's number over all sheets, and is repeated from
+// there over the new stock; a linked copy goes, its template object repeats; a numbered run is
+// numbered again and its template box follows the new copies' link name. Without the objects
+// the template starts empty. Either way no undo step is left, and only a kept document is modified.
+TEST_F(LabelJobTest, ChangingTheStockMovesEveryObjectOntoTheTemplateByItsLabelAndRepeatsItFromThere) {
+  First->SetLabelSize(DesignStock3x7());
+  Second->SetLabelSize(First->GetSharedLabelSize());
+  // Labels of 240 x 134 pixels; the second's corner is (278, 58), the first's (29, 58).
+  Copy(First, Sheets, QStringLiteral("A"), 278 + 10, 58 + 5)->SetOnlyName(QString());
+  Copy(Second, Sheets, QStringLiteral("B"), 29 + 7, 58 + 3)->SetOnlyName(QString());
+  Copy(First, Sheets, QStringLiteral("LinkedCopy"), 278 + 20, 58 + 20);
+  TdCustomFrame* repeated = Copy(TemplatePage, Template, QStringLiteral("T"), 29 + 20, 58 + 20);
+  repeated->SerialSNum = 1;
+  repeated->SerialENum = 42;
+  TdCustomFrame* numbered = Copy(TemplatePage, Template, QStringLiteral("S"), 4, 4);
+  numbered->SetOnlyName(QStringLiteral("run"));
+  numbered->IsSerialNum = true;
+  Sheets.Store->ClearEntries();
+
+  auto stock = DesignStock3x7(QStringLiteral("A4-1234"));
+  stock->fColumns = 2;
+  TNotedRelayout relayout(Sheets);
+  Job.ChangeStock(stock, &relayout);
+
+  ASSERT_EQ(relayout.Copies.size(), 3u);
+  const auto& c = relayout.Copies;
+  EXPECT_EQ(std::make_tuple(c[0].Name, c[0].From, c[0].End, c[0].Place),
+            std::make_tuple(QStringLiteral("T"), 1, 42, TPoint(20, 20)));
+  EXPECT_EQ(std::make_tuple(c[1].Name, c[1].From, c[1].End, c[1].Place),
+            std::make_tuple(QStringLiteral("A"), 2, 2, TPoint(10, 5)));
+  EXPECT_EQ(std::make_tuple(c[2].Name, c[2].From, c[2].End, c[2].Place),
+            std::make_tuple(QStringLiteral("B"), 22, 22, TPoint(7, 3)));
+  EXPECT_EQ(relayout.Numbered, std::vector<QString>{QStringLiteral("S")});
+  EXPECT_EQ(relayout.SheetRuns, 1);
+  // One-label objects live on as their copies; the run's template object stays on the first label.
+  ASSERT_EQ(TemplatePage->Count(), 2);
+  EXPECT_EQ(TemplatePage->GetObj(0), repeated);
+  EXPECT_EQ(TPoint(repeated->Left, repeated->Top), TPoint(29 + 20, 58 + 20));
+  EXPECT_EQ(numbered->OnlyName, QStringLiteral("renumbered"));
+  ASSERT_EQ(Sheets.GetPages()->Count(), 1);
+  EXPECT_EQ(First->Count(), 1) << "the linked copy went; only the fresh numbered copy is there";
+  EXPECT_EQ(First->GetSharedLabelSize(), stock);
+  EXPECT_EQ(TemplatePage->GetSharedLabelSize(), stock);
+  EXPECT_EQ(TemplatePage->LabelCodeNumber, First->LabelCodeNumber);
+  EXPECT_FALSE(First->LabelCodeNumber.isEmpty());
+  EXPECT_EQ(Sheets.Store->EntryCount(), 0);
+  EXPECT_TRUE(Sheets.Store->GetModified());
+
+  Sheets.Store->SetModified(false);
+  Job.ChangeStock(DesignStock3x7(), nullptr);
+  ASSERT_EQ(Template.GetPages()->Count(), 1);
+  EXPECT_EQ(Template.GetPages()->GetPage(0)->Count(), 0);
+  EXPECT_EQ(Template.GetPages()->GetPage(0)->GetLabelSize()->fColumns, 3);
+  EXPECT_FALSE(Sheets.Store->GetModified());
 }
 
 TEST_F(LabelJobTest, ADocumentAndItsJobLetGoOfEachOtherWhicheverGoesFirst) {
