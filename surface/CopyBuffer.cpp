@@ -4,6 +4,7 @@
 #include "surface/CopyBuffer.h"
 
 #include "base/MsgTexts.h"
+#include "base/PqIni.h"
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
 #include "document/EditScope.h"
@@ -322,6 +323,8 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std
   if (!page) return false;
   ++AddOnlyNameInt;
   TSurfaceMainLink& main = MainLink();
+  // Every object read and recorded asks for the same settings: look at their files once.
+  TIniReadScope settings;
   // However many objects arrive, one undo takes the paste back.
   TGesture gesture(Document());
 
