@@ -7,6 +7,7 @@
 #include <QHash>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
 
@@ -55,6 +56,8 @@ bool Settled(const TFileStamp& S) {
 struct TCachedFile {
   TFileStamp Stamp;
   bool Trusted = false;
+  // The read scope in which the file was last looked at (0: none).
+  quint64 CheckedIn = 0;
   quint64 Generation = 0;
   QHash<QString, QString> Values; // section + '\n' + key -> value as read
 };
@@ -62,10 +65,24 @@ struct TCachedFile {
 std::mutex CacheLock;
 QHash<QString, TCachedFile> Cache;
 quint64 NextGeneration = 1;
+std::atomic<quint64> NextScope{1};
+
+// The read scope open on this thread (0: none), how deeply it is nested, and the paths of the
+// settings names asked for in it.
+thread_local quint64 OpenScope = 0;
+thread_local int ScopeDepth = 0;
+thread_local QHash<QString, QString>* ScopePaths = nullptr;
+
+// Whether the values kept for F may be given without looking at the file.
+bool Usable(const TCachedFile& F) {
+  return F.Trusted || (OpenScope != 0 && F.CheckedIn == OpenScope);
+}
 
 // The entry of Path brought up to date with the file; call with CacheLock held.
 TCachedFile& Refresh(const QString& Path) {
   TCachedFile& f = Cache[Path];
+  if (OpenScope != 0 && f.Generation != 0 && f.CheckedIn == OpenScope) return f;
+  f.CheckedIn = OpenScope;
   const TFileStamp now = StampOf(Path);
   if (f.Generation == 0 || !f.Trusted || !(now == f.Stamp)) {
     f.Stamp = now;
@@ -77,6 +94,19 @@ TCachedFile& Refresh(const QString& Path) {
 }
 
 } // namespace
+
+TIniReadScope::TIniReadScope() {
+  if (ScopeDepth++ > 0) return;
+  OpenScope = NextScope++;
+  ScopePaths = new QHash<QString, QString>;
+}
+
+TIniReadScope::~TIniReadScope() {
+  if (--ScopeDepth > 0) return;
+  OpenScope = 0;
+  delete ScopePaths;
+  ScopePaths = nullptr;
+}
 
 QString IniFilePath(const QString& FileName) {
   if (FileName.isEmpty()) return ProgramPath(QStringLiteral("Label.ini"));
@@ -91,12 +121,19 @@ void ReadIniValue(const QString& FileName, const QString& Section, const QString
 }
 
 QString ReadIniValue(const QString& FileName, const QString& Section, const QString& Key) {
-  const QString path = IniFilePath(FileName);
+  QString path;
+  if (ScopePaths) {
+    auto it = ScopePaths->constFind(FileName);
+    if (it == ScopePaths->constEnd()) it = ScopePaths->insert(FileName, IniFilePath(FileName));
+    path = *it;
+  } else {
+    path = IniFilePath(FileName);
+  }
   const QString slot = Section + QLatin1Char('\n') + Key;
   {
     std::lock_guard<std::mutex> lock(CacheLock);
     TCachedFile& f = Refresh(path);
-    if (f.Trusted) {
+    if (Usable(f)) {
       const auto it = f.Values.constFind(slot);
       if (it != f.Values.constEnd()) return *it;
     }
@@ -112,7 +149,7 @@ QString ReadIniValue(const QString& FileName, const QString& Section, const QStr
   if (v == QLatin1String("Null")) v.clear();
   std::lock_guard<std::mutex> lock(CacheLock);
   TCachedFile& f = Refresh(path);
-  if (f.Trusted) f.Values.insert(slot, v);
+  if (Usable(f)) f.Values.insert(slot, v);
   return v;
 }
 
@@ -121,7 +158,7 @@ quint64 IniFileGeneration(const QString& FileName) {
   std::lock_guard<std::mutex> lock(CacheLock);
   TCachedFile& f = Refresh(path);
   // An unsettled file gets a fresh number each time, so nothing derived from it is kept.
-  if (!f.Trusted) f.Generation = NextGeneration++;
+  if (!Usable(f)) f.Generation = NextGeneration++;
   return f.Generation;
 }
 

@@ -12,5 +12,15 @@ QString ReadIniValue(const QString& FileName, const QString& Section, const QStr
 // what it derived from the file's values until it changes. A file changed moments ago gives a new
 // number on every call (its timestamp cannot yet tell a further change).
 quint64 IniFileGeneration(const QString& FileName);
+// While one lives on a thread, each settings file that thread reads is looked at on disk once: a
+// gesture that makes many objects, each asking for the same values, reads them from memory after
+// the first. Values written meanwhile through WriteIniValue are still seen.
+class TIniReadScope {
+public:
+  TIniReadScope();
+  ~TIniReadScope();
+  TIniReadScope(const TIniReadScope&) = delete;
+  TIniReadScope& operator=(const TIniReadScope&) = delete;
+};
 // Writes the value unchanged; false when the file cannot be written.
 bool WriteIniValue(const QString& FileName, const QString& Section, const QString& Key, const QString& Value);

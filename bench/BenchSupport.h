@@ -75,13 +75,14 @@ inline void CopyTree(const QString& From, const QString& To) {
   }
 }
 
-// Keeps each benchmark's time (the mean when repeated) after the usual table.
+// Keeps each benchmark's time (the median when repeated: one slow round on a shared machine must
+// not move it) after the usual table.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
     for (const Run& r : Runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
         Times[r.run_name.function_name] = r.GetAdjustedRealTime();
   }
   std::map<std::string, double> Times;

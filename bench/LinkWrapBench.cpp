@@ -9,8 +9,9 @@
 //   tw_bench_LinkWrapBench 100000 korean     words with blanks between them
 //   tw_bench_LinkWrapBench 100000 unbroken   Korean without a blank
 //   tw_bench_LinkWrapBench 100000 latin
-// Prints the link's seconds, the straightforward measure's, their ratio and the peak resident
-// memory in MB.
+// A third argument gives the rounds (5 when not given): each round links in a fresh window and
+// measures again. Prints every round, then the medians of the link's seconds, the straightforward
+// measure's and their ratios, and the peak resident memory in MB.
 #include "BenchSupport.h"
 
 #include "datawindow/DataWindow.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -111,38 +113,54 @@ int main(int argc, char** argv) {
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) return 1;
   }
 
-  TMainForm form;
-  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
-  form.resize(1200, 800);
-  form.show();
-  if (auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))) pages->setCurrentIndex(1);
-  QApplication::processEvents();
-  if (!form.FInspector || !form.MergeEngine()) return 1;
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  std::vector<double> links, measures, ratios;
+  for (int round = 0; round < rounds; ++round) {
+    TMainForm form;
+    form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+    form.resize(1200, 800);
+    form.show();
+    if (auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))) pages->setCurrentIndex(1);
+    QApplication::processEvents();
+    if (!form.FInspector || !form.MergeEngine()) return 1;
 
-  const Clock::time_point linkStart = Clock::now();
-  form.FInspector->LoadAndLinkFile(data);
-  QApplication::processEvents();
-  const double link = Seconds(linkStart, Clock::now());
+    const Clock::time_point linkStart = Clock::now();
+    form.FInspector->LoadAndLinkFile(data);
+    QApplication::processEvents();
+    const double link = Seconds(linkStart, Clock::now());
 
-  const std::vector<TdCustomFrame*> boxes = FramesOf(form.MergeEngine()->TemplatePage());
-  if (boxes.size() != 2) {
-    std::fprintf(stderr, "the link made %zu boxes, not 2\n", boxes.size());
-    return 1;
-  }
-  const Clock::time_point measureStart = Clock::now();
-  bool same = true;
-  for (const TdCustomFrame* b : boxes) {
-    const int expected = StraightforwardHeight(*b, columns[size_t(b->DBCol)]);
-    if (b->Height != expected) {
-      std::fprintf(stderr, "column %d: the link made its box %d high, the records need %d\n", int(b->DBCol),
-                   b->Height, expected);
-      same = false;
+    const std::vector<TdCustomFrame*> boxes = FramesOf(form.MergeEngine()->TemplatePage());
+    if (boxes.size() != 2) {
+      std::fprintf(stderr, "the link made %zu boxes, not 2\n", boxes.size());
+      return 1;
     }
+    const Clock::time_point measureStart = Clock::now();
+    bool same = true;
+    for (const TdCustomFrame* b : boxes) {
+      const int expected = StraightforwardHeight(*b, columns[size_t(b->DBCol)]);
+      if (b->Height != expected) {
+        std::fprintf(stderr, "column %d: the link made its box %d high, the records need %d\n", int(b->DBCol),
+                     b->Height, expected);
+        same = false;
+      }
+    }
+    const double measure = Seconds(measureStart, Clock::now());
+    if (!same) return 1;
+    std::printf("  round %d: link %.2f s  straightforward measure %.2f s  ratio %.2f\n", round + 1, link,
+                measure, link / measure);
+    std::fflush(stdout);
+    links.push_back(link);
+    measures.push_back(measure);
+    ratios.push_back(link / measure);
   }
-  const double measure = Seconds(measureStart, Clock::now());
-  if (!same) return 1;
-  std::printf("%s rows %d  link %.2f s  straightforward measure %.2f s  ratio %.2f  peak %.0f MB\n", kind,
-              rows, link, measure, link / measure, StatusKB("VmHWM:") / 1024.0);
+  const auto median = [](std::vector<double> V) {
+    std::sort(V.begin(), V.end());
+    return V[V.size() / 2];
+  };
+  std::printf("%s rows %d  link %.2f s  straightforward measure %.2f s  ratio %.2f (medians of %d rounds)  "
+              "peak %.0f MB\n",
+              kind, rows, median(links), median(measures), median(ratios), rounds,
+              StatusKB("VmHWM:") / 1024.0);
   Application.SetProgramFolder(QString());
   return 0;
 }

@@ -521,8 +521,14 @@ int main(int argc, char** argv) {
   RegisterShapeClasses();
   bool googleBenchmark = false;
   int rounds = 7;
-  const std::vector<int> records{5000, 50000};
+  // --records=a[,b] measures only those counts (5,000 and 50,000 when not given).
+  std::vector<int> records{5000, 50000};
   for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--records=", 10) == 0) {
+      records.clear();
+      for (const QByteArray& n : QByteArray(argv[i] + 10).split(','))
+        if (n.toInt() > 0) records.push_back(n.toInt());
+    }
     if (std::strncmp(argv[i], "--benchmark", 11) == 0) googleBenchmark = true;
     if (std::strcmp(argv[i], "--check") == 0) return SelectQueue() && CheckFloor() ? 0 : 1;
     if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));

@@ -212,12 +212,15 @@ int main(int argc, char** argv) {
   RegisterClass(ClassOf<TdCustomFrame>());
   // Every new name starts from the time text the stored names start from.
   SetNameClock([] { return QString::fromLatin1(Stamp); });
-  // --rounds=N (5 when not given); --counts=a,b,c in place of 10,000, 20,000 and 100,000.
+  // --rounds=N (5 when not given); --counts=a,b,c in place of 10,000, 20,000 and 100,000;
+  // --only=gesture[,fresh|reopened] to measure one line.
   int rounds = 5;
+  QString only;
   int counts[] = {10000, 20000, 100000};
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
     if (arg.startsWith(QLatin1String("--rounds="))) rounds = std::max(1, arg.mid(9).toInt());
+    if (arg.startsWith(QLatin1String("--only="))) only = arg.mid(7);
     if (arg.startsWith(QLatin1String("--counts="))) {
       const QStringList c = arg.mid(9).split(u',');
       for (int k = 0; k < 3 && k < c.size(); ++k)
@@ -226,6 +229,11 @@ int main(int argc, char** argv) {
   }
   for (const TGesture gesture : {TGesture::Paste, TGesture::Drop, TGesture::Repeat, TGesture::Insertion})
     for (const bool reopened : {false, true}) {
+      const QStringList wanted = only.split(u',');
+      if (!only.isEmpty() &&
+          (wanted[0] != QLatin1String(GestureNames[int(gesture)]) ||
+           (wanted.size() > 1 && wanted[1] != QLatin1String(reopened ? "reopened" : "fresh"))))
+        continue;
       std::vector<double> wall[3], cpu[3];
       for (int round = 0; round < rounds; ++round)
         for (int c = 0; c < 3; ++c) {

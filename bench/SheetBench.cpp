@@ -118,7 +118,7 @@ void Load(benchmark::State& state, const QString& Path) {
 void BM_ReadXlsx(benchmark::State& state) {
   Load(state, XlsxPath());
 }
-BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 void BM_ReadXls(benchmark::State& state) {
   Load(state, XlsPath());
@@ -233,7 +233,8 @@ void BM_OpenpyxlReadOnly(benchmark::State& state) {
   }
   state.counters["peak_MiB"] = peak;
 }
-BENCHMARK(BM_OpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+// One read a round: repeated, and the ratio takes the median round.
+BENCHMARK(BM_OpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 struct TNoHost : TTickHost {
   bool IsCtrlButtonDown() override { return true; }

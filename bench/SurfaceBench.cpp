@@ -406,7 +406,7 @@ public:
   void ReportRuns(const std::vector<Run>& Runs) override {
     TRatioReporter::ReportRuns(Runs);
     for (const Run& r : Runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
         CpuTimes[r.run_name.function_name] = r.GetAdjustedCPUTime();
   }
   std::map<std::string, double> CpuTimes;

@@ -19,12 +19,17 @@ const TOnlyNameIndex* CountedNames(const TPqCustomReportPmm* Report) {
   TOnlyNameIndex& index = *Report->OnlyNameIndex();
   if (!index.Counting()) {
     index.Begin();
-    if (TPqPages* pages = Report->GetPages())
+    if (TPqPages* pages = Report->GetPages()) {
+      size_t objects = 0;
+      for (int p = 0; p < pages->Count(); ++p)
+        objects += size_t(pages->GetPage(p)->Count());
+      index.Reserve(objects);
       for (int p = 0; p < pages->Count(); ++p) {
         TPqPage* page = pages->GetPage(p);
         for (int i = 0; i < page->Count(); ++i)
           index.Add(page->GetObj(i)->OnlyName);
       }
+    }
   }
   return &index;
 }

@@ -1,6 +1,7 @@
 #include "document/DocumentFile.h"
 
 #include "base/LostPictures.h"
+#include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
@@ -646,6 +647,8 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
 }
 
 void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
+  // Every object read asks for the same settings: look at their files once for the whole read.
+  TIniReadScope settings;
   TAboutSettingsScope settingsReadOnce;
   // Inflated as the objects are read: a large document is never held whole in its plain form.
   TInflateStream plain(AStream);

@@ -4,9 +4,11 @@
 #include "surface/CopyBuffer.h"
 
 #include "base/MsgTexts.h"
+#include "base/PqIni.h"
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
 #include "document/EditScope.h"
+#include "document/InflateStream.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/ReportServices.h"
@@ -110,9 +112,9 @@ bool IsCopyable(const TPqControl* O) {
 } // namespace
 
 std::vector<TPqControl*> ReadCopyBuffer(TStream& Container, TPqPage& Page) {
-  TMemoryStream plain;
-  TPqZlibStream::DecompressionTo(Container, plain);
-  plain.SetPosition(0);
+  // Inflated as the objects are read: a copy of many objects is never held whole in its plain
+  // form, whose fresh pages cost a large paste more than its objects.
+  TInflateStream plain(Container);
   TPqReaderStream reader(plain);
   const int32_t count = reader.ReadInteger();
   // Every object takes at least the length of its class name.
@@ -322,6 +324,8 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std
   if (!page) return false;
   ++AddOnlyNameInt;
   TSurfaceMainLink& main = MainLink();
+  // Every object read and recorded asks for the same settings: look at their files once.
+  TIniReadScope settings;
   // However many objects arrive, one undo takes the paste back.
   TGesture gesture(Document());
 

@@ -1,5 +1,6 @@
 #include "surface/LabelCopies.h"
 
+#include "base/PqIni.h"
 #include "base/ValueStream.h"
 #include "document/EditScope.h"
 #include "document/ReportServices.h"
@@ -410,6 +411,8 @@ int TLabelCopies::ApplyObjects(int PageIndex, const std::vector<TPqControl*>& So
                                const TLabelRange& Range, int SizeMode) {
   TPqPage* page = FReport.Document().GetPages()->GetPage(PageIndex);
   if (!page) return 0;
+  // Every copy made asks for the same settings: look at their files once.
+  TIniReadScope settings;
   int copied = 0;
   for (TPqControl* o : Sources) {
     FReport.SetPageIndex(PageIndex);

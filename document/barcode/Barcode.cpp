@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -143,8 +144,12 @@ struct TPlacedBars {
   std::vector<QRect> Ground, Bars;
 };
 
-QHash<TPlacedBarsKey, TPlacedBars>& PlacedBars() {
-  thread_local QHash<TPlacedBarsKey, TPlacedBars> kept;
+// The bars are held apart from the table: its storage grows by moving every entry, and a first
+// paint of many sheets inserts one for every barcode it draws.
+using TPlacedBarsTable = QHash<TPlacedBarsKey, std::shared_ptr<const TPlacedBars>>;
+
+TPlacedBarsTable& PlacedBars() {
+  thread_local TPlacedBarsTable kept;
   return kept;
 }
 // Several sheets of labels, at some hundred bytes each.
@@ -518,13 +523,13 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
     key = TPlacedBarsKey{Text,   int(FBarCodeType),      FRatio, FCheckSum, int(FCheckSumMethod), ARect,
                          AAngle, Canvas.PlacementBasis()};
     const auto found = PlacedBars().constFind(*key);
-    if (found != PlacedBars().cend() && Canvas.PlacesRects(found->Place)) {
+    if (found != PlacedBars().cend() && Canvas.PlacesRects((*found)->Place)) {
       Canvas.Pen.Style = psClear;
       Canvas.Brush.Style = bsSolid;
       Canvas.Brush.Color = FColor;
-      Canvas.FillPlacedRects(found->Ground.data(), int(found->Ground.size()));
+      Canvas.FillPlacedRects((*found)->Ground.data(), int((*found)->Ground.size()));
       Canvas.Brush.Color = FBarColor;
-      Canvas.FillPlacedRects(found->Bars.data(), int(found->Bars.size()));
+      Canvas.FillPlacedRects((*found)->Bars.data(), int((*found)->Bars.size()));
       return;
     }
   }
@@ -596,11 +601,11 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
       Canvas.FillRects(bars.constData(), int(bars.size()));
     }
     if (key && placedGround && placedBars) {
-      QHash<TPlacedBarsKey, TPlacedBars>& all = PlacedBars();
+      TPlacedBarsTable& all = PlacedBars();
       if (all.size() >= PlacedBarsKept) all.clear();
       if (all.capacity() < PlacedBarsKept) all.reserve(PlacedBarsKept);
       // Moved in: inserting copies the key and both lists of rectangles.
-      all.emplace(std::move(*key), std::move(kept));
+      all.emplace(std::move(*key), std::make_shared<const TPlacedBars>(std::move(kept)));
     }
   }
   if (ShowText) PaintHumanReadable(Canvas, enc.HumanReadable(), bw, h);

@@ -951,7 +951,10 @@ std::vector<TRect> TdCustomFrame::GetRepaintRectArr() {
 }
 
 void TdCustomFrame::Redraw() {
-  if (TDocumentServices* report = GetDocument()) report->InvalidateRect(RotateRect(DisplayRect()), true);
+  // The turned outline is worth working out only for a window to repaint: a document that none
+  // shows (one being opened, printed or merged) would throw it away for every object it reads.
+  if (TDocumentServices* report = GetDocument(); report && report->Shown())
+    report->InvalidateRect(RotateRect(DisplayRect()), true);
 }
 
 // ---- hit tests -----------------------------------------------------------------------------------

@@ -144,6 +144,8 @@ public:
   // Counts Name here (once, however often it is added); nothing unless counting. A name counted
   // in another index leaves that one.
   void Add(TOnlyNameText& Name);
+  // Room for More names beyond those counted, so that counting a large document grows no table.
+  void Reserve(size_t More) { FCounts.reserve(FCounts.size() + More); }
   // Whether an object counted here bears Name.
   bool Has(const QString& Name) const { return FCounts.find(Name) != FCounts.end(); }
   // How many different names are counted.
@@ -155,8 +157,13 @@ public:
 private:
   friend class TOnlyNameText;
   void Count(const QString& Name, int Delta);
+  // Not noexcept on purpose: the table then keeps each name's hash beside it, and a look-up in a
+  // large index compares hashes instead of reading (and hashing again) the texts of its neighbours.
+  struct THash {
+    size_t operator()(const QString& Name) const { return qHash(Name); }
+  };
   quint64 FKey = 0;
-  std::unordered_map<QString, int> FCounts;
+  std::unordered_map<QString, int, THash> FCounts;
 };
 
 class TPqControl : public TPqBaseControl, public TTextOwner, public TLinkPointOwner {

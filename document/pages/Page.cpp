@@ -721,12 +721,29 @@ void TPqPage::RemoveStackedFrames() {
   // the page's order: from the last frame back, every other frame of its name within 20 pixels
   // goes. The page's last object is never the one removed.
   const TPqControl* last = FCompList.back().get();
-  QHash<QString, std::vector<TPqControl*>> byName;
+  // Most pages bear every name once: frames are sorted by the hash of their name (page order kept
+  // among equals), and only a run of equal hashes is grouped by name, so that a page of distinct
+  // names is settled without a table of its names.
+  std::vector<std::pair<size_t, TPqControl*>> hashed;
+  hashed.reserve(FCompList.size());
   for (const auto& obj : FCompList)
-    if (AsFrame(obj.get())) byName[obj->OnlyName].push_back(obj.get());
+    if (AsFrame(obj.get())) hashed.emplace_back(qHash(static_cast<const QString&>(obj->OnlyName)), obj.get());
+  std::stable_sort(hashed.begin(), hashed.end(),
+                   [](const auto& A, const auto& B) { return A.first < B.first; });
+  std::vector<std::vector<TPqControl*>> groups;
+  for (size_t b = 0, e = 0; b < hashed.size(); b = e) {
+    e = b + 1;
+    while (e < hashed.size() && hashed[e].first == hashed[b].first)
+      ++e;
+    if (e - b < 2) continue;
+    QHash<QString, std::vector<TPqControl*>> byName;
+    for (size_t i = b; i < e; ++i)
+      byName[hashed[i].second->OnlyName].push_back(hashed[i].second);
+    for (std::vector<TPqControl*>& group : byName)
+      if (group.size() > 1) groups.push_back(std::move(group));
+  }
   QSet<const TPqControl*> removed;
-  for (const std::vector<TPqControl*>& group : std::as_const(byName)) {
-    if (group.size() < 2) continue;
+  for (const std::vector<TPqControl*>& group : groups) {
     for (auto q = group.rbegin(); q != group.rend(); ++q) {
       if (removed.contains(*q)) continue;
       const TPqFrameOnPage* kept = AsFrame(*q);

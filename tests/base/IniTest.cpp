@@ -259,3 +259,34 @@ TEST(IniValue, KeptValuesFollowEveryChangeOfTheFile) {
   QFile::remove(path);
   EXPECT_EQ(undo(), QString());
 }
+
+// Inside a read scope the file is looked at once, yet our own writes show at once and the scope's
+// end lets a change made behind our back be seen again, also in a file just written.
+TEST(IniValue, ReadScopeKeepsValuesOnlyWhileItLives) {
+  TTempProgramFolder folder(false);
+  const QString path = folder.Path(QStringLiteral("User.ini"));
+  const auto undo = [] {
+    return ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"));
+  };
+  WriteFile(path, "[Environ]\r\nUndoRedo=1\r\n");
+  {
+    TIniReadScope outer;
+    EXPECT_EQ(undo(), QStringLiteral("1"));
+    const quint64 generation = IniFileGeneration(QStringLiteral("User"));
+    {
+      TIniReadScope nested;
+      WriteFile(path, "[Environ]\r\nUndoRedo=0\r\n");
+      EXPECT_EQ(undo(), QStringLiteral("1"));
+    }
+    EXPECT_EQ(undo(), QStringLiteral("1")); // the outer scope still lives
+    EXPECT_EQ(IniFileGeneration(QStringLiteral("User")), generation);
+    ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                              QStringLiteral("2")));
+    EXPECT_EQ(undo(), QStringLiteral("2"));
+    WriteFile(path, "[Environ]\r\nUndoRedo=3\r\n");
+    EXPECT_EQ(undo(), QStringLiteral("2"));
+  }
+  EXPECT_EQ(undo(), QStringLiteral("3"));
+  WriteFile(path, "[Environ]\r\nUndoRedo=4\r\n");
+  EXPECT_EQ(undo(), QStringLiteral("4"));
+}
