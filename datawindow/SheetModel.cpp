@@ -80,10 +80,38 @@ QVariant TSheetModel::data(const QModelIndex& Index, int Role) const {
   }
 }
 
-QList<QTextLayout::FormatRange> TSheetModel::RunRanges(const QModelIndex& Index) const {
+QList<QTextLayout::FormatRange> TSheetModel::RunRanges(const QModelIndex& Index,
+                                                       const QList<TShownPiece>& Pieces) const {
   const TCell* c = Index.isValid() ? FSheet.Find(Index.row(), Index.column()) : nullptr;
-  if (!c || !c->Runs || c->Kind != TCellKind::Text || FBook.DisplayText(*c) != c->Text) return {};
-  return RunFormatRanges(FBook.Style(c->Style), *c->Runs, int(c->Text.size()));
+  if (!c || !c->Runs || c->Runs->empty() || c->Kind != TCellKind::Text || FBook.DisplayText(*c) != c->Text)
+    return {};
+  // Only the runs over the pieces get a format: a cell of a hundred thousand runs shows a few.
+  const TCellStyle& style = FBook.Style(c->Style);
+  const TTextRuns& runs = *c->Runs;
+  const int n = int(runs.size());
+  const qsizetype length = c->Text.size();
+  // Span -1 is the text before the first run, in the cell's font.
+  const auto spanStart = [&](int k) {
+    return k < 0 ? qsizetype(0) : std::min<qsizetype>(runs[k].Start, length);
+  };
+  const auto spanEnd = [&](int k) {
+    return k + 1 < n ? std::min<qsizetype>(runs[k + 1].Start, length) : length;
+  };
+  QList<QTextLayout::FormatRange> out;
+  int k = -1;
+  qsizetype at = 0;
+  for (const TShownPiece& p : Pieces) {
+    const qsizetype from = std::min(p.From, length), to = std::min(p.From + p.Length, length);
+    while (k + 1 < n && spanEnd(k) <= from)
+      ++k;
+    for (int j = k; j < n && spanStart(j) < to; ++j) {
+      const qsizetype s = std::max(spanStart(j), from), e = std::min(spanEnd(j), to);
+      if (e > s)
+        out.append({int(at + s - from), int(e - s), RunCharFormat(style, j < 0 ? nullptr : &runs[j])});
+    }
+    at += to - from + 1;
+  }
+  return out;
 }
 
 bool TSheetModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {

@@ -4,6 +4,11 @@
 #include <QAbstractTableModel>
 #include <QTextLayout>
 
+// A part of a cell's shown text: From and Length in its characters.
+struct TShownPiece {
+  qsizetype From = 0, Length = 0;
+};
+
 class TSheetModel : public QAbstractTableModel {
   Q_OBJECT
 public:
@@ -25,8 +30,9 @@ public:
   // Shows more rows or columns when the cell at Row, Col is in the last one shown.
   void Grow(int Row, int Col);
   TWorkbook& Book() { return FBook; }
-  // The fonts of a rich cell's parts over its shown text; none for a plain cell.
-  QList<QTextLayout::FormatRange> RunRanges(const QModelIndex& Index) const;
+  // The fonts of a rich cell's parts over the pieces of its shown text that a grid cell draws,
+  // joined by line breaks; none for a plain cell.
+  QList<QTextLayout::FormatRange> RunRanges(const QModelIndex& Index, const QList<TShownPiece>& Pieces) const;
 
 private:
   TWorkbook& FBook;

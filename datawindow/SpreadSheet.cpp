@@ -93,15 +93,39 @@ public:
                                                                             : QPalette::Text));
       const auto* model = qobject_cast<const TSheetModel*>(Index.model());
       const QList<QTextLayout::FormatRange> runs =
-          model ? model->RunRanges(Index) : QList<QTextLayout::FormatRange>();
+          model ? model->RunRanges(Index, t.Pieces) : QList<QTextLayout::FormatRange>();
       if (runs.isEmpty())
         P->drawText(box, t.Flags, t.Text);
       else
-        DrawRuns(P, box, shown, runs, opt.font, Qt::Alignment(t.Flags), t.Flags & Qt::TextWordWrap);
+        DrawRuns(P, box, t.Text, runs, opt.font, Qt::Alignment(t.Flags), t.Flags & Qt::TextWordWrap);
     }
     P->restore();
   }
 };
+
+// The pieces of Text that Box can show, cut before anything is measured: a cell may hold millions
+// of characters and shows a few hundred. No letter is taken as narrower than half a pixel: a line
+// (or, wrapped, every line) of the box holds at most that many, and the lines past the box's height
+// and one more do not show.
+QList<TShownPiece> ShowablePieces(const QString& Text, bool Wrap, const QFontMetrics& Metrics,
+                                  const QSize& Box) {
+  const qsizetype perLine = 2 * qsizetype(std::max(1, Box.width())) + 16;
+  const qsizetype lines = std::max(1, Box.height()) / std::max(1, Metrics.lineSpacing()) + 2;
+  if (Text.size() <= perLine) return {{0, Text.size()}};
+  QList<TShownPiece> out;
+  qsizetype room = perLine * lines, at = 0;
+  for (qsizetype line = 0; line < lines && at <= Text.size() && room > 0; ++line) {
+    qsizetype end = Text.indexOf(u'\n', at);
+    if (end < 0) end = Text.size();
+    qsizetype take = std::min(end - at, Wrap ? room : perLine);
+    // A pair cut in half would draw as a broken character.
+    if (take > 0 && at + take < end && Text[at + take - 1].isHighSurrogate()) --take;
+    out.append({at, take});
+    room -= std::max<qsizetype>(take, 1);
+    at = end + 1;
+  }
+  return out;
+}
 
 } // namespace
 
@@ -114,7 +138,8 @@ TCellText CellTextInBox(const QString& Shown, bool Number, bool Wrap, Qt::Alignm
   if (!v) v = Qt::AlignBottom;
   if (Number) {
     // A part of a number reads as another number: it shows whole or not at all.
-    if (Metrics.horizontalAdvance(Shown) <= Box.width()) {
+    if (Shown.size() <= 2 * qsizetype(std::max(1, Box.width())) &&
+        Metrics.horizontalAdvance(Shown) <= Box.width()) {
       r.Text = Shown;
       r.Flags = int(h | v) | Qt::TextSingleLine;
     } else {
@@ -123,8 +148,17 @@ TCellText CellTextInBox(const QString& Shown, bool Number, bool Wrap, Qt::Alignm
     }
     return r;
   }
-  r.Text = Shown;
-  r.Text.replace(QChar::LineSeparator, u'\n');
+  QString text = Shown;
+  text.replace(QChar::LineSeparator, u'\n');
+  r.Pieces = ShowablePieces(text, Wrap, Metrics, Box);
+  if (r.Pieces.size() == 1 && r.Pieces[0].Length == text.size()) {
+    r.Text = text;
+  } else {
+    for (const TShownPiece& p : r.Pieces) {
+      if (&p != &r.Pieces.front()) r.Text += u'\n';
+      r.Text += QStringView(text).sliced(p.From, p.Length);
+    }
+  }
   const int wrap = Wrap ? Qt::TextWordWrap : 0;
   const QRect need = Metrics.boundingRect(QRect(0, 0, std::max(1, Box.width()), 1 << 20),
                                           wrap | Qt::AlignLeft | Qt::AlignTop, r.Text);

@@ -13,10 +13,12 @@
 class TSheetTableView;
 
 // What a cell of the grid draws inside its box (the cell less its margins): the text and the
-// QPainter::drawText flags.
+// QPainter::drawText flags. A text is drawn by the pieces of it the box can show, joined by line
+// breaks.
 struct TCellText {
   QString Text;
   int Flags = 0;
+  QList<TShownPiece> Pieces;
 };
 // Like a spreadsheet program: a text shows from its start, from its first line down when it needs
 // more lines than the box holds; a number shows whole or as "###" across the box.

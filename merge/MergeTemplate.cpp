@@ -617,6 +617,11 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
                                  std::count_if(record.Lines.begin(), record.Lines.end(), surelyBreaks)));
     return std::max(15, most * lineHeight + 2);
   }
+  // No label is as tall as this many lines of the box, nor does a line of it hold more letters
+  // than this (none is narrower than half a pixel): a record line longer than both allow makes the
+  // box taller than any label, told without wrapping millions of characters to count their lines.
+  const qsizetype tallestLines = qsizetype(FReport.DesignPixelsPerInch()) * 100 / std::max(1, lineHeight) + 2;
+  const qsizetype longestLine = tallestLines * (2 * qsizetype(width) + 16);
   int most = 1, tallest = 0;
   // Millions of lines of a huge record must not wrap around the integer range.
   const auto height = [&] {
@@ -626,6 +631,12 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
   };
   for (const TStackMeasures::TRecordText& record : *texts) {
     int lineCount = static_cast<int>(record.Lines.size());
+    if (std::any_of(record.Lines.begin(), record.Lines.end(),
+                    [&](const QString& l) { return l.size() > longestLine; })) {
+      most = std::max(most, int(std::min<qsizetype>(INT_MAX / 2, tallestLines + record.Lines.size())));
+      if (height() > Limit) return height();
+      continue;
+    }
     // Only a line wider than the box can wrap: most records are measured once.
     if (std::any_of(record.Lines.begin(), record.Lines.end(),
                     [&](const QString& l) { return WidthAgainst(l) > width; })) {

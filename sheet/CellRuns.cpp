@@ -24,12 +24,22 @@ QList<QTextLayout::FormatRange> RunFormatRanges(const TCellStyle& Style, const T
   QList<QTextLayout::FormatRange> out;
   if (Runs.empty() || Length <= 0) return out;
   out.reserve(qsizetype(Runs.size()) + 1);
+  // A cell's runs take turns among a few fonts: each format is made once and shared, where a cell
+  // of a hundred thousand runs made as many.
+  std::vector<std::pair<const TTextRun*, QTextCharFormat>> made;
+  const auto format = [&](const TTextRun& R) {
+    for (const auto& [run, f] : made)
+      if (run->SameFont(R)) return f;
+    QTextCharFormat f = RunCharFormat(Style, &R);
+    if (made.size() < 16) made.emplace_back(&R, f);
+    return f;
+  };
   const int first = std::min(Runs.front().Start, Length);
   if (first > 0) out.append({0, first, RunCharFormat(Style, nullptr)});
   for (size_t i = 0; i < Runs.size(); ++i) {
     const int start = std::min(Runs[i].Start, Length);
     const int end = i + 1 < Runs.size() ? std::min(Runs[i + 1].Start, Length) : Length;
-    if (end > start) out.append({start, end - start, RunCharFormat(Style, &Runs[i])});
+    if (end > start) out.append({start, end - start, format(Runs[i])});
   }
   return out;
 }

@@ -11,31 +11,58 @@
 
 namespace {
 
-// Converts with glibc's iconv; false when the input holds a sequence the target cannot take.
-bool Iconv(const char* To, const char* From, const QByteArray& In, QByteArray& Out) {
+// Converts with glibc's iconv into Out (bytes in To's encoding, or UTF-16 units when Out is a
+// QString, written in place: a text of tens of megabytes is not copied once more); false when the
+// input holds a sequence the target cannot take.
+template <class TOut> bool Iconv(const char* To, const char* From, const QByteArray& In, TOut& Out) {
+  constexpr qsizetype unit = sizeof(typename TOut::value_type);
   iconv_t cd = iconv_open(To, From);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  Out.resize(In.size() * 2 + 16);
+  // Every byte becomes at most two bytes, or one UTF-16 unit, for the encodings converted here.
+  Out.resize((In.size() * 2 + 16) / unit);
   char* in = const_cast<char*>(In.constData());
   size_t inLeft = static_cast<size_t>(In.size());
-  char* out = Out.data();
-  size_t outLeft = static_cast<size_t>(Out.size());
+  const auto start = [&Out] { return reinterpret_cast<char*>(Out.data()); };
+  char* out = start();
+  size_t outLeft = static_cast<size_t>(Out.size() * unit);
   bool ok = true;
   while (inLeft > 0) {
     if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) continue;
     if (errno == E2BIG) {
-      const ptrdiff_t used = out - Out.data();
+      const ptrdiff_t used = out - start();
       Out.resize(Out.size() * 2);
-      out = Out.data() + used;
-      outLeft = static_cast<size_t>(Out.size() - used);
+      out = start() + used;
+      outLeft = static_cast<size_t>(Out.size() * unit - used);
       continue;
     }
     ok = false;
     break;
   }
-  Out.resize(out - Out.data());
+  Out.resize((out - start()) / unit);
   iconv_close(cd);
   return ok;
+}
+
+// Bytes as UTF-8, or an empty string at the first sequence that is not: read a megabyte at a time,
+// a cp949 file gives itself away early and the rest is not decoded only to be thrown away.
+bool ReadUtf8(const QByteArray& Bytes, QString& Out) {
+  constexpr qsizetype piece = 1 << 20;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  Out.clear();
+  Out.reserve(Bytes.size());
+  for (qsizetype at = 0; at < Bytes.size();) {
+    qsizetype end = std::min(Bytes.size(), at + piece);
+    // Each piece ends before a character, never inside one.
+    for (int back = 0; back < 3 && end < Bytes.size() && (uchar(Bytes[end]) & 0xC0) == 0x80; ++back)
+      --end;
+    Out += utf8.decode(QByteArrayView(Bytes).sliced(at, end - at));
+    if (utf8.hasError()) {
+      Out.clear();
+      return false;
+    }
+    at = end;
+  }
+  return true;
 }
 
 } // namespace
@@ -50,14 +77,11 @@ QString DecodeDataText(const QByteArray& Bytes) {
     QStringDecoder d(QStringDecoder::Utf16BE);
     return d.decode(Bytes.mid(2));
   }
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString s = utf8.decode(Bytes);
-  if (!utf8.hasError()) return s;
-  QByteArray out;
-  if (Iconv("UTF-16LE", "CP949", Bytes, out))
-    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size() / 2);
+  QString s;
+  if (ReadUtf8(Bytes, s)) return s;
+  if (Iconv("UTF-16LE", "CP949", Bytes, s)) return s;
   // Neither: keep what UTF-8 could read rather than nothing.
-  return s;
+  return QString::fromUtf8(Bytes);
 }
 
 bool EncodeCp949(const QString& Text, QByteArray& Out) {

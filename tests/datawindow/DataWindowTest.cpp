@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -532,6 +533,86 @@ TEST(SheetGrid, ACellShowsItsTextFromTheStartAndANumberWholeOrAsHashes) {
     EXPECT_EQ(t.Text, c.Text) << c.Name;
     EXPECT_EQ(t.Flags, c.Flags) << c.Name;
   }
+}
+
+TEST(SheetGrid, ATextFarLongerThanItsCellIsCutToWhatTheCellShowsBeforeItIsMeasured) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  const QFontMetrics fm(font);
+  const QSize box(120, 40);
+  const QString address = QStringLiteral("Seoul Jung-gu Sejong-daero 110 ");
+  const int wrapped = Qt::TextWordWrap;
+  struct Case {
+    const char* Name;
+    QString Shown;
+    bool Wrap;
+    Qt::Alignment Align;
+    int Flags;
+  } cases[] = {
+      {"a line of four million characters", QString(4'000'000, u'x'), false,
+       Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter},
+      {"four million characters of words, wrapped", address.repeated(130'000), true, Qt::AlignLeft,
+       wrapped | Qt::AlignLeft | Qt::AlignTop},
+      {"a million short lines", QStringLiteral("ab\n").repeated(1'000'000), false, Qt::AlignLeft,
+       Qt::AlignLeft | Qt::AlignTop},
+      {"a long first line over short ones", QString(3000, u'M') + QStringLiteral("\nsecond\nthird"), false,
+       Qt::AlignRight | Qt::AlignBottom, Qt::AlignLeft | Qt::AlignTop},
+      {"a few lines of words, wrapped", (address.repeated(40) + u'\n').repeated(3), true, Qt::AlignCenter,
+       wrapped | Qt::AlignHCenter | Qt::AlignTop},
+  };
+  for (const Case& c : cases) {
+    const TCellText t = CellTextInBox(c.Shown, false, c.Wrap, c.Align, fm, box);
+    EXPECT_EQ(t.Flags, c.Flags) << c.Name;
+    // What is measured and drawn is what a box this size can show, not the millions.
+    EXPECT_LT(t.Text.size(), 20 * box.width()) << c.Name;
+    QString joined;
+    for (const TShownPiece& p : t.Pieces) {
+      EXPECT_TRUE(p.From == 0 || c.Shown[p.From - 1] == u'\n') << c.Name << ": a piece starts inside a line";
+      if (&p != &t.Pieces.front()) joined += u'\n';
+      joined += c.Shown.mid(p.From, p.Length);
+    }
+    EXPECT_EQ(joined, t.Text) << c.Name;
+    if (c.Shown.size() > 20'000) continue;
+    // Drawn, the pieces look exactly as the whole text does.
+    const auto draw = [&](const QString& Text) {
+      QImage image(box, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      p.setFont(font);
+      p.drawText(QRect(QPoint(), box), t.Flags, Text);
+      return image;
+    };
+    EXPECT_TRUE(draw(t.Text) == draw(c.Shown)) << c.Name;
+  }
+}
+
+TEST(SheetGrid, TheRunsOfACutTextKeepTheirFontsOverThePiecesShown) {
+  TWorkbook book;
+  TSheet& sheet = *book.AddSheet(QStringLiteral("Runs"));
+  const QString text = QString(3000, u'a') + QStringLiteral("\nplainBOLD\nlast");
+  sheet.SetText(0, 0, text);
+  TTextRun plain, bold;
+  plain.OwnFont = false;
+  bold.Start = int(text.indexOf(u'B'));
+  bold.Bold = true;
+  TTextRun after = plain;
+  after.Start = int(text.lastIndexOf(u'\n'));
+  sheet.Cell(0, 0).Runs = std::make_shared<const TTextRuns>(TTextRuns{plain, bold, after});
+  TSheetModel model(book, sheet);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  const TCellText t = CellTextInBox(text, false, false, Qt::AlignLeft, QFontMetrics(font), QSize(120, 60));
+  ASSERT_EQ(t.Pieces.size(), 3);
+  const QList<QTextLayout::FormatRange> runs = model.RunRanges(model.index(0, 0), t.Pieces);
+  QString boldShown;
+  int covered = 0;
+  for (const QTextLayout::FormatRange& r : runs) {
+    covered += r.length;
+    if (r.format.fontWeight() >= QFont::Bold) boldShown += t.Text.mid(r.start, r.length);
+  }
+  EXPECT_EQ(boldShown, QStringLiteral("BOLD"));
+  // Every shown character has its format, the line breaks between the pieces excepted.
+  EXPECT_EQ(covered, t.Text.size() - (t.Pieces.size() - 1));
 }
 
 TEST_F(DataWindow, AWrappedTextTooLongForItsCellShowsItsFirstLine) {

@@ -28,10 +28,13 @@ class THeapPeakWatch {
 public:
   THeapPeakWatch() : FStart(Available() ? __sanitizer_get_current_allocated_bytes() : 0) {
     Peak().store(FStart);
+    Total().store(0);
     Watching().store(true);
   }
   ~THeapPeakWatch() { Watching().store(false); }
   size_t Growth() const { return Peak().load() - FStart; }
+  // Every byte asked for while watched, freed or not: the work done, not the memory kept.
+  size_t Allocated() const { return Total().load(); }
   static bool Available() {
     static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
                                   __sanitizer_get_current_allocated_bytes &&
@@ -44,12 +47,17 @@ private:
     static std::atomic<size_t> v{0};
     return v;
   }
+  static std::atomic<size_t>& Total() {
+    static std::atomic<size_t> v{0};
+    return v;
+  }
   static std::atomic<bool>& Watching() {
     static std::atomic<bool> v{false};
     return v;
   }
-  static void OnMalloc(const volatile void*, size_t) {
+  static void OnMalloc(const volatile void*, size_t Size) {
     if (!Watching().load(std::memory_order_relaxed)) return;
+    Total().fetch_add(Size, std::memory_order_relaxed);
     const size_t now = __sanitizer_get_current_allocated_bytes();
     size_t seen = Peak().load(std::memory_order_relaxed);
     while (now > seen && !Peak().compare_exchange_weak(seen, now)) {
@@ -372,6 +380,27 @@ TEST(MergeTemplate, AHugeRecordIsMeasuredWithinMemoryOfItsOwnSize) {
     EXPECT_LT(watch.Growth(), 8 * textBytes + (4u << 20));
     EXPECT_EQ(FramesOf(d.TemplatePage()).size(), 1u);
   }
+}
+
+// A record line longer than any label could hold is told too tall by its length: wrapped only to
+// count its lines, it was shaped piece by piece, asking for hundreds of times its size.
+TEST(MergeTemplate, ARecordLineLongerThanAnyLabelIsNotWrappedToBeMeasured) {
+  if (!THeapPeakWatch::Available()) GTEST_SKIP() << "the heap is watched in the sanitizer build only";
+  const QString words = QStringLiteral("label street 12-3 ");
+  QString text;
+  text.reserve((1 << 21) + words.size());
+  while (text.size() < (1 << 21))
+    text += words;
+  TMergeDocument d;
+  d.Sheet.AddRow({QStringLiteral("주소")});
+  d.Sheet.AddRow({text});
+  d.Sheet.TickAll();
+  const size_t textBytes = size_t(text.size()) * sizeof(QChar);
+  THeapPeakWatch watch;
+  d.Link({0});
+  d.Engine.ConnectDB(false);
+  EXPECT_LT(watch.Allocated(), 24 * textBytes) << watch.Allocated() / textBytes << " times the text";
+  EXPECT_EQ(FramesOf(d.TemplatePage()).size(), 1u);
 }
 
 // Fields of one stacking whose records need one, several and wrapped lines: each box is as high as

@@ -247,20 +247,30 @@ TEST(XlsxWriter, CellsPastExcelsLimitsAreWrittenWhole) {
 }
 
 TEST(TextFiles, DecodesByMarkThenUtf8ThenCp949) {
+  const QString name = QStringLiteral("홍길동\t03187");
   QByteArray cp949;
-  ASSERT_TRUE(EncodeCp949(QStringLiteral("홍길동\t03187"), cp949));
+  ASSERT_TRUE(EncodeCp949(name, cp949));
+  // Megabytes of three-byte letters and a four-byte one: their sequences straddle every megabyte;
+  // a cp949 file may show itself only megabytes in.
+  const QString letters = QStringLiteral("가나다").repeated(400'000) + QStringLiteral("😀끝");
+  const QString ascii = QString(3 << 20, u'a');
   struct {
     const char* What;
     QByteArray Bytes;
+    QString Text;
   } cases[] = {
-      {"utf-8 with mark", QByteArray("\xEF\xBB\xBF") + QStringLiteral("홍길동\t03187").toUtf8()},
-      {"utf-8", QStringLiteral("홍길동\t03187").toUtf8()},
-      {"cp949", cp949},
+      {"utf-8 with mark", QByteArray("\xEF\xBB\xBF") + name.toUtf8(), name},
+      {"utf-8", name.toUtf8(), name},
+      {"cp949", cp949, name},
       {"utf-16le with mark",
-       QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(u"홍길동\t03187"), 18)},
+       QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(u"홍길동\t03187"), 18), name},
+      {"megabytes of utf-8", letters.toUtf8(), letters},
+      {"cp949 after megabytes of ascii", ascii.toLatin1() + cp949, ascii + name},
+      {"neither: what utf-8 reads", name.toUtf8() + QByteArray("\xFF"),
+       QString::fromUtf8(name.toUtf8() + "\xFF")},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DecodeDataText(c.Bytes), QStringLiteral("홍길동\t03187")) << c.What;
+    EXPECT_TRUE(DecodeDataText(c.Bytes) == c.Text) << c.What;
 }
 
 TEST(TextFiles, ParsesAtTheFocusedCellAndKeepsLeadingZeros) {
