@@ -9,30 +9,23 @@
 //   tw_bench_LinkWrapBench 100000 korean     words with blanks between them
 //   tw_bench_LinkWrapBench 100000 unbroken   Korean without a blank
 //   tw_bench_LinkWrapBench 100000 latin
-// Prints the link's seconds, the straightforward measure's, their ratio and the peak resident
-// memory in MB.
-#include "BenchSupport.h"
+// Prints the link's seconds (wall clock, and the processor time it took, which a loaded machine does
+// not stretch), the straightforward measure's, their ratio and the peak resident memory in MB.
+#include "LinkBenchSupport.h"
 
 #include "datawindow/DataWindow.h"
 #include "document/frames/Frame.h"
-#include "document/pages/Pages.h"
-#include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
-#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/RichText.h"
-#include "surface/PqReportPmm.h"
-#include "tests/merge/MergeRecords.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -85,16 +78,7 @@ int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
   const char* kind = argc > 2 ? argv[2] : "korean";
   QTemporaryDir folder;
-  CopyTree(QStringLiteral(TW_RESOURCES), folder.path());
-  Application.SetProgramFolder(folder.path() + u'/');
-  SetMessageBoxHook([](const TMessageBoxCall& C) {
-    std::fprintf(stderr, "box: %s\n", qPrintable(C.Text.left(120)));
-    return (C.Flags & 0x0F) == MB_YESNO ? IDYES : IDOK;
-  });
-  SetModalHook([](QDialog& D) {
-    std::fprintf(stderr, "dialog: %s\n", D.metaObject()->className());
-    return int(mrCancel);
-  });
+  PrepareLinkProgram(folder);
 
   // Tab-separated name and address, with a title row.
   std::vector<std::vector<QString>> columns(2);
@@ -112,17 +96,15 @@ int main(int argc, char** argv) {
   }
 
   TMainForm form;
-  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
-  form.resize(1200, 800);
-  form.show();
-  if (auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))) pages->setCurrentIndex(1);
-  QApplication::processEvents();
+  ShowDataTab(form);
   if (!form.FInspector || !form.MergeEngine()) return 1;
 
   const Clock::time_point linkStart = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   form.FInspector->LoadAndLinkFile(data);
   QApplication::processEvents();
   const double link = Seconds(linkStart, Clock::now());
+  const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
   const std::vector<TdCustomFrame*> boxes = FramesOf(form.MergeEngine()->TemplatePage());
   if (boxes.size() != 2) {
@@ -141,8 +123,9 @@ int main(int argc, char** argv) {
   }
   const double measure = Seconds(measureStart, Clock::now());
   if (!same) return 1;
-  std::printf("%s rows %d  link %.2f s  straightforward measure %.2f s  ratio %.2f  peak %.0f MB\n", kind,
-              rows, link, measure, link / measure, StatusKB("VmHWM:") / 1024.0);
+  std::printf("%s rows %d  link %.2f s (processor %.2f s)  straightforward measure %.2f s  ratio %.2f  peak "
+              "%.0f MB\n",
+              kind, rows, link, cpu, measure, link / measure, StatusKB("VmHWM:") / 1024.0);
   Application.SetProgramFolder(QString());
   return 0;
 }

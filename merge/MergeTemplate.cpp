@@ -20,11 +20,14 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -491,6 +494,202 @@ private:
   std::vector<double> FSyllables;
 };
 
+// The drawn layout of a paragraph (a QTextLayout breaking at word boundaries, else anywhere) told
+// without shaping it: an upper bound on its height, from its letters' advances and the break
+// opportunities the layout uses. Tallying each record's layout cost more than everything else a
+// link does; only the records whose bound could raise the box's height are then laid out.
+//
+// The bound stands on two things. The layout breaks greedily: a line takes every word that fits
+// after it, or, when its first word alone is too wide, every letter that fits. And every stretch
+// is estimated at least as wide as the layout finds it. A greedy fill with the same break
+// opportunities over such estimates never gets ahead of the layout's own lines, so it counts at
+// least as many. The paragraphs taken are plain Latin and Hangul, the letters whose advances are
+// known one by one: anything else returns no bound.
+class TLaidOutLines {
+public:
+  explicit TLaidOutLines(const TFont& Font) {
+    FDevice.setDotsPerMeterX(qRound(96 / 0.0254));
+    FDevice.setDotsPerMeterY(qRound(96 / 0.0254));
+    QFont font;
+    font.setFamilies(QStringList{Font.Name});
+    font.setPointSizeF(std::max(1, Font.GetSize()));
+    font.setWeight(Font.HasStyle(fsBold) ? QFont::Bold : QFont::Normal);
+    font.setItalic(Font.HasStyle(fsItalic));
+    font.setUnderline(Font.HasStyle(fsUnderline));
+    font.setStrikeOut(Font.HasStyle(fsStrikeOut));
+    FFont = QFont(font, &FDevice);
+    FMetrics.emplace(FFont);
+    FLatin.fill(-1);
+    FPairs.fill(std::numeric_limits<float>::quiet_NaN());
+    // The lines of a paragraph are at most as high as one that holds every font its letters take.
+    QString latin;
+    for (char16_t u = FirstLatin; u <= LastLatin; ++u)
+      latin += QChar(u);
+    LineHeights(latin, FLatinLine, FLatinLast);
+    LineHeights(latin + QStringLiteral("가나다힣뷁똠"), FHangulLine, FHangulLast);
+  }
+
+  // A height, in units of 96 per inch, that the layout of these paragraphs at Width does not
+  // exceed; an infinite one when a paragraph holds other letters or is too long to be laid out
+  // whole.
+  double MostHeight(const QStringList& Paragraphs, int Width) {
+    qsizetype lines = 0;
+    bool hangul = false;
+    for (const QString& p : Paragraphs) {
+      const qsizetype n = MostLines(p, Width, hangul);
+      if (n < 0) return std::numeric_limits<double>::infinity();
+      lines += n;
+    }
+    lines = std::max<qsizetype>(lines, 1);
+    return double(lines - 1) * (hangul ? FHangulLine : FLatinLine) + (hangul ? FHangulLast : FLatinLast);
+  }
+
+private:
+  static constexpr char16_t FirstLatin = 0x20, LastLatin = 0x7E, FirstSyllable = 0xAC00,
+                            LastSyllable = 0xD7A3;
+  static constexpr size_t LatinCount = LastLatin - FirstLatin + 1;
+  // Each advance is rounded on its own in the layout; a little more covers what a Latin font
+  // joins over three letters (ffi), which pairs do not show.
+  static constexpr double LetterSlack = 1.0 / 16, LineSlack = 1;
+
+  void LineHeights(const QString& Sample, double& Line, double& Last) {
+    QTextLayout layout(Sample, FFont, &FDevice);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    Line = line.height();
+    Last = line.ascent() + line.descent();
+  }
+
+  // The advance of a letter, and how far its ink reaches past it (into the room of the next).
+  double Advance(char16_t U) {
+    double* slot = nullptr;
+    if (U >= FirstLatin && U <= LastLatin) {
+      slot = &FLatin[U - FirstLatin];
+    } else {
+      if (FSyllables.empty()) FSyllables.assign(LastSyllable - FirstSyllable + 1, -1);
+      slot = &FSyllables[U - FirstSyllable];
+    }
+    if (*slot < 0) {
+      *slot = FMetrics->horizontalAdvance(QChar(U));
+      FOverhang = std::max(FOverhang, -FMetrics->rightBearing(QChar(U)));
+      // Digits, signs and blanks belong to no script: beside Hangul they are set in the font the
+      // Hangul takes, which may be another than the Latin letters'.
+      if (Latin(U) && !QChar(U).isLetter())
+        for (const QChar h : {QChar(u'가'), QChar(u'힣')})
+          *slot = std::max(*slot, FMetrics->horizontalAdvance(Chars({h, QChar(U)})) - Advance(h.unicode()));
+    }
+    return *slot;
+  }
+  // What the font's kerning adds to a pair of Latin letters. What it takes away is left: the
+  // letters it joins (ffi) are not narrower by the sum of their pairs.
+  double Pair(char16_t A, char16_t B) {
+    float& k = FPairs[(A - FirstLatin) * LatinCount + (B - FirstLatin)];
+    if (std::isnan(k)) {
+      k = float(
+          std::max(0.0, FMetrics->horizontalAdvance(Chars({QChar(A), QChar(B)})) - Advance(A) - Advance(B)));
+      // Two signs may be set beside Hangul in its font (see Advance).
+      if (!QChar(A).isLetter() && !QChar(B).isLetter())
+        k = std::max(k, float(FMetrics->horizontalAdvance(Chars({QChar(u'가'), QChar(A), QChar(B)})) -
+                              Advance(u'가') - Advance(A) - Advance(B)));
+    }
+    return k;
+  }
+  static bool Latin(char16_t U) { return U >= FirstLatin && U <= LastLatin; }
+  static QString Chars(std::initializer_list<QChar> C) { return QString(C.begin(), qsizetype(C.size())); }
+
+  // No fewer lines than the layout breaks P into at Width; -1 for letters not known here.
+  qsizetype MostLines(const QString& P, int Width, bool& Hangul) {
+    const qsizetype n = P.size();
+    if (n > TPlainTextLayout::PieceChars) return -1;
+    for (QChar c : P) {
+      const char16_t u = c.unicode();
+      if (Latin(u)) continue;
+      if (u < FirstSyllable || u > LastSyllable) return -1;
+      Hangul = true;
+    }
+    if (n == 0) return 1;
+    // Blanks that start a paragraph are laid out a way of their own.
+    if (P[0] == QLatin1Char(' ')) return -1;
+    FBreaks.assign(size_t(n) + 1, false);
+    // Between letters and digits no line ends: only the other signs ask the layout's rules. It
+    // reads Hangul as letters of words, breaking Korean at blanks, so a Latin letter stands in.
+    const bool signs = std::any_of(P.begin(), P.end(), [](QChar c) {
+      return c.unicode() < FirstSyllable && c != QLatin1Char(' ') && !c.isLetterOrNumber();
+    });
+    if (signs) {
+      FWords.resize(size_t(n));
+      for (qsizetype i = 0; i < n; ++i)
+        FWords[size_t(i)] = Latin(P[i].unicode()) ? P[i] : QLatin1Char('a');
+      FFinderRoom.resize(size_t(n + 1) * 4);
+      QTextBoundaryFinder finder(QTextBoundaryFinder::Line, FWords.data(), n, FFinderRoom.data(),
+                                 qsizetype(FFinderRoom.size()));
+      for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary())
+        FBreaks[size_t(b)] = true;
+    }
+    FBreaks[size_t(n)] = true;
+    // A line also ends after any run of blanks, whatever the letter after them.
+    for (qsizetype i = 1; i < n; ++i)
+      if (P[i - 1] == QLatin1Char(' ') && P[i] != QLatin1Char(' ')) FBreaks[size_t(i)] = true;
+    // Where each letter starts, never short of where the layout puts it.
+    FStarts.assign(size_t(n) + 1, 0);
+    for (qsizetype i = 0; i < n; ++i) {
+      const char16_t u = P[i].unicode();
+      double w = Advance(u) + LetterSlack;
+      if (i + 1 < n && Latin(u) && Latin(P[i + 1].unicode())) w += Pair(u, P[i + 1].unicode());
+      FStarts[size_t(i) + 1] = FStarts[size_t(i)] + w;
+    }
+    const double room = Width - std::max(0.0, FOverhang) - LineSlack;
+    // The width of [From, To) on a line, without the blanks that end it.
+    const auto wide = [&](qsizetype From, qsizetype To) {
+      while (To > From && P[To - 1] == QLatin1Char(' '))
+        --To;
+      return FStarts[size_t(To)] - FStarts[size_t(From)];
+    };
+    qsizetype lines = 0;
+    for (qsizetype at = 0; at < n;) {
+      ++lines;
+      qsizetype end = -1;
+      for (qsizetype b = at + 1; b <= n; ++b) {
+        if (!FBreaks[size_t(b)]) continue;
+        if (wide(at, b) > room) break;
+        end = b;
+      }
+      if (end < 0) {
+        // The first word alone is too wide: it is broken after the last letter that fits.
+        end = at + 1;
+        while (end < n && wide(at, end + 1) <= room)
+          ++end;
+        // Latin letters a font joins into one glyph (ffi) are not broken apart: the line may end
+        // up to two letters earlier.
+        const auto joined = [&](qsizetype i) { return Latin(P[i].unicode()) && P[i] != QLatin1Char(' '); };
+        for (int k = 0; k < 2 && end > at + 1 && end < n && joined(end - 1) && joined(end); ++k)
+          --end;
+      }
+      at = end;
+    }
+    return lines;
+  }
+
+  QImage FDevice{1, 1, QImage::Format_ARGB32_Premultiplied};
+  QFont FFont;
+  std::optional<QFontMetricsF> FMetrics;
+  std::array<double, LatinCount> FLatin;
+  std::vector<double> FSyllables;
+  std::array<float, LatinCount * LatinCount> FPairs;
+  double FOverhang = 0;
+  double FLatinLine = 0, FLatinLast = 0, FHangulLine = 0, FHangulLast = 0;
+  std::vector<QChar> FWords;
+  std::vector<unsigned char> FFinderRoom;
+  std::vector<bool> FBreaks;
+  std::vector<double> FStarts;
+};
+
 } // namespace
 
 struct TPqMergeEngine::TStackMeasures {
@@ -499,6 +698,7 @@ struct TPqMergeEngine::TStackMeasures {
   QImage Scratch{1, 1, QImage::Format_RGB32};
   TCanvas Canvas{&Scratch};
   std::map<TMeasureFontKey, TLetterWidths> Letters;
+  std::map<std::pair<QString, int>, TLaidOutLines> Layouts;
   // The texts of a column's ticked records (with the title where one is added), trimmed and split
   // into lines: a stacking measures them again for every width and font size it tries, and
   // reading and splitting them each time cost as much as measuring the few that need it.
@@ -617,6 +817,14 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
                                  std::count_if(record.Lines.begin(), record.Lines.end(), surelyBreaks)));
     return std::max(15, most * lineHeight + 2);
   }
+  std::optional<TLaidOutLines> ownLayouts;
+  TLaidOutLines& layouts =
+      FStackMeasures
+          ? FStackMeasures->Layouts.try_emplace({font.Name, font.GetSize() * 256 + int(font.Style)}, font)
+                .first->second
+          : ownLayouts.emplace(font);
+  // The records whose drawn layout might need more than their lines do, with how much at most.
+  std::vector<std::pair<double, const QString*>> laidOut;
   int most = 1, tallest = 0;
   // Millions of lines of a huge record must not wrap around the integer range.
   const auto height = [&] {
@@ -635,12 +843,23 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
       if (height() > Limit) return height();
       // The text is drawn in lines of its own layout, which may break elsewhere: the box holds
       // whichever is taller.
-      if (!B.IsZipcode)
-        tallest = std::max(
-            tallest, static_cast<int>(std::min<double>(
-                         INT_MAX / 2, std::ceil(PlainTextHeight(record.Text, font, Qt::AlignLeft, width)))));
+      if (!B.IsZipcode) {
+        const QChar last = record.Text.back();
+        const double bound = last == u'\n' || last == u'\r' ? std::numeric_limits<double>::infinity()
+                                                            : layouts.MostHeight(record.Lines, width);
+        if (std::ceil(bound) + 2 > most * lineHeight + 2) laidOut.emplace_back(bound, &record.Text);
+      }
     }
     most = std::max(most, lineCount);
+    if (height() > Limit) return height();
+  }
+  // The tallest first: once the others cannot raise the height, they need not be laid out.
+  std::sort(laidOut.begin(), laidOut.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [bound, text] : laidOut) {
+    if (std::ceil(bound) + 2 <= height()) break;
+    tallest =
+        std::max(tallest, static_cast<int>(std::min<double>(
+                              INT_MAX / 2, std::ceil(PlainTextHeight(*text, font, Qt::AlignLeft, width)))));
     if (height() > Limit) return height();
   }
   if (FStackMeasures) FStackMeasures->Heights.emplace(std::move(key), height());
