@@ -451,38 +451,94 @@ constexpr qsizetype LongLine = 4096;
 // Letters of the Latin blocks and Hangul syllables, each measured once in one font. Shaping
 // neither reorders them nor, the canvas not kerning, moves them closer, so a line is as wide as
 // its letters' exact advances give, give or take the rounding of each and the ligatures a Latin
-// font may join (fi, ffl): a quarter pixel a Latin letter covers that, and a pixel the rounding of
-// the whole. A Hangul syllable is a glyph of its own whatever stands beside it, its advance the
-// same in a line as alone: only the rounding of the whole is left to cover, and lines of Hangul
-// are then settled by their letters as Latin ones are. Anything else (jamo, marks, controls such
-// as tabs) is measured whole.
+// font may join (fi, ffl): a quarter pixel a Latin letter covers that, a sixteenth the rounding of
+// a sign's, and a pixel the rounding of the whole. A Hangul syllable is a glyph of its own whatever stands
+// beside it, its advance the same in a line as alone: only the rounding of the whole is left to cover, and
+// lines of Hangul are then settled by their letters as Latin ones are. Anything else (jamo, marks, controls
+// such as tabs) is measured whole.
+//
+// Digits, signs and blanks belong to no script: they are set in the font of the letters before
+// them (of the first letters after them at a line's start), and beside Hangul that may be another
+// font than the Latin letters', of other widths. Each is measured alone and after either.
 class TLetterWidths {
 public:
   explicit TLetterWidths(TCanvas& Canvas)
       : FExact(Canvas.RealizedFont()), FStretch(Canvas.Font.StretchFactor()),
         FExtra(Canvas.GetTextCharacterExtra()) {
-    FAdvance.fill(-1);
+    for (auto& widths : FAdvance)
+      widths.fill(-1);
+    FJoined.fill(-1);
   }
   // -1 when Text surely fits in Width, 1 when it surely does not, 0 when only shaping it tells.
   int Against(QStringView Text, int Width) {
-    double sum = 0, slack = 1;
+    // The script the signs at the start take: the first letters'.
+    TScript script = TScript::None;
     for (QChar c : Text) {
       const char16_t u = c.unicode();
-      double* advance = Slot(u);
-      if (!advance) return 0;
-      if (*advance < 0) *advance = FExact.horizontalAdvance(c) * FStretch + FExtra;
-      sum += *advance;
-      slack += u < FirstSyllable ? 0.25 : 1.0 / 64;
+      if (u >= FirstSyllable && u <= LastSyllable) {
+        script = TScript::Hangul;
+        break;
+      }
+      if (u < FAdvance[0].size() && Letter(u)) {
+        script = TScript::Latin;
+        break;
+      }
     }
+    // Where no letters are joined, a line is as wide as its advances summed and rounded, extras
+    // aside, as the canvas measures it unstretched.
+    bool exact = FStretch == 1;
+    double sum = 0, slack = 1, extras = 0;
+    char16_t before = 0;
+    for (QChar c : Text) {
+      const char16_t u = c.unicode();
+      exact = exact && (u >= FirstSyllable || u < 0x7F) && !Joined(before, u);
+      before = u;
+      double* advance = nullptr;
+      if (u >= FirstSyllable && u <= LastSyllable) {
+        script = TScript::Hangul;
+        advance = Syllable(u);
+      } else if (u >= 0x20 && (u < 0x7F || u >= 0xA0) && u < FAdvance[0].size()) {
+        if (Letter(u)) script = TScript::Latin;
+        advance = &FAdvance[Letter(u) ? size_t(TScript::None) : size_t(script)][u];
+        if (*advance < 0) *advance = Measure(u, Letter(u) ? TScript::None : script);
+      }
+      if (!advance) return 0;
+      if (*advance < 0) *advance = FExact.horizontalAdvance(c) * FStretch;
+      sum += *advance;
+      extras += FExtra;
+      slack += u >= FirstSyllable ? 1.0 / 64 : Letter(u) ? 0.25 : 1.0 / 16;
+    }
+    if (exact) return std::floor(sum + 0.5) + extras <= Width ? -1 : 1;
+    sum += extras;
     return sum + slack <= Width ? -1 : sum - slack > Width ? 1 : 0;
   }
 
 private:
+  enum class TScript { None, Latin, Hangul };
   static constexpr char16_t FirstSyllable = 0xAC00, LastSyllable = 0xD7A3;
-  double* Slot(char16_t U) {
-    if (U < 0x20 || (U >= 0x7F && U < 0xA0)) return nullptr;
-    if (U < FAdvance.size()) return &FAdvance[U];
-    if (U < FirstSyllable || U > LastSyllable) return nullptr;
+  static bool Letter(char16_t U) { return QChar::script(U) == QChar::Script_Latin; }
+  // The advance of a sign after a letter of that script: what the pair measures past the letter.
+  double Measure(char16_t U, TScript After) {
+    const QChar c(U);
+    double w = FExact.horizontalAdvance(c);
+    if (After != TScript::None) {
+      const QChar letter = After == TScript::Hangul ? QChar(u'가') : QChar(u'n');
+      w = FExact.horizontalAdvance(QString(letter) + c) - FExact.horizontalAdvance(letter);
+    }
+    return w * FStretch;
+  }
+  // Whether a font joins two ASCII letters into one glyph (fi): the pair is then not as wide as
+  // its letters.
+  bool Joined(char16_t A, char16_t B) {
+    const auto letter = [](char16_t U) { return (U >= u'A' && U <= u'Z') || (U >= u'a' && U <= u'z'); };
+    if (!letter(A) || !letter(B)) return false;
+    int8_t& joined = FJoined[size_t(A - u'A') * JoinedSpan + size_t(B - u'A')];
+    if (joined < 0)
+      joined = FExact.horizontalAdvance(QString{QChar(A)} + QChar(B)) !=
+               FExact.horizontalAdvance(QChar(A)) + FExact.horizontalAdvance(QChar(B));
+    return joined != 0;
+  }
+  double* Syllable(char16_t U) {
     // Most fonts a label is set in lack Hangul and borrow it from another: the syllables are
     // measured through the same fallback the shaping takes, each once.
     if (FSyllables.empty()) FSyllables.assign(LastSyllable - FirstSyllable + 1, -1);
@@ -490,8 +546,11 @@ private:
   }
   QFontMetricsF FExact;
   double FStretch, FExtra;
-  std::array<double, 0x250> FAdvance;
+  // By the script of the letters before: letters themselves are kept with no script.
+  std::array<std::array<double, 0x250>, 3> FAdvance;
   std::vector<double> FSyllables;
+  static constexpr size_t JoinedSpan = u'z' - u'A' + 1;
+  std::array<int8_t, JoinedSpan * JoinedSpan> FJoined;
 };
 
 // The drawn layout of a paragraph (a QTextLayout breaking at word boundaries, else anywhere) told

@@ -303,8 +303,8 @@ TEST(MergeTemplate, FieldsTakeTheHeightTheirRecordsNeedAndStayApartInsideTheLabe
 TEST(MergeTemplate, AFieldsHeightFollowsItsLinesAsShapingBreaksThem) {
   // Records whose lines end at every letter around the box's edge: lines are told apart from the
   // box's width by their letters' widths where that settles it, and must break where shaping the
-  // whole line would, in Latin, in Hangul with and without blanks, and mixed with what is only
-  // measured whole (jamo, Hanja, full-width signs).
+  // whole line would, in Latin, in Hangul with and without blanks, with signs between Hangul, and
+  // mixed with what is only measured whole (jamo, Hanja, full-width signs).
   const QString texts[] = {
       QStringLiteral(
           "Wim's jolly fox quickly vexed 1,234 iiii WWWW MMMM.lll 가나다 Tail ffi-ffl Avenue To Yo"),
@@ -312,6 +312,9 @@ TEST(MergeTemplate, AFieldsHeightFollowsItsLinesAsShapingBreaksThem) {
       QStringLiteral("뷁뛟쀍똠방각하가나다라마바사아자차카타파하힣갂갃갅갆갇갈갉갊갋갌갍갎갏감갑값갓"),
       QStringLiteral(
           "Apt 101동 1203호 (Sejong-daero) 한국 Korea ㄱㄴㄷ 大韓民國 ＡＢＣ 끝 the end 마지막 줄"),
+      // Signs between Hangul are set in the Hangul's font, wider or narrower than the Latin letters'.
+      QStringLiteral("가/나/다/라/마/바/사/아/자/차/카/타/파/하/거/너/더/러/머/버/서/어/저/처/커/터/퍼"),
+      QStringLiteral("가 나 다 라 마 바 사 아 자 차 카 타 파 하 거 너 더 러 머 버 서 어 저 처 커 터 퍼"),
   };
   auto tall = TestStock();
   tall->SetHeight(1.5f);
