@@ -5,24 +5,16 @@
 // Prints rows, sheets, link seconds, print seconds, seconds per 1,000 rows (wall clock, and the
 // processor time the program took, which a loaded machine does not stretch) and the peak
 // resident memory in MB.
-#include "BenchSupport.h"
+#include "LinkBenchSupport.h"
 
 #include "base/PqPrnDevice.h"
 #include "datawindow/DataWindow.h"
-#include "document/pages/Pages.h"
-#include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
 #include "merge/PrintJob.h"
-#include "platform/Application.h"
-#include "surface/PqReportPmm.h"
-#include "tests/merge/MergeRecords.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -33,17 +25,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int rows = argc > 1 ? std::atoi(argv[1]) : 5000;
   QTemporaryDir folder;
-  CopyTree(QStringLiteral(TW_RESOURCES), folder.path());
-  Application.SetProgramFolder(folder.path() + u'/');
-  // Yes to linking; any other question or dialog is answered by its default and named.
-  SetMessageBoxHook([](const TMessageBoxCall& C) {
-    std::fprintf(stderr, "box: %s\n", qPrintable(C.Text.left(120)));
-    return (C.Flags & 0x0F) == MB_YESNO ? IDYES : IDOK;
-  });
-  SetModalHook([](QDialog& D) {
-    std::fprintf(stderr, "dialog: %s\n", D.metaObject()->className());
-    return int(mrCancel);
-  });
+  PrepareLinkProgram(folder);
 
   // Tab-separated name, address and zip code, with a title row.
   const QString data = folder.filePath(QStringLiteral("rows.txt"));
@@ -69,12 +51,7 @@ int main(int argc, char** argv) {
   device.SelectPaper(DMPAPER_A4);
 
   TMainForm form;
-  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
-  form.resize(1200, 800);
-  form.show();
-  // The data tab, as a person opens data.
-  if (auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))) pages->setCurrentIndex(1);
-  QApplication::processEvents();
+  ShowDataTab(form);
   if (!form.FInspector) return 1;
 
   const Clock::time_point linkStart = Clock::now();

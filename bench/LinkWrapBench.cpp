@@ -10,31 +10,25 @@
 //   tw_bench_LinkWrapBench 100000 unbroken   Korean without a blank
 //   tw_bench_LinkWrapBench 100000 latin
 // A third argument gives the rounds (5 when not given): each round links in a fresh window and
-// measures again. Prints every round, then the medians of the link's seconds, the straightforward
-// measure's and their ratios, and the peak resident memory in MB.
-#include "BenchSupport.h"
+// measures again. Prints every round, then the medians of the link's seconds (wall clock, and the
+// processor time it took, which a loaded machine does not stretch), the straightforward measure's
+// and their ratios, and the peak resident memory in MB.
+#include "LinkBenchSupport.h"
 
 #include "datawindow/DataWindow.h"
 #include "document/frames/Frame.h"
-#include "document/pages/Pages.h"
-#include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
-#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/RichText.h"
-#include "surface/PqReportPmm.h"
-#include "tests/merge/MergeRecords.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -87,16 +81,7 @@ int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
   const char* kind = argc > 2 ? argv[2] : "korean";
   QTemporaryDir folder;
-  CopyTree(QStringLiteral(TW_RESOURCES), folder.path());
-  Application.SetProgramFolder(folder.path() + u'/');
-  SetMessageBoxHook([](const TMessageBoxCall& C) {
-    std::fprintf(stderr, "box: %s\n", qPrintable(C.Text.left(120)));
-    return (C.Flags & 0x0F) == MB_YESNO ? IDYES : IDOK;
-  });
-  SetModalHook([](QDialog& D) {
-    std::fprintf(stderr, "dialog: %s\n", D.metaObject()->className());
-    return int(mrCancel);
-  });
+  PrepareLinkProgram(folder);
 
   // Tab-separated name and address, with a title row.
   std::vector<std::vector<QString>> columns(2);
@@ -114,20 +99,18 @@ int main(int argc, char** argv) {
   }
 
   const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-  std::vector<double> links, measures, ratios;
+  std::vector<double> links, cpus, measures, ratios;
   for (int round = 0; round < rounds; ++round) {
     TMainForm form;
-    form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
-    form.resize(1200, 800);
-    form.show();
-    if (auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))) pages->setCurrentIndex(1);
-    QApplication::processEvents();
+    ShowDataTab(form);
     if (!form.FInspector || !form.MergeEngine()) return 1;
 
     const Clock::time_point linkStart = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     form.FInspector->LoadAndLinkFile(data);
     QApplication::processEvents();
     const double link = Seconds(linkStart, Clock::now());
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
     const std::vector<TdCustomFrame*> boxes = FramesOf(form.MergeEngine()->TemplatePage());
     if (boxes.size() != 2) {
@@ -150,6 +133,7 @@ int main(int argc, char** argv) {
                 measure, link / measure);
     std::fflush(stdout);
     links.push_back(link);
+    cpus.push_back(cpu);
     measures.push_back(measure);
     ratios.push_back(link / measure);
   }
@@ -157,10 +141,11 @@ int main(int argc, char** argv) {
     std::sort(V.begin(), V.end());
     return V[V.size() / 2];
   };
-  std::printf("%s rows %d  link %.2f s  straightforward measure %.2f s  ratio %.2f (medians of %d rounds)  "
-              "peak %.0f MB\n",
-              kind, rows, median(links), median(measures), median(ratios), rounds,
-              StatusKB("VmHWM:") / 1024.0);
+  std::printf(
+      "%s rows %d  link %.2f s (processor %.2f s)  straightforward measure %.2f s  ratio %.2f (medians of "
+      "%d rounds)  peak %.0f MB\n",
+      kind, rows, median(links), median(cpus), median(measures), median(ratios), rounds,
+      StatusKB("VmHWM:") / 1024.0);
   Application.SetProgramFolder(QString());
   return 0;
 }

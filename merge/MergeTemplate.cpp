@@ -20,11 +20,14 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -448,38 +451,94 @@ constexpr qsizetype LongLine = 4096;
 // Letters of the Latin blocks and Hangul syllables, each measured once in one font. Shaping
 // neither reorders them nor, the canvas not kerning, moves them closer, so a line is as wide as
 // its letters' exact advances give, give or take the rounding of each and the ligatures a Latin
-// font may join (fi, ffl): a quarter pixel a Latin letter covers that, and a pixel the rounding of
-// the whole. A Hangul syllable is a glyph of its own whatever stands beside it, its advance the
-// same in a line as alone: only the rounding of the whole is left to cover, and lines of Hangul
-// are then settled by their letters as Latin ones are. Anything else (jamo, marks, controls such
-// as tabs) is measured whole.
+// font may join (fi, ffl): a quarter pixel a Latin letter covers that, a sixteenth the rounding of
+// a sign's, and a pixel the rounding of the whole. A Hangul syllable is a glyph of its own whatever stands
+// beside it, its advance the same in a line as alone: only the rounding of the whole is left to cover, and
+// lines of Hangul are then settled by their letters as Latin ones are. Anything else (jamo, marks, controls
+// such as tabs) is measured whole.
+//
+// Digits, signs and blanks belong to no script: they are set in the font of the letters before
+// them (of the first letters after them at a line's start), and beside Hangul that may be another
+// font than the Latin letters', of other widths. Each is measured alone and after either.
 class TLetterWidths {
 public:
   explicit TLetterWidths(TCanvas& Canvas)
       : FExact(Canvas.RealizedFont()), FStretch(Canvas.Font.StretchFactor()),
         FExtra(Canvas.GetTextCharacterExtra()) {
-    FAdvance.fill(-1);
+    for (auto& widths : FAdvance)
+      widths.fill(-1);
+    FJoined.fill(-1);
   }
   // -1 when Text surely fits in Width, 1 when it surely does not, 0 when only shaping it tells.
   int Against(QStringView Text, int Width) {
-    double sum = 0, slack = 1;
+    // The script the signs at the start take: the first letters'.
+    TScript script = TScript::None;
     for (QChar c : Text) {
       const char16_t u = c.unicode();
-      double* advance = Slot(u);
-      if (!advance) return 0;
-      if (*advance < 0) *advance = FExact.horizontalAdvance(c) * FStretch + FExtra;
-      sum += *advance;
-      slack += u < FirstSyllable ? 0.25 : 1.0 / 64;
+      if (u >= FirstSyllable && u <= LastSyllable) {
+        script = TScript::Hangul;
+        break;
+      }
+      if (u < FAdvance[0].size() && Letter(u)) {
+        script = TScript::Latin;
+        break;
+      }
     }
+    // Where no letters are joined, a line is as wide as its advances summed and rounded, extras
+    // aside, as the canvas measures it unstretched.
+    bool exact = FStretch == 1;
+    double sum = 0, slack = 1, extras = 0;
+    char16_t before = 0;
+    for (QChar c : Text) {
+      const char16_t u = c.unicode();
+      exact = exact && (u >= FirstSyllable || u < 0x7F) && !Joined(before, u);
+      before = u;
+      double* advance = nullptr;
+      if (u >= FirstSyllable && u <= LastSyllable) {
+        script = TScript::Hangul;
+        advance = Syllable(u);
+      } else if (u >= 0x20 && (u < 0x7F || u >= 0xA0) && u < FAdvance[0].size()) {
+        if (Letter(u)) script = TScript::Latin;
+        advance = &FAdvance[Letter(u) ? size_t(TScript::None) : size_t(script)][u];
+        if (*advance < 0) *advance = Measure(u, Letter(u) ? TScript::None : script);
+      }
+      if (!advance) return 0;
+      if (*advance < 0) *advance = FExact.horizontalAdvance(c) * FStretch;
+      sum += *advance;
+      extras += FExtra;
+      slack += u >= FirstSyllable ? 1.0 / 64 : Letter(u) ? 0.25 : 1.0 / 16;
+    }
+    if (exact) return std::floor(sum + 0.5) + extras <= Width ? -1 : 1;
+    sum += extras;
     return sum + slack <= Width ? -1 : sum - slack > Width ? 1 : 0;
   }
 
 private:
+  enum class TScript { None, Latin, Hangul };
   static constexpr char16_t FirstSyllable = 0xAC00, LastSyllable = 0xD7A3;
-  double* Slot(char16_t U) {
-    if (U < 0x20 || (U >= 0x7F && U < 0xA0)) return nullptr;
-    if (U < FAdvance.size()) return &FAdvance[U];
-    if (U < FirstSyllable || U > LastSyllable) return nullptr;
+  static bool Letter(char16_t U) { return QChar::script(U) == QChar::Script_Latin; }
+  // The advance of a sign after a letter of that script: what the pair measures past the letter.
+  double Measure(char16_t U, TScript After) {
+    const QChar c(U);
+    double w = FExact.horizontalAdvance(c);
+    if (After != TScript::None) {
+      const QChar letter = After == TScript::Hangul ? QChar(u'가') : QChar(u'n');
+      w = FExact.horizontalAdvance(QString(letter) + c) - FExact.horizontalAdvance(letter);
+    }
+    return w * FStretch;
+  }
+  // Whether a font joins two ASCII letters into one glyph (fi): the pair is then not as wide as
+  // its letters.
+  bool Joined(char16_t A, char16_t B) {
+    const auto letter = [](char16_t U) { return (U >= u'A' && U <= u'Z') || (U >= u'a' && U <= u'z'); };
+    if (!letter(A) || !letter(B)) return false;
+    int8_t& joined = FJoined[size_t(A - u'A') * JoinedSpan + size_t(B - u'A')];
+    if (joined < 0)
+      joined = FExact.horizontalAdvance(QString{QChar(A)} + QChar(B)) !=
+               FExact.horizontalAdvance(QChar(A)) + FExact.horizontalAdvance(QChar(B));
+    return joined != 0;
+  }
+  double* Syllable(char16_t U) {
     // Most fonts a label is set in lack Hangul and borrow it from another: the syllables are
     // measured through the same fallback the shaping takes, each once.
     if (FSyllables.empty()) FSyllables.assign(LastSyllable - FirstSyllable + 1, -1);
@@ -487,8 +546,207 @@ private:
   }
   QFontMetricsF FExact;
   double FStretch, FExtra;
-  std::array<double, 0x250> FAdvance;
+  // By the script of the letters before: letters themselves are kept with no script.
+  std::array<std::array<double, 0x250>, 3> FAdvance;
   std::vector<double> FSyllables;
+  static constexpr size_t JoinedSpan = u'z' - u'A' + 1;
+  std::array<int8_t, JoinedSpan * JoinedSpan> FJoined;
+};
+
+// The drawn layout of a paragraph (a QTextLayout breaking at word boundaries, else anywhere) told
+// without shaping it: an upper bound on its height, from its letters' advances and the break
+// opportunities the layout uses. Tallying each record's layout cost more than everything else a
+// link does; only the records whose bound could raise the box's height are then laid out.
+//
+// The bound stands on two things. The layout breaks greedily: a line takes every word that fits
+// after it, or, when its first word alone is too wide, every letter that fits. And every stretch
+// is estimated at least as wide as the layout finds it. A greedy fill with the same break
+// opportunities over such estimates never gets ahead of the layout's own lines, so it counts at
+// least as many. The paragraphs taken are plain Latin and Hangul, the letters whose advances are
+// known one by one: anything else returns no bound.
+class TLaidOutLines {
+public:
+  explicit TLaidOutLines(const TFont& Font) {
+    FDevice.setDotsPerMeterX(qRound(96 / 0.0254));
+    FDevice.setDotsPerMeterY(qRound(96 / 0.0254));
+    QFont font;
+    font.setFamilies(QStringList{Font.Name});
+    font.setPointSizeF(std::max(1, Font.GetSize()));
+    font.setWeight(Font.HasStyle(fsBold) ? QFont::Bold : QFont::Normal);
+    font.setItalic(Font.HasStyle(fsItalic));
+    font.setUnderline(Font.HasStyle(fsUnderline));
+    font.setStrikeOut(Font.HasStyle(fsStrikeOut));
+    FFont = QFont(font, &FDevice);
+    FMetrics.emplace(FFont);
+    FLatin.fill(-1);
+    FPairs.fill(std::numeric_limits<float>::quiet_NaN());
+    // The lines of a paragraph are at most as high as one that holds every font its letters take.
+    QString latin;
+    for (char16_t u = FirstLatin; u <= LastLatin; ++u)
+      latin += QChar(u);
+    LineHeights(latin, FLatinLine, FLatinLast);
+    LineHeights(latin + QStringLiteral("가나다힣뷁똠"), FHangulLine, FHangulLast);
+  }
+
+  // A height, in units of 96 per inch, that the layout of these paragraphs at Width does not
+  // exceed; an infinite one when a paragraph holds other letters or is too long to be laid out
+  // whole.
+  double MostHeight(const QStringList& Paragraphs, int Width) {
+    qsizetype lines = 0;
+    bool hangul = false;
+    for (const QString& p : Paragraphs) {
+      const qsizetype n = MostLines(p, Width, hangul);
+      if (n < 0) return std::numeric_limits<double>::infinity();
+      lines += n;
+    }
+    lines = std::max<qsizetype>(lines, 1);
+    return double(lines - 1) * (hangul ? FHangulLine : FLatinLine) + (hangul ? FHangulLast : FLatinLast);
+  }
+
+private:
+  static constexpr char16_t FirstLatin = 0x20, LastLatin = 0x7E, FirstSyllable = 0xAC00,
+                            LastSyllable = 0xD7A3;
+  static constexpr size_t LatinCount = LastLatin - FirstLatin + 1;
+  // Each advance is rounded on its own in the layout; a little more covers what a Latin font
+  // joins over three letters (ffi), which pairs do not show.
+  static constexpr double LetterSlack = 1.0 / 16, LineSlack = 1;
+
+  void LineHeights(const QString& Sample, double& Line, double& Last) {
+    QTextLayout layout(Sample, FFont, &FDevice);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    Line = line.height();
+    Last = line.ascent() + line.descent();
+  }
+
+  // The advance of a letter, and how far its ink reaches past it (into the room of the next).
+  double Advance(char16_t U) {
+    double* slot = nullptr;
+    if (U >= FirstLatin && U <= LastLatin) {
+      slot = &FLatin[U - FirstLatin];
+    } else {
+      if (FSyllables.empty()) FSyllables.assign(LastSyllable - FirstSyllable + 1, -1);
+      slot = &FSyllables[U - FirstSyllable];
+    }
+    if (*slot < 0) {
+      *slot = FMetrics->horizontalAdvance(QChar(U));
+      FOverhang = std::max(FOverhang, -FMetrics->rightBearing(QChar(U)));
+      // Digits, signs and blanks belong to no script: beside Hangul they are set in the font the
+      // Hangul takes, which may be another than the Latin letters'.
+      if (Latin(U) && !QChar(U).isLetter())
+        for (const QChar h : {QChar(u'가'), QChar(u'힣')})
+          *slot = std::max(*slot, FMetrics->horizontalAdvance(Chars({h, QChar(U)})) - Advance(h.unicode()));
+    }
+    return *slot;
+  }
+  // What the font's kerning adds to a pair of Latin letters. What it takes away is left: the
+  // letters it joins (ffi) are not narrower by the sum of their pairs.
+  double Pair(char16_t A, char16_t B) {
+    float& k = FPairs[(A - FirstLatin) * LatinCount + (B - FirstLatin)];
+    if (std::isnan(k)) {
+      k = float(
+          std::max(0.0, FMetrics->horizontalAdvance(Chars({QChar(A), QChar(B)})) - Advance(A) - Advance(B)));
+      // Two signs may be set beside Hangul in its font (see Advance).
+      if (!QChar(A).isLetter() && !QChar(B).isLetter())
+        k = std::max(k, float(FMetrics->horizontalAdvance(Chars({QChar(u'가'), QChar(A), QChar(B)})) -
+                              Advance(u'가') - Advance(A) - Advance(B)));
+    }
+    return k;
+  }
+  static bool Latin(char16_t U) { return U >= FirstLatin && U <= LastLatin; }
+  static QString Chars(std::initializer_list<QChar> C) { return QString(C.begin(), qsizetype(C.size())); }
+
+  // No fewer lines than the layout breaks P into at Width; -1 for letters not known here.
+  qsizetype MostLines(const QString& P, int Width, bool& Hangul) {
+    const qsizetype n = P.size();
+    if (n > TPlainTextLayout::PieceChars) return -1;
+    for (QChar c : P) {
+      const char16_t u = c.unicode();
+      if (Latin(u)) continue;
+      if (u < FirstSyllable || u > LastSyllable) return -1;
+      Hangul = true;
+    }
+    if (n == 0) return 1;
+    // Blanks that start a paragraph are laid out a way of their own.
+    if (P[0] == QLatin1Char(' ')) return -1;
+    FBreaks.assign(size_t(n) + 1, false);
+    // Between letters and digits no line ends: only the other signs ask the layout's rules. It
+    // reads Hangul as letters of words, breaking Korean at blanks, so a Latin letter stands in.
+    const bool signs = std::any_of(P.begin(), P.end(), [](QChar c) {
+      return c.unicode() < FirstSyllable && c != QLatin1Char(' ') && !c.isLetterOrNumber();
+    });
+    if (signs) {
+      FWords.resize(size_t(n));
+      for (qsizetype i = 0; i < n; ++i)
+        FWords[size_t(i)] = Latin(P[i].unicode()) ? P[i] : QLatin1Char('a');
+      FFinderRoom.resize(size_t(n + 1) * 4);
+      QTextBoundaryFinder finder(QTextBoundaryFinder::Line, FWords.data(), n, FFinderRoom.data(),
+                                 qsizetype(FFinderRoom.size()));
+      for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary())
+        FBreaks[size_t(b)] = true;
+    }
+    FBreaks[size_t(n)] = true;
+    // A line also ends after any run of blanks, whatever the letter after them.
+    for (qsizetype i = 1; i < n; ++i)
+      if (P[i - 1] == QLatin1Char(' ') && P[i] != QLatin1Char(' ')) FBreaks[size_t(i)] = true;
+    // Where each letter starts, never short of where the layout puts it.
+    FStarts.assign(size_t(n) + 1, 0);
+    for (qsizetype i = 0; i < n; ++i) {
+      const char16_t u = P[i].unicode();
+      double w = Advance(u) + LetterSlack;
+      if (i + 1 < n && Latin(u) && Latin(P[i + 1].unicode())) w += Pair(u, P[i + 1].unicode());
+      FStarts[size_t(i) + 1] = FStarts[size_t(i)] + w;
+    }
+    const double room = Width - std::max(0.0, FOverhang) - LineSlack;
+    // The width of [From, To) on a line, without the blanks that end it.
+    const auto wide = [&](qsizetype From, qsizetype To) {
+      while (To > From && P[To - 1] == QLatin1Char(' '))
+        --To;
+      return FStarts[size_t(To)] - FStarts[size_t(From)];
+    };
+    qsizetype lines = 0;
+    for (qsizetype at = 0; at < n;) {
+      ++lines;
+      qsizetype end = -1;
+      for (qsizetype b = at + 1; b <= n; ++b) {
+        if (!FBreaks[size_t(b)]) continue;
+        if (wide(at, b) > room) break;
+        end = b;
+      }
+      if (end < 0) {
+        // The first word alone is too wide: it is broken after the last letter that fits.
+        end = at + 1;
+        while (end < n && wide(at, end + 1) <= room)
+          ++end;
+        // Latin letters a font joins into one glyph (ffi) are not broken apart: the line may end
+        // up to two letters earlier.
+        const auto joined = [&](qsizetype i) { return Latin(P[i].unicode()) && P[i] != QLatin1Char(' '); };
+        for (int k = 0; k < 2 && end > at + 1 && end < n && joined(end - 1) && joined(end); ++k)
+          --end;
+      }
+      at = end;
+    }
+    return lines;
+  }
+
+  QImage FDevice{1, 1, QImage::Format_ARGB32_Premultiplied};
+  QFont FFont;
+  std::optional<QFontMetricsF> FMetrics;
+  std::array<double, LatinCount> FLatin;
+  std::vector<double> FSyllables;
+  std::array<float, LatinCount * LatinCount> FPairs;
+  double FOverhang = 0;
+  double FLatinLine = 0, FLatinLast = 0, FHangulLine = 0, FHangulLast = 0;
+  std::vector<QChar> FWords;
+  std::vector<unsigned char> FFinderRoom;
+  std::vector<bool> FBreaks;
+  std::vector<double> FStarts;
 };
 
 } // namespace
@@ -499,6 +757,7 @@ struct TPqMergeEngine::TStackMeasures {
   QImage Scratch{1, 1, QImage::Format_RGB32};
   TCanvas Canvas{&Scratch};
   std::map<TMeasureFontKey, TLetterWidths> Letters;
+  std::map<std::pair<QString, int>, TLaidOutLines> Layouts;
   // The texts of a column's ticked records (with the title where one is added), trimmed and split
   // into lines: a stacking measures them again for every width and font size it tries, and
   // reading and splitting them each time cost as much as measuring the few that need it.
@@ -622,6 +881,14 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
   // box taller than any label, told without wrapping millions of characters to count their lines.
   const qsizetype tallestLines = qsizetype(FReport.DesignPixelsPerInch()) * 100 / std::max(1, lineHeight) + 2;
   const qsizetype longestLine = tallestLines * (2 * qsizetype(width) + 16);
+  std::optional<TLaidOutLines> ownLayouts;
+  TLaidOutLines& layouts =
+      FStackMeasures
+          ? FStackMeasures->Layouts.try_emplace({font.Name, font.GetSize() * 256 + int(font.Style)}, font)
+                .first->second
+          : ownLayouts.emplace(font);
+  // The records whose drawn layout might need more than their lines do, with how much at most.
+  std::vector<std::pair<double, const QString*>> laidOut;
   int most = 1, tallest = 0;
   // Millions of lines of a huge record must not wrap around the integer range.
   const auto height = [&] {
@@ -646,12 +913,23 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
       if (height() > Limit) return height();
       // The text is drawn in lines of its own layout, which may break elsewhere: the box holds
       // whichever is taller.
-      if (!B.IsZipcode)
-        tallest = std::max(
-            tallest, static_cast<int>(std::min<double>(
-                         INT_MAX / 2, std::ceil(PlainTextHeight(record.Text, font, Qt::AlignLeft, width)))));
+      if (!B.IsZipcode) {
+        const QChar last = record.Text.back();
+        const double bound = last == u'\n' || last == u'\r' ? std::numeric_limits<double>::infinity()
+                                                            : layouts.MostHeight(record.Lines, width);
+        if (std::ceil(bound) + 2 > most * lineHeight + 2) laidOut.emplace_back(bound, &record.Text);
+      }
     }
     most = std::max(most, lineCount);
+    if (height() > Limit) return height();
+  }
+  // The tallest first: once the others cannot raise the height, they need not be laid out.
+  std::sort(laidOut.begin(), laidOut.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [bound, text] : laidOut) {
+    if (std::ceil(bound) + 2 <= height()) break;
+    tallest =
+        std::max(tallest, static_cast<int>(std::min<double>(
+                              INT_MAX / 2, std::ceil(PlainTextHeight(*text, font, Qt::AlignLeft, width)))));
     if (height() > Limit) return height();
   }
   if (FStackMeasures) FStackMeasures->Heights.emplace(std::move(key), height());

@@ -9,6 +9,7 @@
 #include "platform/RichText.h"
 
 #include <QImage>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -310,8 +311,8 @@ TEST(MergeTemplate, FieldsTakeTheHeightTheirRecordsNeedAndStayApartInsideTheLabe
 TEST(MergeTemplate, AFieldsHeightFollowsItsLinesAsShapingBreaksThem) {
   // Records whose lines end at every letter around the box's edge: lines are told apart from the
   // box's width by their letters' widths where that settles it, and must break where shaping the
-  // whole line would, in Latin, in Hangul with and without blanks, and mixed with what is only
-  // measured whole (jamo, Hanja, full-width signs).
+  // whole line would, in Latin, in Hangul with and without blanks, with signs between Hangul, and
+  // mixed with what is only measured whole (jamo, Hanja, full-width signs).
   const QString texts[] = {
       QStringLiteral(
           "Wim's jolly fox quickly vexed 1,234 iiii WWWW MMMM.lll 가나다 Tail ffi-ffl Avenue To Yo"),
@@ -319,6 +320,9 @@ TEST(MergeTemplate, AFieldsHeightFollowsItsLinesAsShapingBreaksThem) {
       QStringLiteral("뷁뛟쀍똠방각하가나다라마바사아자차카타파하힣갂갃갅갆갇갈갉갊갋갌갍갎갏감갑값갓"),
       QStringLiteral(
           "Apt 101동 1203호 (Sejong-daero) 한국 Korea ㄱㄴㄷ 大韓民國 ＡＢＣ 끝 the end 마지막 줄"),
+      // Signs between Hangul are set in the Hangul's font, wider or narrower than the Latin letters'.
+      QStringLiteral("가/나/다/라/마/바/사/아/자/차/카/타/파/하/거/너/더/러/머/버/서/어/저/처/커/터/퍼"),
+      QStringLiteral("가 나 다 라 마 바 사 아 자 차 카 타 파 하 거 너 더 러 머 버 서 어 저 처 커 터 퍼"),
   };
   auto tall = TestStock();
   tall->SetHeight(1.5f);
@@ -349,6 +353,77 @@ TEST(MergeTemplate, AFieldsHeightFollowsItsLinesAsShapingBreaksThem) {
                 std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}))
           << lines.join(u'|').toStdString();
     }
+  }
+}
+
+// A column of many records, each its own mix of Hangul and Latin words, numbers, signs, letters a
+// Latin font joins or kerns, runs without a blank and paragraphs: the field is as high as the
+// tallest of them needs, its lines broken as the box breaks them and as they are drawn, each
+// record measured on its own.
+TEST(MergeTemplate, AFieldIsAsHighAsTheTallestOfItsRecordsNeeds) {
+  const QStringList pieces = {
+      QStringLiteral("서울특별시"),
+      QStringLiteral("종로구"),
+      QStringLiteral("세종대로"),
+      QStringLiteral("209"),
+      QStringLiteral("123-45호"),
+      QStringLiteral("(별관)"),
+      QStringLiteral("3층/민원실"),
+      QStringLiteral("Apt"),
+      QStringLiteral("office,"),
+      QStringLiteral("ffi-ffl"),
+      QStringLiteral("WAVE"),
+      QStringLiteral("To."),
+      QStringLiteral("뷁뛟쀍똠방각하가나다라마바사아자차카타파하힣"),
+      QStringLiteral("Sejong-daero"),
+      QStringLiteral("\"quoted\""),
+      QStringLiteral("1,234.5%"),
+      QStringLiteral("iiiiiiiiii"),
+      QStringLiteral("MMMMMM"),
+      QStringLiteral("大韓民國"),
+  };
+  auto tall = TestStock();
+  tall->SetHeight(3.0f);
+  QRandomGenerator random(11);
+  for (int group = 0; group < 12; ++group) {
+    SCOPED_TRACE(group);
+    QStringList records;
+    for (int r = 0; r < 40; ++r) {
+      QString text;
+      for (int i = 0, n = 3 + random.bounded(10); i < n; ++i) {
+        // Some records break only inside their words, some start new paragraphs.
+        const int gap = random.bounded(12);
+        if (i > 0) text += gap == 0 ? QStringLiteral("\r\n") : gap < 3 ? QString() : QStringLiteral(" ");
+        text += pieces[random.bounded(pieces.size() - (group % 2 ? 1 : 0))];
+      }
+      records << text;
+    }
+    TMergeDocument d(tall);
+    d.Sheet.AddRow({QStringLiteral("주소")});
+    for (const QString& r : records)
+      d.Sheet.AddRow({r});
+    d.Sheet.TickAll();
+    d.Link({0});
+    d.Engine.ConnectDB(false);
+    auto boxes = FramesOf(d.TemplatePage());
+    ASSERT_EQ(boxes.size(), 1u);
+    const TdCustomFrame& b = *boxes[0];
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    canvas.Font = *b.Font;
+    const int width = std::max(1, b.Width - 2);
+    int most = 1, plain = 0;
+    for (const QString& text : records) {
+      QStringList lines = text.split(QStringLiteral("\r\n"));
+      if (std::any_of(lines.begin(), lines.end(),
+                      [&](const QString& l) { return canvas.TextWidth(l) > width; })) {
+        WrapFrameLines(lines, width, [&canvas](const QString& l) { return canvas.TextWidth(l); });
+        plain = std::max(
+            plain, static_cast<int>(std::ceil(TPlainTextLayout(text, *b.Font, Qt::AlignLeft).Height(width))));
+      }
+      most = std::max(most, static_cast<int>(lines.size()));
+    }
+    EXPECT_EQ(b.Height, std::max({15, most * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}));
   }
 }
 
