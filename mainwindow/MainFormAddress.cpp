@@ -1,6 +1,6 @@
 #include "datawindow/DataWindow.h"
+#include "dialogs/CreateField.h"
 #include "document/ReportServices.h"
-#include "jobs/CreateField.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"

@@ -6,9 +6,9 @@
 #include "surface/PqReportPmm.h"
 
 #include "base/PqIni.h"
+#include "dialogs/DataLinkPanel.h"
 #include "document/Document.h"
 #include "document/pages/Page.h"
-#include "jobs/DataLinkPanel.h"
 #include "mainwindow/Icons.h"
 #include "platform/Application.h"
 

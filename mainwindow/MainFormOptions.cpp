@@ -4,7 +4,7 @@
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
-#include "jobs/OptionsForm.h"
+#include "dialogs/OptionsForm.h"
 #include "mainwindow/AutoSaveRuns.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"

@@ -2,16 +2,16 @@
 // dialog run on a drawn or existing box that turns it into numbered copies, and the barcode that is
 // added to or taken from the selected boxes.
 #include "datawindow/FloatForm.h"
+#include "dialogs/BarcodeSetup.h"
+#include "dialogs/SerialSetup.h"
 #include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/barcode/BarcodeEncoders.h"
-#include "document/barcode/BarcodeSetup.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "job/WizardRunExtras.h"
-#include "jobs/SerialSetup.h"
 #include "mainwindow/BarcodeCheck.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"

@@ -15,10 +15,10 @@
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
 #include "base/PqSysUtils.h"
+#include "dialogs/NewJob.h"
 #include "document/Document.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
-#include "jobs/NewJob.h"
 #include "platform/Application.h"
 #include "platform/IniFiles.h"
 

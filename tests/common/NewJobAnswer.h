@@ -1,7 +1,7 @@
 #pragma once
 // Answers the new-job dialog as a person does: picks the product whose entry starts with Code
 // (by default "3121(21칸)", the address labels of three columns and seven rows) and clicks OK.
-#include "jobs/NewJob.h"
+#include "dialogs/NewJob.h"
 
 #include <QLatin1String>
 #include <QListWidget>

@@ -4,10 +4,10 @@
 #include "CommandWindow.h"
 #include "LabelSheetWindow.h"
 #include "TestSupport.h"
+#include "dialogs/ZipBoxForm.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
-#include "jobs/ZipBoxForm.h"
 #include "mainwindow/Commands.h"
 
 #include <QAction>

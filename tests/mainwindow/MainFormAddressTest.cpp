@@ -2,8 +2,8 @@
 // linked data joining the ticked rows when the user agrees.
 #include "TestSupport.h"
 #include "datawindow/DataWindow.h"
+#include "dialogs/CreateField.h"
 #include "document/pages/Pages.h"
-#include "jobs/CreateField.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "tests/merge/MergeRecords.h"

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
-#include "jobs/OptionsForm.h"
+#include "dialogs/OptionsForm.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 

@@ -2,8 +2,8 @@
 // and the centred sheet, and the page shown before coming back afterwards.
 #include "TestSupport.h"
 #include "base/Localization.h"
+#include "dialogs/NewJob.h"
 #include "document/Document.h"
-#include "jobs/NewJob.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PrinterSpaceForm.h"
 #include "merge/PrintPreview.h"

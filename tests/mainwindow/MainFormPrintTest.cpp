@@ -4,9 +4,9 @@
 #include "TestQueue.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
+#include "dialogs/NewJob.h"
 #include "document/Document.h"
 #include "document/pages/Page.h"
-#include "jobs/NewJob.h"
 #include "mainwindow/MainForm.h"
 
 #include <QAction>

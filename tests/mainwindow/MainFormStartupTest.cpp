@@ -3,11 +3,11 @@
 // the close that asks before a modified document is lost.
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "dialogs/NewJob.h"
 #include "document/Document.h"
 #include "document/ObjectKinds.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
-#include "jobs/NewJob.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"

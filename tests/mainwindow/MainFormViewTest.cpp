@@ -3,12 +3,12 @@
 // deleting, renaming and moving between pages.
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "dialogs/NewJob.h"
 #include "document/Document.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 #include "document/pages/Page.h"
-#include "jobs/NewJob.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"

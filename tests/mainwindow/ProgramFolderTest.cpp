@@ -3,8 +3,8 @@
 #include "mainwindow/ProgramFolder.h"
 #include "FifoGuard.h"
 #include "TestSupport.h"
+#include "dialogs/NewJob.h"
 #include "document/Document.h"
-#include "jobs/NewJob.h"
 #include "mainwindow/MainForm.h"
 #include "platform/IniFiles.h"
 

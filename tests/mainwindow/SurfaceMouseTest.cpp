@@ -2,9 +2,9 @@
 // command of the window brings it back.
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "dialogs/BarcodeSetup.h"
 #include "document/Document.h"
 #include "document/ObjectKinds.h"
-#include "document/barcode/BarcodeSetup.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"

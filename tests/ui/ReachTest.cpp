@@ -8,11 +8,11 @@
 
 #include "base/PqIni.h"
 #include "datawindow/SpreadSheet.h"
+#include "dialogs/OptionsForm.h"
 #include "document/Document.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
-#include "jobs/OptionsForm.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"

@@ -4,7 +4,7 @@ name, address, zip code and customer number. The zip codes are numbers shown wit
 (format 00000), so that codes below 10000 keep their leading zeros only through the format.
 
 Run with Debian's Python (python3-openpyxl):  /usr/bin/python3 make_mailing.py
-The tests compute the same records (see MailingRecord in tests/jobs), so change both together.
+The tests compute the same records (see MailingRecord in tests/dialogs), so change both together.
 """
 import os
 
