@@ -163,6 +163,8 @@ public:
   TWindowState WindowState() const;
   // The selection as the surface last reported it.
   TSelectionState FSelectionState;
+  // Something was cut or copied since the copy board was last cleared.
+  bool FCopyBoardFilled = false;
   // Texts from the text table in the current language.
   void Localize();
   // The left tool panel, the tool tabs and the page bar take the room their captions need in the

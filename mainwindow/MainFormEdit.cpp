@@ -126,7 +126,8 @@ void TMainForm::CutOrCopy(bool Cut) {
     s->CutToClipboard();
   else
     s->CopyToClipboard();
-  if (QAction* a = Action(TCommand::ActEdit_ClearClip)) a->setEnabled(true);
+  FCopyBoardFilled = true;
+  ShowWindowCommands({TCommand::ActEdit_ClearClip});
 }
 
 void TMainForm::ActEdit_CutExecute() {
