@@ -260,6 +260,37 @@ TPlace Arranged(int Kind, const TPlace& P, int Rank, const std::vector<TPlace>& 
 
 } // namespace
 
+int TLabelJob::DeleteObjects(const std::vector<TPqControl*>& Alone, const QStringList& Everywhere) {
+  TPqPage* shown = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!shown) return 0;
+  TGesture gesture(*this);
+  int removed = 0;
+  // Each object's place is written just before it goes, so the undo, taking them back newest
+  // first, finds every page as it was when that object left it.
+  const auto take = [&](TPqCustomReportPmm& Document, TPqPage& Page, int Index) {
+    TPqControl* obj = Page.GetObj(Index);
+    if (obj->HasRestriction(crNoDelete)) return;
+    gesture.Deleting(*obj);
+    TEditScope quiet(Document, TEditMode::Quiet);
+    Page.DeletePage(Index);
+    ++removed;
+  };
+  for (TPqControl* obj : Alone)
+    if (const int i = shown->IndexOf(obj); i >= 0) take(*FShown, *shown, i);
+  if (Everywhere.isEmpty()) return removed;
+  const auto fromEvery = [&](TPqCustomReportPmm& Document, TPqPage& Page) {
+    for (int i = Page.Count() - 1; i >= 0; --i)
+      if (i < Page.Count() && Everywhere.contains(Page.GetObj(i)->OnlyName)) take(Document, Page, i);
+  };
+  // The shown page first: an undo shows the sheet of the step it ends on.
+  fromEvery(*FShown, *shown);
+  for (int p = FShown->GetPages()->Count() - 1; p >= 0; --p)
+    if (TPqPage* page = FShown->GetPages()->GetPage(p); page != shown) fromEvery(*FShown, *page);
+  // The template's twin goes too: left there, the next paper change would lay every copy back.
+  if (TPqPage* t = TemplatePage(); t && FTemplate) fromEvery(*FTemplate, *t);
+  return removed;
+}
+
 bool TLabelJob::ArrangeSelection(int Kind) {
   TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
   if (!page) return false;

@@ -15,6 +15,7 @@
 #include "sheet/MergeSource.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ class TIndexLabelSize;
 class TMainFormLink;
 class TPqControl;
 class TPqCustomReportPmm;
+class TPqControl;
 class TPqPage;
 class TdCustomFrame;
 struct TWizardRunExtras;
@@ -130,6 +132,11 @@ public:
   // no entry of its own); every object's change reaches its linked copies, in the order the
   // objects were placed. False when no frame or table is selected.
   bool ArrangeSelection(int Kind);
+  // Takes away the objects Alone of the shown sheet's selected page and, for each link name of
+  // Everywhere, every object bearing it on every sheet and on the template: one undo step puts each
+  // back on its page at its place in the drawing order. Objects locked against deletion stay. The
+  // number of objects taken away.
+  int DeleteObjects(const std::vector<TPqControl*>& Alone, const QStringList& Everywhere);
   // The data row Row of Data repeated for Count labels: a new worksheet of Data holds it once per
   // label, in the shown document's linked columns, and becomes the active one with those columns
   // and its Count rows ticked, while the source worksheet keeps the rows ticked there. The

@@ -594,11 +594,10 @@ template <class K> K* RestoredSource(TPqPage* Template, const QString& OnlyName,
 
 namespace {
 // A copy moved with its template keeps its place in the label too, unless it is locked in place.
+// Its reference position stays, as it does when the copies follow a drag.
 template <class T> void MoveCopy(T& Copy, int DX, int DY) {
   if (Copy.HasRestriction(crNoMove)) return;
   Copy.SetBounds(Copy.Left + DX, Copy.Top + DY, Copy.Width, Copy.Height);
-  Copy.IndexLeft = Copy.Left;
-  Copy.IndexTop = Copy.Top;
 }
 } // namespace
 

@@ -668,8 +668,7 @@ void TMainForm::changeEvent(QEvent* Event) {
 
 void TMainForm::ActListUpdate() {
   if (!drReport) return;
-  Action(TCommand::ActEdit_Undo)->setEnabled(drReport->Store->CanUndo());
-  Action(TCommand::ActEdit_Redo)->setEnabled(drReport->Store->CanRedo());
+  ShowWindowCommands({TCommand::ActEdit_Undo, TCommand::ActEdit_Redo});
 }
 
 void TMainForm::UpdateCaption() {

@@ -163,6 +163,8 @@ public:
   TWindowState WindowState() const;
   // The selection as the surface last reported it.
   TSelectionState FSelectionState;
+  // Something was cut or copied since the copy board was last cleared.
+  bool FCopyBoardFilled = false;
   // Texts from the text table in the current language.
   void Localize();
   // The left tool panel, the tool tabs and the page bar take the room their captions need in the
@@ -636,8 +638,8 @@ public:
   void FocusReport();
   // The surface takes the keys only when no other box of the window holds them.
   void FocusReportUnlessTaken();
-  // One undo step for Obj around Change (property group Group), then Number handed on to the
-  // linked copies.
+  // Obj's entry for Change (property group Group) in the gesture open around it, then Number handed
+  // on to the linked copies.
   void RecordChange(TPqControl* Obj, int Group, int Number, int SelIndex,
                     const std::function<void()>& Change);
   // Carries the change Number of the selected object at SelIndex to its linked copies.
@@ -645,7 +647,8 @@ public:
   // One formatting command over the visible page's selection: a new round of linked copies is
   // started, then Edit gets each selected object in selection order with its place in the
   // selection, by which RecordChange and ApplyToLinkedCopies find its copies. The selection is
-  // taken before the first edit, so an edit that reselects does not shift the rest.
+  // taken before the first edit, so an edit that reselects does not shift the rest. The whole pass
+  // is one gesture: one undo takes back what it did to every object and every linked copy.
   void ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit);
   // The same over the selected objects of one kind.
   template <class Kind, class Fn> void ForEachSelectedOf(Fn&& Edit) {
@@ -653,8 +656,8 @@ public:
       if (auto* k = dynamic_cast<Kind*>(Obj)) Edit(k, Index);
     });
   }
-  // Each selected frame that is no table: Change recorded as one undo step of Group, then carried
-  // to the frame's linked copies as change Number.
+  // Each selected frame that is no table: Change recorded under Group, then carried to the frame's
+  // linked copies as change Number; one undo step for them all.
   void ForEachSelectedFrame(int Group, int Number, const std::function<void(TdCustomFrame& Frame)>& Change);
   // ---- the alignment panel (MainFormArrange.cpp) ----
   // Builds the panel (pnlAlign) from Label.ini [Align] on the first click, then shows or hides it.

@@ -126,7 +126,8 @@ void TMainForm::CutOrCopy(bool Cut) {
     s->CutToClipboard();
   else
     s->CopyToClipboard();
-  if (QAction* a = Action(TCommand::ActEdit_ClearClip)) a->setEnabled(true);
+  FCopyBoardFilled = true;
+  ShowWindowCommands({TCommand::ActEdit_ClearClip});
 }
 
 void TMainForm::ActEdit_CutExecute() {
@@ -398,20 +399,6 @@ void TMainForm::ActEdit_SelectAllExecute() {
 
 namespace {
 
-// Removes an object from its page. Frames and tables record their own removal; a line is
-// recorded here, so that every deletion the person makes can be undone.
-void RemoveObject(TPqReportPmm& S, TPqPage& Page, TPqControl* O) {
-  if (Page.IndexOf(O) < 0) return;
-  if (dynamic_cast<TCustomDiagramLine*>(O) && !S.Document().Store->StopStore &&
-      !S.Document().Store->IsLoadSave && UndoRedoEnabled() && &Page == S.Document().GetSelectedPage()) {
-    auto entry = std::make_unique<TPqStoreMgr>();
-    S.Document().StoreData(*entry, QStringLiteral("Create.") + O->ClassName(), 0, true, O, false);
-    S.Document().StoreData(*entry, QStringLiteral("Delete"), 0, false, O, false);
-    S.Document().Store->Store(entry.release());
-  }
-  Page.Remove(O);
-}
-
 // Removes from every page of Report, last page and last object first, what Match picks.
 void RemoveEverywhere(TPqCustomReportPmm& Report, const std::function<bool(TPqControl*)>& Match) {
   for (int p = Report.GetPages()->Count() - 1; p >= 0; --p) {
@@ -472,8 +459,8 @@ void TMainForm::ActEdit_DeleteExecute() {
   TPqPage* page = s->Document().GetSelectedPage();
   if (!page || page->SelectedCount() == 0) return;
   s->setFocus();
-  // Removing columns or every copy of an object is not recorded; each such removal is quiet on its
-  // own, so that the other objects of the selection and what the person does next can be undone.
+  // Removing data columns is not recorded (the data window's choice of columns does not come back
+  // with an undo); the objects taken away, with their linked copies, are one undo step.
   std::vector<TPqControl*> selected;
   for (int i = page->SelectedCount() - 1; i >= 0; --i)
     selected.push_back(page->GetSelectedObject(i));
@@ -488,6 +475,8 @@ void TMainForm::ActEdit_DeleteExecute() {
   const size_t rowsBefore = s->Document().SelRow.size(), columnsBefore = s->Document().SelCol.size();
   enum class TLinkedAnswer { Unasked, Columns, Keep } linked = TLinkedAnswer::Unasked;
   int copiesAnswer = 0;
+  std::vector<TPqControl*> alone;
+  QStringList everywhere;
   for (TPqControl* o : selected) {
     if (page->IndexOf(o) < 0) continue;
     if (o->HasRestriction(crNoDelete)) continue;
@@ -515,33 +504,22 @@ void TMainForm::ActEdit_DeleteExecute() {
       continue;
     }
     if (!s->IsVirtualComp(o)) {
-      RemoveObject(*s, *page, o);
+      alone.push_back(o);
       continue;
     }
     if (copiesAnswer == 0)
       copiesAnswer = PqSys.Dlg().MsgYesNoCancel(nullptr, Msg("DelAppliedObj"), QStringLiteral("개체 지우기"),
                                                 QStringLiteral("Delete object"), 35);
     if (copiesAnswer == IDYES) {
-      TEditScope quiet(s->Document(), TEditMode::Quiet);
-      const QString name = o->OnlyName;
-      const auto match = [&name](TPqControl* X) {
-        return X->OnlyName == name && !X->HasRestriction(crNoDelete);
-      };
-      RemoveEverywhere(s->Document(), match);
-      // The template's twin goes too: left there, the next paper change would lay every copy back.
-      if (TLabelJob* job = LabelJobOf(&s->Document()))
-        if (TPqPage* t = job->TemplatePage(); t && job->Template()) {
-          TEditScope quietTemplate(job->Template(), TEditMode::Quiet);
-          for (int i = t->Count() - 1; i >= 0; --i)
-            if (i < t->Count() && match(t->GetObj(i))) t->DeletePage(i);
-        }
+      if (!everywhere.contains(o->OnlyName)) everywhere << o->OnlyName;
     } else if (copiesAnswer == IDNO) {
-      RemoveObject(*s, *page, o);
+      alone.push_back(o);
     } else {
-      // Cancel stops at once: what was removed stays removed.
-      return;
+      // Cancel stops at once: what was chosen before it still goes.
+      break;
     }
   }
+  Job.DeleteObjects(alone, everywhere);
   page->IsSelPageChange = true;
   if (objectCount() != objectsBefore || s->Document().SelRow.size() != rowsBefore ||
       s->Document().SelCol.size() != columnsBefore)

@@ -1,7 +1,6 @@
 // Text, font and colour commands of the formatting tool bars, and the arrangement commands of the
 // left panel (rotation, transparency, position lock). Every object change is recorded and then
-// carried to the object's linked copies; the style buttons and the text positions make one undo
-// step of their whole selection.
+// carried to the object's linked copies; a command over the whole selection is one undo step.
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/EditScope.h"
@@ -85,6 +84,7 @@ void TMainForm::ApplyToLinkedCopies(int SelIndex, int Number) {
 void TMainForm::ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit) {
   TPqReportPmm* surface = Surface(*this);
   const auto selected = SelectedObjects(surface ? surface->Document().GetSelectedPage() : nullptr);
+  TGesture gesture(Job);
   for (size_t i = 0; i < selected.size(); ++i)
     Edit(selected[i], int(i));
 }
@@ -493,6 +493,7 @@ void TMainForm::btnLockClick() {
                        .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
   const auto selected = SelectedObjects(page);
   bool unlocked = false;
+  TGesture gesture(Job);
   for (size_t i = 0; i < selected.size(); ++i) {
     TPqControl* obj = selected[i];
     const TfrxRestrictions r = obj->GetRestrictions();

@@ -93,7 +93,8 @@ void TMainForm::ActFile_EnvironExecute() {
 }
 
 void TMainForm::ActEdit_ClearClipExecute() {
-  if (QAction* a = Action(TCommand::ActEdit_ClearClip)) a->setEnabled(false);
+  FCopyBoardFilled = false;
+  ShowWindowCommands({TCommand::ActEdit_ClearClip});
   if (!FInspector) return;
   for (QWidget* w : FInspector->CopyBoard)
     delete w;

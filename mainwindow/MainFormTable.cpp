@@ -6,6 +6,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
+#include "job/Gesture.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
@@ -132,6 +133,7 @@ void TMainForm::SetCellFrames(int Parts, bool Switch) {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
+  TGesture gesture(Job);
   for (TPqControl* obj : SelectedObjects(page))
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) grid->SetSelectedCellFrames(TPqGridFrames(Parts), Switch);
   UpdateGridFrameActions(drReport);

@@ -7,6 +7,7 @@
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "job/Gesture.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/LineGlyphs.h"
@@ -233,13 +234,15 @@ void TMainForm::FitInplaceMemo() {
 
 void TMainForm::mnuOriSizeClick() {
   TPqReportPmm* surface = Surface(*this);
-  for (TPqControl* obj : SelectedObjects(surface ? surface->Document().GetSelectedPage() : nullptr)) {
+  if (!surface) return;
+  TGesture gesture(Job);
+  for (TPqControl* obj : SelectedObjects(surface->Document().GetSelectedPage())) {
     auto* frame = dynamic_cast<TdCustomFrame*>(obj);
     if (!frame || !frame->Image.Made() || frame->Image->Picture.Empty()) continue;
     const TPicture& picture = frame->Image->Picture;
     frame->SetBounds(frame->Left, frame->Top, picture.Width(), picture.Height());
   }
-  if (surface) surface->Invalidate();
+  surface->Invalidate();
 }
 
 QAction* TMainForm::AddMenuCommand(const QString& Name) {

@@ -346,6 +346,9 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
   set(TCommand::pmDelBackImage, onOff(In.BackImage));
   set(TCommand::ActView_ZoomIn, onOff(!In.HighestZoom));
   set(TCommand::ActView_ZoomOut, onOff(!In.LowestZoom));
+  set(TCommand::ActEdit_Undo, onOff(In.CanUndo));
+  set(TCommand::ActEdit_Redo, onOff(In.CanRedo));
+  set(TCommand::ActEdit_ClearClip, onOff(In.CopyBoardFilled));
   // 3D works on the text of what the table offers it for; the scanner and the barcode wait for the
   // shape.
   set(TCommand::btn3D, onOff(In.TextMode && threeD != TCommandSwitch::Off && kind != 0));
@@ -418,6 +421,9 @@ TWindowState TMainForm::WindowState() const {
   state.BackImage = !const_cast<TMainForm*>(this)->imgLabel().Picture.Empty();
   state.LowestZoom = LowestZoom();
   state.HighestZoom = HighestZoom();
+  state.CanUndo = drReport && drReport->Store->CanUndo();
+  state.CanRedo = drReport && drReport->Store->CanRedo();
+  state.CopyBoardFilled = FCopyBoardFilled;
   // Editing an address takes the first address box among the selected.
   for (int i = 0; page && i < page->SelectedCount() && !state.ZipBox; ++i)
     if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)))

@@ -59,6 +59,11 @@ struct TWindowState {
   // The zoom box stands at its lowest step, its highest step: zooming goes no further that way.
   bool LowestZoom = false;
   bool HighestZoom = false;
+  // The shown document has a step to undo, a step to redo.
+  bool CanUndo = false;
+  bool CanRedo = false;
+  // Something was cut or copied since the copy board was last cleared.
+  bool CopyBoardFilled = false;
 };
 
 class TdCustomFrame;

@@ -1,9 +1,10 @@
 // The font name and size chosen on the property bar: they go to the open editor, or to every
-// selected object as one undo step each, and on to the objects' linked copies.
+// selected object, all of them as one undo step, and on to the objects' linked copies.
 #include "base/PqIni.h"
 #include "document/EditScope.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "job/Gesture.h"
 #include "job/LabelJob.h"
 #include "platform/RichText.h"
 #include "surface/InplaceEditors.h"
@@ -27,6 +28,7 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
   std::vector<TPqControl*> selected;
   for (int i = 0; i < page->SelectedCount(); ++i)
     selected.push_back(page->GetSelectedObject(i));
+  TGesture gesture(Document());
   for (size_t i = 0; i < selected.size(); ++i) {
     TPqControl* obj = selected[i];
     const bool rich = HoldsRichText(obj);
@@ -46,8 +48,8 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
     if (IsTable(obj) || IsVirtualComp(obj)) {
       apply();
     } else {
-      // One step per object, whatever the store's flag was: the flag is put back afterwards. A
-      // rich text changes with the font, so its step keeps the whole object.
+      // Recorded whatever the store's flag was: the flag is put back afterwards. A rich text
+      // changes with the font, so its entry keeps the whole object.
       const int group = rich ? 0 : 192;
       auto entry = std::make_unique<TPqStoreMgr>();
       {

@@ -473,10 +473,15 @@ void TdCustomFrame::TakeRecordBlock(const TFrameRecordBlock& b, TBlockForm Form)
   KeepRare(&TFrameRare::MaxLength, int32_t(b.MaxLength));
   BoundStoredGeometry();
   if (!frame) return;
-  if (Right <= Left) Right = Left + 5;
-  if (Bottom <= Top) Bottom = Top + 5;
   if (Width <= 0) Width = 5;
   if (Height <= 0) Height = 5;
+  // An undo or redo block was written by this program from the frame as it stood: it comes back
+  // as it was, edges and place in its label included, or an undone deletion would not give back
+  // the object it took away.
+  TDocumentServices* report = GetDocument();
+  if (report && report->SaveDataInfo) return;
+  if (Right <= Left) Right = Left + 5;
+  if (Bottom <= Top) Bottom = Top + 5;
   if (IndexLeft == 0 && IndexTop == 0) {
     IndexLeft = Left;
     IndexTop = Top;
@@ -746,10 +751,10 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
       Transparent = reader.ReadBoolean();
     } else if (Number == 201) {
       const int oldLeft = Left, oldTop = Top;
+      // The reference position stays: the move that recorded the step left it where it was, and
+      // the copies go by their own.
       Left = ClampCoord(int64_t(reader.ReadInteger()));
       Top = ClampCoord(int64_t(reader.ReadInteger()));
-      IndexLeft = Left;
-      IndexTop = Top;
       dx = Left - oldLeft;
       dy = Top - oldTop;
     } else if (Number == 202) {

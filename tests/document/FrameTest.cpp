@@ -281,11 +281,14 @@ TEST_F(FrameTest, RestoredMoveGoesToTheLinkedCopiesWithItsOffsets) {
   f->SetBounds(30, 15, 50, 50);
   f->StoreData(entry, QStringLiteral("Update"), 201, false, true);
   f->SetBounds(10, 10, 50, 50);
+  f->IndexLeft = 7;
+  f->IndexTop = 8;
   Main.Job.MovedFrames.clear();
   f->RestoreData(QStringLiteral("Update"), 201, entry.RedoData->Stream);
   EXPECT_EQ(f->Left, 30);
-  EXPECT_EQ(f->IndexLeft, 30);
-  EXPECT_EQ(f->IndexTop, 15);
+  // The move that recorded the step kept the reference position: the redo keeps it too.
+  EXPECT_EQ(f->IndexLeft, 7);
+  EXPECT_EQ(f->IndexTop, 8);
   EXPECT_EQ(Main.Job.ChangeNum, 201);
   ASSERT_EQ(Main.Job.MovedFrames.size(), 1u);
   EXPECT_EQ(Main.Job.MovedFrames[0], f->OnlyName + QStringLiteral(":20,5"));

@@ -13,10 +13,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -61,6 +68,9 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
       double x = 0, y = 0;
       ASSERT_TRUE(GetLabelPosition(r, c, 0, 0, x, y));
       Boxes.push_back(AddTextBox(*Surface, int(x) + 20, int(y) + 20, 120, 50));
+      // Where a box was placed, as the drawing tool, a drop or a paste leaves it.
+      Boxes.back()->IndexLeft = Boxes.back()->Left;
+      Boxes.back()->IndexTop = Boxes.back()->Top;
     }
     SelectBoxes();
   }
@@ -70,6 +80,78 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
       b->SetSelected(true);
     Surface->UpdatePopupMenu(1);
     QApplication::processEvents();
+  }
+  // A box on label 1 laid over labels 1 to 4 as linked copies by the apply command; Boxes are the
+  // copies, the one on label 1 first and alone selected.
+  void LinkedCopies() {
+    double x = 0, y = 0;
+    ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
+    Boxes = {AddTextBox(*Surface, int(x) + 20, int(y) + 20, 120, 50)};
+    SelectBoxes();
+    TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(4);
+      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    }));
+    Trigger(TCommand::ActEdit_Apply);
+    SetModalHook(previous);
+    Boxes.clear();
+    for (int i = 0; i < Page->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(Page->GetObj(i))) Boxes.push_back(f);
+    ASSERT_EQ(Boxes.size(), 4u);
+    std::sort(Boxes.begin(), Boxes.end(),
+              [](auto* a, auto* b) { return std::pair(a->Top, a->Left) < std::pair(b->Top, b->Left); });
+    Surface->UnselectAll();
+    Boxes.front()->SetSelected(true);
+    Surface->UpdatePopupMenu(1);
+    QApplication::processEvents();
+  }
+  // Where Boxes stand before the gesture.
+  std::vector<TPoint> Before;
+  void Remember() {
+    Before.clear();
+    for (TdCustomFrame* b : Boxes)
+      Before.emplace_back(b->Left, b->Top);
+  }
+  // Every box moved, and by the same way.
+  void ExpectMovedAlike() const {
+    const TPoint d(Boxes.front()->Left - Before.front().X, Boxes.front()->Top - Before.front().Y);
+    EXPECT_NE(d, TPoint(0, 0));
+    for (size_t i = 0; i < Boxes.size(); ++i)
+      EXPECT_EQ(TPoint(Boxes[i]->Left - Before[i].X, Boxes[i]->Top - Before[i].Y), d) << i;
+  }
+  QPoint At(int X, int Y) const {
+    const TPoint p = Surface->ClientToCanvas(TPoint(X, Y));
+    return QPoint(p.X, p.Y);
+  }
+  // The left button pressed on the middle of Box, moved by Dx, Dy on the page, released.
+  void Drag(const TdCustomFrame& Box, int Dx, int Dy) {
+    const QPoint from = At(Box.Left + Box.Width / 2, Box.Top + Box.Height / 2);
+    const QPoint to = At(Box.Left + Box.Width / 2 + Dx, Box.Top + Box.Height / 2 + Dy);
+    QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, from);
+    for (const QPoint p : {(from + to) / 2, to}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(p), Surface->mapToGlobal(QPointF(p)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(Surface, &move);
+    }
+    QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, to);
+  }
+  void DropFiles(const std::vector<std::pair<QString, QByteArray>>& Files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& [name, bytes] : Files) {
+      QFile f(Folder.Path(name));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+      urls << QUrl::fromLocalFile(f.fileName());
+    }
+    data.setUrls(urls);
+    const QPointF pos = Form->mapFromGlobal(Surface->mapToGlobal(At(60, 60)));
+    QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &drop);
   }
   void Trigger(TCommand C) {
     Form->ActListUpdate();
@@ -140,6 +222,88 @@ const TGestureRow kRows[] = {
      [](TGestureWindow& W) {
        EXPECT_EQ(W.Page->Count(), 21 * 6);
        EXPECT_EQ(W.Form->VirtualReport->GetSelectedPage()->Count(), 6);
+     }},
+    {"DropOfTwoTextFiles",
+     [](TGestureWindow& W) {
+       W.Answers = {IDYES, IDYES};
+     }, // as text boxes
+     [](TGestureWindow& W) {
+       W.DropFiles({{"one.txt", "first"}, {"two.txt", "second"}});
+     },
+     [](TGestureWindow& W) { EXPECT_EQ(W.Page->Count(), 2); }},
+    {"PasteOfThreeBoxes",
+     [](TGestureWindow& W) {
+       W.ThreeBoxes();
+       W.Trigger(TCommand::ActEdit_Copy);
+     },
+     [](TGestureWindow& W) { W.Trigger(TCommand::ActEdit_Paste); },
+     [](TGestureWindow& W) { EXPECT_EQ(W.Page->Count(), 6); }},
+    {"DragOfThreeBoxes", [](TGestureWindow& W) { W.ThreeBoxes(); },
+     [](TGestureWindow& W) {
+       W.Remember();
+       W.Drag(*W.Boxes.front(), 30, 20);
+     },
+     [](TGestureWindow& W) { W.ExpectMovedAlike(); }},
+    {"DragOfALinkedCopy", [](TGestureWindow& W) { W.LinkedCopies(); },
+     [](TGestureWindow& W) {
+       W.Remember();
+       W.Drag(*W.Boxes.front(), 30, 20);
+     },
+     [](TGestureWindow& W) { W.ExpectMovedAlike(); }},
+    {"AlignToTheMiddleOfTheLabels", [](TGestureWindow& W) { W.ThreeBoxes(); },
+     [](TGestureWindow& W) {
+       W.Remember();
+       W.ClickButton(QStringLiteral("btnAlign"));
+       W.ClickButton(QStringLiteral("btnAlignKind1"));
+     },
+     [](TGestureWindow& W) {
+       for (size_t i = 0; i < W.Boxes.size(); ++i) {
+         EXPECT_GT(W.Boxes[i]->Left, W.Before[i].X);
+         EXPECT_EQ(W.Boxes[i]->Top, W.Before[i].Y);
+       }
+     }},
+    {"DeleteOfALinkedCopyWithItsCopies",
+     [](TGestureWindow& W) {
+       W.LinkedCopies();
+       W.Captions.clear();
+       W.Answers = {IDYES};
+     },
+     [](TGestureWindow& W) {
+       W.Surface->setFocus();
+       QTest::keyClick(W.Surface, Qt::Key_Delete);
+     },
+     [](TGestureWindow& W) {
+       EXPECT_EQ(W.Captions.size(), 1u);
+       EXPECT_EQ(W.Page->Count(), 0);
+       EXPECT_EQ(W.Form->VirtualReport->GetSelectedPage()->Count(), 0);
+     }},
+    {"RotationOverThreeBoxes", [](TGestureWindow& W) { W.ThreeBoxes(); },
+     [](TGestureWindow& W) { W.ClickButton(QStringLiteral("BtnRightRotate")); },
+     [](TGestureWindow& W) {
+       for (TdCustomFrame* b : W.Boxes)
+         EXPECT_EQ(b->GetAngle(), 90);
+     }},
+    {"FontSizeOverALinkedCopyAndTwoBoxes",
+     [](TGestureWindow& W) {
+       W.LinkedCopies();
+       for (const auto& [r, c] : {std::pair{2, 0}, {2, 1}}) {
+         double x = 0, y = 0;
+         ASSERT_TRUE(W.GetLabelPosition(r, c, 0, 0, x, y));
+         AddTextBox(*W.Surface, int(x) + 20, int(y) + 20, 120, 50)->SetSelected(true);
+       }
+       W.Surface->UpdatePopupMenu(1);
+     },
+     [](TGestureWindow& W) {
+       auto* size = W.Form->findChild<QComboBox*>(QStringLiteral("cmbFS"));
+       ASSERT_NE(size, nullptr);
+       ASSERT_TRUE(size->isEnabled());
+       size->lineEdit()->selectAll();
+       QTest::keyClicks(size->lineEdit(), QStringLiteral("20"));
+       QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+     },
+     [](TGestureWindow& W) {
+       for (int i = 0; i < W.Page->Count(); ++i)
+         EXPECT_EQ(W.Page->GetObj(i)->Font->GetSize(), 20) << i;
      }},
 };
 

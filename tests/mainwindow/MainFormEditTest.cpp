@@ -331,8 +331,8 @@ TEST(MainFormEdit, DeleteKeepsLockedObjectsAndCanBeUndoneForLinesToo) {
   ASSERT_EQ(w.Page()->Count(), 1);
   EXPECT_EQ(w.Page()->GetObj(0), locked);
   EXPECT_TRUE(w.Boxes.Calls.empty());
+  // One delete, one step: a single undo brings back the box and the line.
   w.Form->ActListUpdate();
-  w.Key(Qt::Key_Z);
   w.Key(Qt::Key_Z);
   EXPECT_EQ(w.Page()->Count(), 3);
 }

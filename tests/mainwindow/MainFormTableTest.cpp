@@ -153,18 +153,16 @@ TEST_F(TTableWindow, LineWidthMenuSetsFramesLinesAndCellSides) {
   EXPECT_EQ(g->GetCell(1, 1)->FrameLRPen.Width, before);
   EXPECT_EQ(Form->btnLWTag, 7);
 
-  // The button applies the current width again; undo takes back one object at a time.
+  // The button applies the current width again; one undo takes back each command over both.
   Form->btnLWTag = 2;
   QTest::mouseClick(Form->btnLW, Qt::LeftButton, {}, QPoint(4, Form->btnLW->height() / 2));
   EXPECT_EQ(f->Frame->GetWidth(), 2);
   EXPECT_EQ(g->GetCell(0, 0)->FrameLLPenW, 2);
   Undo();
   EXPECT_EQ(g->GetCell(0, 0)->FrameLLPenW, 7);
-  Undo();
   EXPECT_EQ(f->Frame->GetWidth(), 11);
   Undo();
   EXPECT_EQ(g->GetCell(0, 0)->FrameLLPen.Width, before);
-  Undo();
   EXPECT_EQ(f->Frame->GetWidth(), 1);
 }
 
