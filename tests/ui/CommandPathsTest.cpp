@@ -4,23 +4,37 @@
 // shape/text switch, a closed document, linked data, a second sheet reached by the next-sheet
 // button, the English window) the walk checks that every command with code has a control the
 // person can see, that a button is exactly as usable as its command, and that a usable command,
-// clicked where it shows and not covered there, does something the person notices. Keys alone are
-// no way in: nobody presses a key they were never shown. Nothing here waits on a clock: dialogs
-// and menus that open are closed by the events that show them.
+// clicked where it shows and not covered there, does something the person notices: a change of the
+// document, the selection, the undo list, a window or message shown, the clipboard, the view or
+// the style the next text takes; never only the pixels of the clicked control. Keys alone are no
+// way in: nobody presses a key they were never shown. Dialogs run their own exec() and are
+// answered from inside it, once with Cancel and once with OK; menus that open are closed by the
+// events that show them. On a real X server a sample of menus is opened and their items clicked
+// with the X server's pointer. Nothing here waits on a clock.
 #include "CommandWindow.h"
 #include "TestSupport.h"
+#include "XInput.h"
+#include "XServer.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
+#include "document/EditScope.h"
+#include "document/Store.h"
+#include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
+#include "document/objects/ObjectPage.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
+#include "document/pages/Pages.h"
 #include "jobs/DataLinkPanel.h"
+#include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"
 #include "surface/CopyBuffer.h"
+#include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
+#include "tables/DesignFindReplace.h"
 #include "tables/DrawGrid.h"
 
 #include <QAbstractScrollArea>
@@ -28,12 +42,18 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -170,7 +190,10 @@ bool Uncovered(QWidget* W) {
 // shows it: a dialog or menu running its own loop gets its close from that loop.
 class TWindowCloser : public QObject {
 public:
-  explicit TWindowCloser(int& Count) : FCount(Count) { qApp->installEventFilter(this); }
+  // Answered: the dialogs running their exec() under the walk's own answer, which are left to it.
+  TWindowCloser(int& Count, const std::set<QDialog*>& Answered) : FCount(Count), FAnswered(Answered) {
+    qApp->installEventFilter(this);
+  }
   ~TWindowCloser() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -179,7 +202,8 @@ protected:
     if (auto* menu = qobject_cast<QMenu*>(O)) {
       ++FCount;
       QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
-    } else if (auto* dialog = qobject_cast<QDialog*>(O); dialog && dialog->isWindow()) {
+    } else if (auto* dialog = qobject_cast<QDialog*>(O);
+               dialog && dialog->isWindow() && !FAnswered.contains(dialog)) {
       ++FCount;
       QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
     }
@@ -188,6 +212,7 @@ protected:
 
 private:
   int& FCount;
+  const std::set<QDialog*>& FAnswered;
 };
 
 // A person's click at the centre of W, where it shows on the screen.
@@ -223,6 +248,19 @@ struct TSnapshot {
   bool LinkPanelShown = false;
   bool Copied = false;
   QString Tool;
+  // The undo list: where it stands and whether a step waits to be redone.
+  int UndoPointer = -1;
+  bool CanRedo = false;
+  // Which objects are selected, by name; the clipboard's formats and text.
+  QString SelectedNames;
+  QString Clipboard;
+  // The view: zoom, the sheet the page box names, the window's shown panels and bars, an open editor.
+  int Zoom = 0;
+  QString PageBox;
+  QString ShownParts;
+  bool Editing = false;
+  // The style, face and size the next text takes.
+  QString NextText;
   bool operator==(const TSnapshot&) const = default;
 };
 
@@ -236,10 +274,18 @@ struct TPathWalk : TCommandWindow {
   // Menus that a right click on a shown control opens.
   std::vector<QString> ContextMenus;
 
+  // Dialogs are answered with OK instead of Cancel.
+  bool AnswerOk = false;
+  std::set<QDialog*> Answered;
+
   TPathWalk() {
-    Previous = SetModalHook([this](QDialog&) {
+    const TModalHook inside = AnswerInside([this](QDialog& D) { Answer(D); });
+    Previous = SetModalHook([this, inside](QDialog& D) {
       ++Dialogs;
-      return int(mrCancel);
+      Answered.insert(&D);
+      const int result = inside(D);
+      Answered.erase(&D);
+      return result;
     });
     if (QMenu* m = ContextMenuOf(Form->tabPages, Form->tabPages->tabRect(0).center()))
       ContextMenus.push_back(m->objectName());
@@ -247,6 +293,20 @@ struct TPathWalk : TCommandWindow {
   ~TPathWalk() { SetModalHook(Previous); }
 
   QWidget* SurfaceWidget() const { return Surface; }
+
+  // A person's answer from inside the dialog: its OK button, or Cancel. A file dialog has no file
+  // to open or save here, and a dialog that refuses its OK is cancelled after all.
+  void Answer(QDialog& D) {
+    if (AnswerOk && !qobject_cast<QFileDialog*>(&D)) {
+      QPushButton* ok = nullptr;
+      if (auto* box = D.findChild<QDialogButtonBox*>()) ok = box->button(QDialogButtonBox::Ok);
+      for (auto* b : D.findChildren<QPushButton*>())
+        if (!ok && b->isDefault() && b->isVisible() && b->isEnabled()) ok = b;
+      if (ok && ok->isVisible() && ok->isEnabled()) QTest::mouseClick(ok, Qt::LeftButton);
+      if (!D.isVisible()) return;
+    }
+    D.reject();
+  }
 
   TSnapshot Take() const {
     TSnapshot s;
@@ -269,6 +329,14 @@ struct TPathWalk : TCommandWindow {
                          .arg(f->GetTransparent())
                          .arg(f->GetAngle())
                          .arg(f->HasTextCells() ? f->FirstTextCell()->GetText() : QString());
+        // Everything the object stores of itself: its art text, gradient, barcode, layout ...
+        TPqStoreMgr record;
+        {
+          TEditScope quiet(Surface->Document(), TEditMode::Quiet);
+          Surface->Document().StoreData(record, QStringLiteral("Update"), 0, true, o, false);
+        }
+        if (record.UndoData)
+          s.Looks += QLatin1Char(',') + QString::number(qHash(record.UndoData->Stream.Bytes()));
         s.Looks += QLatin1Char(';');
       }
     }
@@ -284,6 +352,27 @@ struct TPathWalk : TCommandWindow {
       s.Tool = Form->FToolGroup->checkedAction()->objectName();
     s.Tool +=
         QLatin1Char('|') + QString::number(int(Surface->Tool)) + QString::number(int(Surface->MouseState));
+    const TPqStore& store = *Surface->Document().Store;
+    s.UndoPointer = store.GetPointer();
+    s.CanRedo = store.CanRedo();
+    if (TPqPage* p = Page())
+      for (int i = 0; i < p->SelectedCount(); ++i)
+        s.SelectedNames += p->GetSelectedObject(i)->GetName() + QLatin1Char(';');
+    if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData())
+      s.Clipboard = mime->formats().join(QLatin1Char(',')) + QLatin1Char('|') + mime->text();
+    s.Zoom = Surface->Document().GetViewScale();
+    if (auto* box = Form->findChild<QComboBox*>(QStringLiteral("cbMovePage"))) s.PageBox = box->currentText();
+    for (QWidget* w : Form->findChildren<QWidget*>())
+      if (!w->objectName().isEmpty() && !qobject_cast<QAbstractButton*>(w) && w->isVisible())
+        s.ShownParts += w->objectName() + QLatin1Char(';');
+    s.Editing = Surface->EditorVisible();
+    TFont next;
+    Form->ToolbarFont(next);
+    s.NextText = QStringLiteral("%1,%2,%3,%4")
+                     .arg(next.Name)
+                     .arg(next.GetSize())
+                     .arg(int(next.Style))
+                     .arg(quint32(next.Color));
     return s;
   }
 
@@ -784,6 +873,7 @@ const std::set<QString> AlreadySo = {"linked:ActDB_Send",
 struct TWalkState {
   const char* Name;
   std::function<void(TPathWalk&)> SetUp;
+  // How many objects the state has selected; -1 where that is not what the state is about.
   int Selected;
 };
 
@@ -816,6 +906,9 @@ struct TStateWalk {
     s.Windows.clear();
     s.Copied = false;
     s.Modified = false;
+    // Settling drops the undo list.
+    s.UndoPointer = -1;
+    s.CanRedo = false;
     // The tool itself, whichever command shows it.
     s.Tool = s.Tool.section(QLatin1Char('|'), 1);
     return s;
@@ -835,7 +928,7 @@ struct TStateWalk {
         break;
       }
     // A menu or dialog that opened is what the click did.
-    TWindowCloser closer(W->Dialogs);
+    TWindowCloser closer(W->Dialogs, W->Answered);
     if (button)
       ClickCentre(button);
     else
@@ -868,13 +961,16 @@ struct TStateWalk {
 // Walks every command offered in one state, adding what it finds to Faults.
 void WalkState(const TWalkState& State, std::vector<std::string>& Faults) {
   TStateWalk walk(State);
-  ASSERT_EQ(walk.W->Page()->SelectedCount(), State.Selected) << State.Name;
+  if (State.Selected >= 0) {
+    ASSERT_EQ(walk.W->Page()->SelectedCount(), State.Selected) << State.Name;
+  }
   const QString name = QString::fromLatin1(State.Name);
   walk.W->Note(name);
   for (const std::string& f : walk.W->Faults)
     Faults.push_back(f);
   const std::set<QString> offered = walk.W->Reached;
   QStringList used, idle;
+  int answeredOk = 0;
   for (const QString& command : offered) {
     QAction* a = walk.W->Form->CommandNamed(command);
     if (!a || a->menu() || NoCode.contains(command) || OwnReceivers(a) <= 0) continue;
@@ -902,17 +998,29 @@ void WalkState(const TWalkState& State, std::vector<std::string>& Faults) {
     const bool checked = a->isChecked();
     const TSnapshot before = walk.W->Take();
     const QString look = walk.Look();
-    const QImage picture = walk.W->Form->grab().toImage();
     walk.Click(a);
-    if (walk.W->Take() == before && walk.Look() == look && walk.W->Form->grab().toImage() == picture)
+    if (walk.W->Take() == before && walk.Look() == look)
       Faults.push_back((name + QStringLiteral(": ") + command + QStringLiteral(" is usable and does nothing"))
                            .toStdString());
+    const bool dialog = walk.W->Dialogs > before.Dialogs;
     walk.Settle(a, checked);
+    // A command that asked in a dialog is taken again with OK; the walk goes on from what that
+    // leaves.
+    // The window may have been rebuilt: the command is looked up again.
+    if (QAction* again = walk.W->Form->CommandNamed(command); dialog && again && again->isEnabled()) {
+      ++answeredOk;
+      const bool was = again->isChecked();
+      walk.W->AnswerOk = true;
+      walk.Click(again);
+      walk.W->AnswerOk = false;
+      walk.Settle(again, was);
+    }
   }
   std::cout << State.Name << ": " << used.size()
             << " usable, clicked: " << used.join(QLatin1Char(' ')).toStdString() << "\n"
             << State.Name << ": " << idle.size()
             << " not usable: " << idle.join(QLatin1Char(' ')).toStdString() << "\n"
+            << State.Name << ": " << answeredOk << " dialogs answered OK\n"
             << State.Name << ": window rebuilt " << walk.Rebuilt << " times\n";
 }
 
@@ -1015,4 +1123,243 @@ TEST(CommandPathsSecondSheet, EveryOfferedCommandThatIsUsableDoesSomething) {
   std::vector<std::string> faults;
   WalkState(second, faults);
   EXPECT_TRUE(faults.empty()) << Join(faults);
+}
+
+namespace {
+
+// Boxes of a text, a picture and a barcode, caught together by a rubber band.
+void MixedBoxes(TPathWalk& W) {
+  QImage red(40, 30, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const QString file = W.Folder.Path(QStringLiteral("mixed.png"));
+  red.save(file);
+  W.Surface->Document().Store->StopStore = true;
+  W.Frame(400, 100);
+  TdCustomFrame* picture = W.Frame(400, 200);
+  picture->FirstTextCell()->SetText(QString());
+  picture->GetPicture()->LoadFromFile(file);
+  TdCustomFrame* barcode = W.Frame(560, 100);
+  barcode->Barcode->SetText(QStringLiteral("12345"));
+  barcode->Barcode->SetBarCodeType(bcCode128A);
+  barcode->Barcode->SetVisible(true);
+  W.Surface->Document().Store->StopStore = false;
+  W.BandSelect(380, 80, 700, 280);
+}
+
+// A numbering run drawn in the first label and undone, then data linked: the run waits to be
+// redone no more.
+void RedoAfterALink(TPathWalk& W) {
+  double x = 0, y = 0;
+  ASSERT_TRUE(LabelCellPosition(&W.Surface->Document(), 0, 0, 0, 0, x, y));
+  const TModalHook walking = SetModalHook(AnswerInside([](QDialog& D) {
+    if (auto* serial = dynamic_cast<TfrmSerialSetup*>(&D))
+      QTest::mouseClick(serial->Button3, Qt::LeftButton);
+    else
+      D.reject();
+  }));
+  W.Button("btnSerial")->click();
+  W.BandSelect(int(x) + 20, int(y) + 30, int(x) + 160, int(y) + 80);
+  SetModalHook(walking);
+  ASSERT_TRUE(W.Surface->Document().Store->CanUndo()) << "no numbering run";
+  W.Form->ActEdit_UndoExecute();
+  LinkFromTheDataTab(W);
+  ASSERT_FALSE(W.Surface->Document().SelRow.empty()) << "nothing was linked";
+}
+
+} // namespace
+
+// The states a person reaches beside the plain ones: a mixed selection, one table cell, a text
+// being typed, and what a cancelled new box, Find, the preview and a link leave behind.
+TEST(CommandPathsMixed, EveryOfferedCommandThatIsUsableDoesSomething) {
+  ConfigureTestScanner("");
+  const TWalkState states[] = {
+      {"text, picture and barcode", MixedBoxes, 3},
+      {"one table cell",
+       [](TPathWalk& W) {
+         W.Surface->Document().Store->StopStore = true;
+         TDrawGrid* g = TDrawGrid::CreateDrawGrid(W.Page(), 300, 300, 160, 80, 2, 2, tpqCenter, tlCenter);
+         W.Surface->Document().Store->StopStore = false;
+         W.Select(g);
+         g->ClearSelection(nullptr);
+         g->GetCell(0, 0)->SetSelected(true);
+         W.Surface->UpdatePopupMenu(4);
+       },
+       1},
+      {"text being typed",
+       [](TPathWalk& W) {
+         TdCustomFrame* f = W.Frame(400, 100);
+         W.ClickSheet(420, 120);
+         f->EditText();
+         QApplication::processEvents();
+         ASSERT_TRUE(W.Surface->EditorVisible());
+       },
+       1},
+  };
+  std::vector<std::string> faults;
+  for (const TWalkState& state : states)
+    WalkState(state, faults);
+  EXPECT_TRUE(faults.empty()) << Join(faults);
+}
+
+TEST(CommandPathsAfter, EveryOfferedCommandThatIsUsableDoesSomething) {
+  ConfigureTestScanner("");
+  const TWalkState states[] = {
+      {"after a cancelled new barcode box",
+       [](TPathWalk& W) {
+         W.Button("btnBarcode")->click();
+         W.BandSelect(300, 300, 450, 360);
+         ASSERT_EQ(W.Page()->Count(), 0);
+       },
+       0},
+      {"after Find",
+       [](TPathWalk& W) {
+         W.Frame(400, 100)->FirstTextCell()->SetText(QStringLiteral("사과"));
+         W.Frame(400, 200)->FirstTextCell()->SetText(QStringLiteral("찾을말"));
+         W.ClickSheet(300, 500);
+         W.Form->Action(TCommand::ActEdit_Find)->trigger();
+         TfrmDrawReportDesignFindReplace* find = DesignFindReplaceWindow();
+         ASSERT_NE(find, nullptr);
+         find->cboFindText->setEditText(QStringLiteral("찾을말"));
+         QTest::mouseClick(find->btnOk, Qt::LeftButton);
+         delete find;
+         QApplication::processEvents();
+       },
+       1},
+      {"after the preview",
+       [](TPathWalk& W) {
+         W.Frame(400, 100);
+         W.ClickSheet(420, 120);
+         W.Form->Action(TCommand::ActFile_Preview)->trigger();
+         QApplication::processEvents();
+       },
+       -1},
+      {"redo after a link", RedoAfterALink, -1},
+  };
+  std::vector<std::string> faults;
+  for (const TWalkState& state : states)
+    WalkState(state, faults);
+  EXPECT_TRUE(faults.empty()) << Join(faults);
+}
+
+// The English window on a desktop whose font is 13 points.
+TEST(CommandPathsEnglishLarge, EveryOfferedCommandThatIsUsableDoesSomething) {
+  ConfigureTestScanner("");
+  const QFont font = QApplication::font();
+  struct TPutBack {
+    QFont Font;
+    ~TPutBack() { QApplication::setFont(Font); }
+  } putBack{font};
+  QFont large = font;
+  large.setPointSize(13);
+  QApplication::setFont(large);
+  const TWalkState english{"English at 13 pt",
+                           [](TPathWalk& W) {
+                             W.Form->mnuEnglish->trigger();
+                             QApplication::processEvents();
+                             W.Frame(400, 100);
+                             W.ClickSheet(420, 120);
+                           },
+                           1};
+  std::vector<std::string> faults;
+  WalkState(english, faults);
+  EXPECT_TRUE(faults.empty()) << Join(faults);
+}
+
+namespace {
+
+// Calls Pick with each menu as soon as it shows, from inside the loop that runs it.
+class TMenuShown : public QObject {
+public:
+  explicit TMenuShown(std::function<void(QMenu&)> Pick) : FPick(std::move(Pick)) {
+    qApp->installEventFilter(this);
+  }
+  ~TMenuShown() override { qApp->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* O, QEvent* E) override {
+    if (E->type() == QEvent::Show)
+      if (auto* menu = qobject_cast<QMenu*>(O)) {
+        QPointer<QMenu> shown(menu);
+        QMetaObject::invokeMethod(
+            menu,
+            [this, shown] {
+              if (shown) FPick(*shown);
+            },
+            Qt::QueuedConnection);
+      }
+    return false;
+  }
+
+private:
+  std::function<void(QMenu&)> FPick;
+};
+
+// Open's X input opens a menu; Item is clicked in it with the X server's pointer, where it shows.
+// False when no menu opened or the item is not offered there (the menu is then closed).
+bool PickByX(const std::function<bool()>& Open, QAction* Item) {
+  bool opened = false, offered = false;
+  TMenuShown shown([&](QMenu& M) {
+    if (opened) return;
+    opened = true;
+    const QRect r = M.actionGeometry(Item);
+    offered = M.actions().contains(Item) && Item->isVisible() && Item->isEnabled() && r.isValid();
+    if (!offered) {
+      M.close();
+      return;
+    }
+    xinput::Xdotool(xinput::MoveArgs(&M, r.center()) << QStringLiteral("click") << QStringLiteral("1"));
+  });
+  if (!Open()) return false;
+  xinput::WaitFor([&] { return opened && !QApplication::activePopupWidget(); });
+  QApplication::processEvents();
+  return opened && offered;
+}
+
+QPoint OnSheet(TPathWalk& W, int X, int Y) {
+  const TPoint p = W.Surface->ClientToCanvas(TPoint(X, Y));
+  return QPoint(p.X, p.Y);
+}
+
+} // namespace
+
+// A sample of the walk with the X server's pointer: menus opened by a click on their button and by
+// a right click on the page, their items clicked, and the buttons of the undo list.
+TEST(CommandPathsByX, MenusOpenAndTheirItemsActWhereAPersonClicks) {
+  REQUIRE_X_SERVER();
+  if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+  ConfigureTestScanner("");
+  {
+    TPathWalk w;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), xinput::Patience));
+    MixedBoxes(w);
+    ASSERT_EQ(w.Page()->SelectedCount(), 3);
+    auto* text = dynamic_cast<TdCustomFrame*>(w.Page()->GetObj(0));
+    ASSERT_NE(text, nullptr);
+    QToolButton* method = w.Button("btnTextMethod");
+    ASSERT_TRUE(method && Shown(method, w.Form.get()) && method->isEnabled());
+    EXPECT_TRUE(PickByX([&] { return xinput::ClickAt(method, method->rect().center()); },
+                        w.Form->Action(TCommand::ActEdit_TopOut)));
+    EXPECT_EQ(text->Reserve, srEllipseTopOut) << "the layout menu's item left the text as it was";
+    QToolButton* undo = w.Button("btnUndo");
+    ASSERT_TRUE(undo && undo->isEnabled());
+    ASSERT_TRUE(xinput::ClickAt(undo, undo->rect().center()));
+    EXPECT_EQ(text->Reserve, srNone) << "one undo did not take the layout back";
+    // The box menu of a right click on the text box.
+    EXPECT_TRUE(PickByX([&] { return xinput::ClickAt(w.Surface, OnSheet(w, 420, 120), 3); },
+                        w.Form->Action(TCommand::ActEdit_LayText)));
+    EXPECT_TRUE(text->GetLayText()) << "the box menu's vertical writing left the text as it was";
+  }
+  {
+    // After a link the redo button stays up: a click on it changes nothing.
+    TPathWalk w;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), xinput::Patience));
+    RedoAfterALink(w);
+    QToolButton* redo = w.Button("btnRedo");
+    ASSERT_NE(redo, nullptr);
+    EXPECT_FALSE(redo->isEnabled());
+    const TSnapshot before = w.Take();
+    ASSERT_TRUE(xinput::ClickAt(redo, redo->rect().center()));
+    EXPECT_EQ(w.Take().Pages, before.Pages);
+    EXPECT_EQ(w.Take().Objects, before.Objects);
+  }
 }
