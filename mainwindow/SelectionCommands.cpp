@@ -319,10 +319,12 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
     for (TCommand c : TextPositions)
       set(c, TCommandSwitch::On);
   }
-  // A table's cells are edited in the table: the box text switch, the outline text and the
-  // picture's own size have nothing to act on there.
+  // A table's cells are edited in the table: the box text switch, the outline text, the picture's
+  // own size, the line breaking of a box's text and the lock (a table keeps no lock) have nothing
+  // to act on there.
   if (kind == 4)
-    for (TCommand c : {TCommand::ActInsert_insText, TCommand::mnuLineText, TCommand::mnuOriSize})
+    for (TCommand c : {TCommand::ActInsert_insText, TCommand::mnuLineText, TCommand::mnuOriSize,
+                       TCommand::ActEdit_Wordwrap, TCommand::ActEdit_SameText, TCommand::btnLock})
       set(c, TCommandSwitch::Off);
   for (TCommand c : CellBorders)
     set(c, onOff(kind == 4));

@@ -247,9 +247,11 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
   TPqControl* obj = Cell ? dynamic_cast<TPqControl*>(Cell->GetOwnerCompo()) : nullptr;
   if (!obj) return;
   main.EnableCharacterMap(true);
-  if (!FInplaceMemo) {
-    FInplaceMemo = new TDiagramMemo(this);
-    // The first text typed takes the format the property bar shows.
+  if (!FInplaceMemo) FInplaceMemo = new TDiagramMemo(this);
+  // The first text typed into a box takes the format the property bar shows, in every box of the
+  // session and not only the first one the editor opened on. A box that holds text keeps its own.
+  if (const QString held = TrimRightText(Cell->GetText());
+      !obj->LinkDB && (held.isEmpty() || IsMarker(held))) {
     TFont f = Cell->GetFont();
     main.ToolbarFont(f);
     Cell->SetFont(f);
