@@ -176,7 +176,7 @@ void TfrxObjectInspector::SelectAllData(bool AFromFirstRow) {
     // Rows the workbook hides are left for the user to tick on purpose.
     for (int r = first; r <= last; ++r)
       if (!sheet->IsRowHidden(r) && RowHoldsData(book, *sheet, r)) rows.push_back(r);
-    if (TPqMergeEngine* engine = FHost.MergeEngine()) engine->Report().SelRow = rows;
+    if (TPqMergeEngine* engine = FHost.MergeEngine()) SetLabelRows(engine->Report(), rows);
     sheet->FSelRowList.Assign(rows);
     int lastCol = -1;
     for (int c = sheet->LastCol(); c >= 0 && lastCol < 0; --c)
@@ -290,7 +290,7 @@ void TfrxObjectInspector::NonSelectDB() {
   }
   TMergeSource* merge = &Source();
   if (TPqMergeEngine* engine = FHost.MergeEngine()) {
-    engine->Report().SelRow.clear();
+    SetLabelRows(engine->Report(), {});
     engine->Report().SelCol.clear();
     merge = &engine->Report().MergeSource();
   }

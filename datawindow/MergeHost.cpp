@@ -1,6 +1,7 @@
 #include "datawindow/MergeHost.h"
 #include "datawindow/SheetCommands.h"
 #include "document/EditScope.h"
+#include "document/LabelRows.h"
 #include "document/MainFormLink.h"
 #include "document/objects/Control.h"
 #include "document/pages/Pages.h"
@@ -64,7 +65,7 @@ QStringList& TMergeDataWindowHost::SelCol() {
 }
 
 void TMergeDataWindowHost::ClearMergeLists() {
-  FEngine.Report().SelRow.clear();
+  SetLabelRows(FEngine.Report(), {});
   FEngine.Report().SelCol.clear();
   FRows.clear();
   FCols.clear();

@@ -8,6 +8,7 @@
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
+#include "document/pages/ObjectRecord.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "job/Gesture.h"
@@ -612,14 +613,7 @@ std::vector<TSampleSlot> ReadAddressSample(const QString& FileName) {
     TPqPage* page = scratch.GetPages()->Add(QStringLiteral("1"));
     TEditScope quiet(scratch, TEditMode::Quiet);
     for (int i = 0; i < count; ++i) {
-      std::unique_ptr<TPqControl> o;
-      {
-        TOnlyNameReadScope reading;
-        o = CreateDControlForRecord(r.ReadStringW(), page);
-      }
-      o->IsLoadSave = true;
-      o->LoadFromStream(r, 0);
-      auto* frame = dynamic_cast<TdCustomFrame*>(o.get());
+      auto* frame = dynamic_cast<TdCustomFrame*>(ReadObjectRecord(r, *page));
       if (!frame) continue;
       const QString index = frame->GetIndexName();
       const int at = index.indexOf(QLatin1String("Zipcode"));

@@ -622,7 +622,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
   R.Company = Doc.Company;
   R.HonorFont = Doc.HonorFont;
   R.SelCol = Doc.SelCol;
-  R.SelRow = Doc.SelRow;
+  SetLabelRows(R, Doc.SelRow);
   R.MergeSource().HonorTitles().Assign(Doc.HonorLines);
 
   if (Doc.HasSheet) ShowMergeSheet(main, data, Doc.SheetIndex);

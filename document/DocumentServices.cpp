@@ -66,8 +66,12 @@ std::vector<int> TickedRowsOf(const TStrings& Ticks) {
   return rows;
 }
 
-void LinkLabelRows(TDocumentServices& Document, std::vector<int> Rows) {
+void SetLabelRows(TDocumentServices& Document, std::vector<int> Rows) {
   Document.SelRow = std::move(Rows);
+}
+
+void LinkLabelRows(TDocumentServices& Document, std::vector<int> Rows) {
+  SetLabelRows(Document, std::move(Rows));
   TStrings& titles = Document.MergeSource().HonorTitles();
   titles.Clear();
   for (size_t i = 0; i < Document.SelRow.size(); ++i)

@@ -12,6 +12,9 @@ class TDocumentServices;
 
 // The ticked rows Ticks as row numbers, in list order; an entry that names no row reads as row 0.
 std::vector<int> TickedRowsOf(const TStrings& Ticks);
+// The labels of Document take Rows, one each in order, keeping the titles the merge source holds:
+// what reading a document, ticking every row, repeating one and unlinking (no rows) do.
+void SetLabelRows(TDocumentServices& Document, std::vector<int> Rows);
 // The labels of Document take Rows, one each in order, and each starts with the common honorific
 // title: what linking the ticked rows does.
 void LinkLabelRows(TDocumentServices& Document, std::vector<int> Rows);

@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "document/DocumentView.h"
 #include "document/LabelCells.h"
+#include "document/LabelRows.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
@@ -14,6 +15,7 @@
 #include "document/frames/Line.h"
 #include "document/objects/Control.h"
 #include "document/objects/ObjectPage.h"
+#include "document/pages/ObjectRecord.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "job/WizardRunExtras.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <unordered_set>
 
 namespace {
@@ -371,9 +374,9 @@ bool TLabelJob::RepeatDataRow(TDataWindowLink& Data, TStrings& Titles, int Row, 
     TMergeCell cell;
     texts.push_back(Data.GetCell(Row, c, cell) ? cell.DisplayText : QString());
   }
-  shown.SelRow.clear();
-  for (int k = 0; k < Count; ++k)
-    shown.SelRow.push_back(k);
+  std::vector<int> labelRows(static_cast<size_t>(Count));
+  std::iota(labelRows.begin(), labelRows.end(), 0);
+  SetLabelRows(shown, std::move(labelRows));
   // The merge reads the active worksheet.
   Data.SetActiveSheetIndex(target);
   for (size_t c = 0; c < texts.size(); ++c)
@@ -434,20 +437,8 @@ void TLabelJob::RestoreRun(TWizardRunExtras& Run, bool IsUndo) {
         TMemoryStream m(it->Bytes);
         m.SetPosition(0);
         TPqReaderStream r(m);
-        const QString kind = r.ReadStringW();
-        std::unique_ptr<TPqControl> made;
-        {
-          TOnlyNameReadScope reading;
-          made = CreateDControlForRecord(kind, tpl);
-        }
-        TPqControl* o = made.get();
-        tpl->AddObject(made.release());
-        o->SetDiagram(tpl);
-        // A table's record holds no name.
-        if (dynamic_cast<TDrawGrid*>(o)) o->SetName(it->Name);
-        o->IsLoadSave = true;
-        o->LoadFromStream(r, 0);
-        o->IsLoadSave = false;
+        const QString name = it->Name;
+        ReadObjectRecord(r, *tpl, [&name] { return name; });
       }
     }
     Run.HeldObjects.clear();

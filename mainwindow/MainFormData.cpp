@@ -11,6 +11,7 @@
 #include "datawindow/MergeHost.h"
 #include "dialogs/DataLinkPanel.h"
 #include "document/DataWindowLink.h"
+#include "document/LabelRows.h"
 #include "document/pages/Pages.h"
 #include "merge/MergeEngine.h"
 #include "merge/PrintPreview.h"
@@ -286,7 +287,7 @@ void TMainForm::ResetMergeState(bool DropLinks) {
   SetChecked(TMainControl::mnuDBProp, false);
   if (!DropLinks) return;
   drReport->SelCol.clear();
-  drReport->SelRow.clear();
+  SetLabelRows(*drReport, {});
   drReport->ZipCol = 0;
   drReport->HonorCol = 0;
   drReport->BarCol = 0;

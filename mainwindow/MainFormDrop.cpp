@@ -4,6 +4,7 @@
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "document/EditScope.h"
+#include "document/LabelCells.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
@@ -28,7 +29,6 @@
 #include <optional>
 
 void ShowPictureError(const QStringList& Files = {});
-int LabelCellAt(const TDocumentServices* Shown, TPqPage* Page, double X, double Y, TPoint& Corner);
 
 namespace {
 
@@ -127,10 +127,9 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   else if (!label.isEmpty())
     size = o.Full ? label : FitPictureInto(pic.Width(), pic.Height(), label.width(), label.height());
   TPoint place = At;
-  if (o.FitSize) {
-    TPoint corner;
-    if (LabelCellAt(drReport, page, At.X + 1, At.Y + 1, corner) >= 0) place = corner;
-  }
+  if (o.FitSize)
+    if (const auto label = LabelCellHolding(drReport, At.X + 1, At.Y + 1, 1, TLabelReach::PageEdge))
+      place = TPoint(Round(label->X), Round(label->Y));
   box->SetBounds(place.X, place.Y, std::max(1, size.width()), std::max(1, size.height()));
   box->Frame->SetVisible(false);
   box->SetName(s->FindCompName(box));
@@ -190,11 +189,9 @@ void TMainForm::DropTextAsData(const QString& File, const TPoint& At) {
     if (!view->selectionModel()->hasSelection()) view->setCurrentIndex(view->model()->index(0, 0));
   FInspector->actPasteExecute();
   IsChangeStart = true;
-  TPoint corner;
-  const int label =
-      LabelCellAt(drReport, Surface(*this)->Document().GetSelectedPage(), At.X + 1, At.Y + 1, corner);
+  const auto label = LabelCellHolding(drReport, At.X + 1, At.Y + 1, 1, TLabelReach::PageEdge);
   // A name without a full stop links what the sheet holds now.
-  FInspector->LoadAndLinkFile(QString::number(label));
+  FInspector->LoadAndLinkFile(QString::number(label ? label->Position : 0));
   IsChangeStart = false;
   pgSelect->setCurrentIndex(0);
   drReport->Invalidate();

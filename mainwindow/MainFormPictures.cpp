@@ -4,6 +4,7 @@
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "document/EditScope.h"
+#include "document/LabelCells.h"
 #include "document/LabelSize.h"
 #include "document/ReportServices.h"
 #include "document/frames/ArtText.h"
@@ -78,26 +79,6 @@ void ShowPictureError(const QString& File, const QString& Why) {
   // the file is named.
   text += QStringLiteral("\n\n") + (Why.contains(File) ? Why : File);
   PqSys.Dlg().MsgErr(nullptr, text, caption, 16);
-}
-
-// The top-left corner of the first label cell of the selected page whose right edge reaches X and
-// whose bottom edge reaches Y, or of the last cell when none does (then 0); -1 without stock or
-// cells, else the label's number from 1.
-int LabelCellAt(const TDocumentServices* Shown, TPqPage* Page, double X, double Y, TPoint& Corner) {
-  const TIndexLabelSize* ls = Page ? Page->GetLabelSize() : nullptr;
-  if (!ls || ls->fRows == 0 || ls->fColumns == 0) return -1;
-  const double ppi = TMainForm::GetScreenPPI();
-  const double w = std::round(ppi * ls->GetWidth()), h = std::round(ppi * ls->GetHeight());
-  TPointX margin;
-  LoopLabelMargin(Shown, margin.X, margin.Y);
-  for (int row = 0; row < ls->fRows; ++row)
-    for (int col = 0; col < ls->fColumns; ++col) {
-      TPointX pos;
-      LabelCellPosition(Shown, row, col, margin, pos);
-      Corner = TPoint(int(std::lround(pos.X)), int(std::lround(pos.Y)));
-      if (std::round(pos.X + w) >= X && std::round(pos.Y + h) >= Y) return ls->fColumns * row + col + 1;
-    }
-  return 0;
 }
 
 // A new picture box takes the picture's own size, the whole label, or the picture fitted into it.
@@ -280,10 +261,9 @@ void TMainForm::ActInsert_insImageExecute() {
       SizePictureBox(*f, options, LabelPixelSize(), s->Document().GetViewScale());
       f->Frame->SetVisible(false);
       if (options.FitSize) {
-        TPoint corner;
         const TRect r = f->GetBoundsRect();
-        if (LabelCellAt(drReport, page, r.Left, r.Top, corner) >= 0)
-          f->SetBounds(corner.X, corner.Y, r.Width(), r.Height());
+        if (const auto label = LabelCellHolding(drReport, r.Left, r.Top, 1, TLabelReach::PageEdge))
+          f->SetBounds(Round(label->X), Round(label->Y), r.Width(), r.Height());
       }
       RepaintObjectArea(f->GetBoundsRect());
       auto entry = std::make_unique<TPqStoreMgr>();

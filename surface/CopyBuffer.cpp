@@ -15,6 +15,7 @@
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
+#include "document/pages/ObjectRecord.h"
 #include "document/pages/Pages.h"
 #include "job/Gesture.h"
 #include "platform/Application.h"
@@ -124,24 +125,9 @@ std::vector<TPqControl*> ReadCopyBuffer(TStream& Container, TPqPage& Page) {
   TPqStore* store = report ? report->Store.get() : nullptr;
   std::vector<TPqControl*> added;
   try {
-    for (int32_t i = 0; i < count; ++i) {
-      const QString cls = reader.ReadStringW(MaxNameChars);
-      std::unique_ptr<TPqControl> made;
-      {
-        TOnlyNameReadScope reading;
-        made = CreateDControlForRecord(cls, &Page);
-      }
-      TPqControl* o = made.get();
-      Page.AddObject(made.release());
-      added.push_back(o);
-      o->SetDiagram(&Page);
-      // A table's record holds no name: it is named before its cells are read.
-      if (auto* grid = dynamic_cast<TDrawGrid*>(o))
-        grid->SetName(Page.NewDefaultName(QStringLiteral("DrawGrid")));
-      o->IsLoadSave = true;
-      o->LoadFromStream(reader, 0);
-      o->IsLoadSave = false;
-    }
+    for (int32_t i = 0; i < count; ++i)
+      added.push_back(ReadObjectRecord(reader, Page,
+                                       [&Page] { return Page.NewDefaultName(QStringLiteral("DrawGrid")); }));
   } catch (...) {
     // Nothing of a damaged buffer stays, and taking it away again records nothing.
     TEditScope quiet(store, TEditMode::Build);

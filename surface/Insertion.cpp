@@ -5,6 +5,7 @@
 #include "surface/PqReportPmm.h"
 
 #include "document/EditScope.h"
+#include "document/LabelCells.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
@@ -440,22 +441,11 @@ void TPqReportPmm::DblClick() {
 }
 
 TPoint TPqReportPmm::FindLabelCellAt(int X, int Y) const {
-  TPqPage* first = Document().GetPages()->Count() > 0 ? Document().GetPages()->GetPage(0) : nullptr;
-  TPqPage* page = Document().GetSelectedPage();
-  TIndexLabelSize* firstStock = first ? first->GetLabelSize() : nullptr;
-  TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
-  if (!firstStock || !stock || stock->fRows <= 0 || stock->fColumns <= 0) return TPoint(X, Y);
-  const double ppi = Document().DesignPixelsPerInch(), zoom = Document().GetViewScale() / 100.0;
-  const int w = Round(ppi * firstStock->GetWidth() * zoom), h = Round(ppi * firstStock->GetHeight() * zoom);
+  const double zoom = Document().GetViewScale() / 100.0;
   const TPoint origin = CanvasOrigin();
-  for (int i = 0; i < stock->fRows; ++i)
-    for (int j = 0; j < stock->fColumns; ++j) {
-      const TPointX p = IndexlabelRealPosition(Document().ShownDocument(), i, j);
-      const double x = p.X * zoom + origin.X, y = p.Y * zoom + origin.Y;
-      double right = x + w, bottom = y + h;
-      if (j == stock->fColumns - 1) right = origin.X + ppi * stock->GetPageWidth() * zoom;
-      if (i == stock->fRows - 1) bottom = origin.Y + ppi * stock->GetPageHeight() * zoom;
-      if (right >= X && bottom >= Y) return TPoint(Round(x), Round(y));
-    }
-  return TPoint(X, Y);
+  if (zoom <= 0) return TPoint(X, Y);
+  const auto hit = LabelCellHolding(Document().ShownDocument(), (X - origin.X) / zoom, (Y - origin.Y) / zoom,
+                                    1, TLabelReach::PageEdge);
+  if (!hit) return TPoint(X, Y);
+  return TPoint(Round(hit->X * zoom + origin.X), Round(hit->Y * zoom + origin.Y));
 }

@@ -3,11 +3,13 @@
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
 #include "document/EditScope.h"
+#include "document/LabelCells.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/frames/Polygon.h"
+#include "document/pages/ObjectRecord.h"
 #include "document/pages/Pages.h"
 #include "platform/Classes.h"
 #include "surface/PqReportPmm.h"
@@ -82,20 +84,7 @@ TPqControl* MakeFromImage(const QByteArray& Image, TPqPage& Page, const QString&
   TMemoryStream s(Image);
   s.SetPosition(0);
   TPqReaderStream r(s);
-  const QString cls = r.ReadStringW();
-  std::unique_ptr<TPqControl> made;
-  {
-    TOnlyNameReadScope reading;
-    made = CreateDControlForRecord(cls, &Page);
-  }
-  TPqControl* o = made.get();
-  Page.AddObject(made.release());
-  o->SetDiagram(&Page);
-  if (auto* grid = dynamic_cast<TDrawGrid*>(o)) grid->SetName(TableName);
-  o->IsLoadSave = true;
-  o->LoadFromStream(r, 0);
-  o->IsLoadSave = false;
-  return o;
+  return ReadObjectRecord(r, Page, [&TableName] { return TableName; });
 }
 
 // The run's progress bar along the surface's top edge; it goes with the run, however that ends.
@@ -179,31 +168,11 @@ TPointX TLabelCopies::IndexlabelRealPosition(int Rows, int Cols, const TPointX& 
 TPointX TLabelCopies::LabelAtPos(int& LabelNo, int X, int Y) {
   LabelNo = 1;
   TPqPage* page = FReport.Document().GetSelectedPage();
-  TPqPage* first =
-      FReport.Document().GetPages()->Count() > 0 ? FReport.Document().GetPages()->GetPage(0) : nullptr;
-  TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
-  TIndexLabelSize* ls1 = first ? first->GetLabelSize() : nullptr;
-  if (!ls || !ls1) return TPointX(0, 0);
-  const double dpi = FReport.Document().DesignPixelsPerInch();
-  LabelW = RoundX(dpi * ls1->GetWidth());
-  LabelH = RoundX(dpi * ls1->GetHeight());
-  TPointX gap;
-  LoopLabelMargin(FReport.Document().ShownDocument(), gap.X, gap.Y);
-  const int rows = ls->fRows, cols = ls->fColumns;
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) {
-      const TPointX t = IndexlabelRealPosition(i, j, gap);
-      LabelLeftTop = t;
-      LabelRightBottom = TPointX(t.X + LabelW, t.Y + LabelH);
-      // The last column and row reach to the page's edge.
-      const double bx = j == cols - 1 ? RoundX(dpi * ls1->GetPageWidth()) : LabelRightBottom.X;
-      const double by = i == rows - 1 ? RoundX(dpi * ls1->GetPageHeight()) : LabelRightBottom.Y;
-      if (X <= bx && Y <= by) {
-        LabelNo = cols * i + j + 1 + rows * cols * FReport.Document().GetPageIndex();
-        return TPointX(X - RoundX(LabelLeftTop.X), Y - RoundX(LabelLeftTop.Y));
-      }
-    }
-  return TPointX(0, 0);
+  const TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
+  const auto hit = LabelCellHolding(&FReport.Document(), X, Y, 1, TLabelReach::PageEdge);
+  if (!ls || !hit) return TPointX(0, 0);
+  LabelNo = hit->Position + ls->fRows * ls->fColumns * FReport.Document().GetPageIndex();
+  return TPointX(X - RoundX(hit->X), Y - RoundX(hit->Y));
 }
 
 bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, int SizeMode) {

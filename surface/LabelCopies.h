@@ -48,15 +48,15 @@ public:
   // Adds one sheet at the end of the visible surface; the plain adder names it after its number.
   std::function<void()> AddPage;
 
-  // Left by LabelAtPos and IndexlabelRealPosition.
-  TPointX LabelLeftTop, LabelRightBottom, DPPosition;
-  int LabelW = 0, LabelH = 0;
+  // Left by IndexlabelRealPosition.
+  TPointX DPPosition;
 
   // Top-left corner (screen pixels) of label (Rows, Cols) of the selected page, shifted by
   // LeftTopGap millimetres.
   TPointX IndexlabelRealPosition(int Rows, int Cols, const TPointX& LeftTopGap);
-  // The label under (X, Y) of the selected page and the point's offset inside it. A point beyond
-  // the page's right or bottom edge finds no label: LabelNo 1 and the offset (0, 0).
+  // The label under (X, Y) of the selected page, the margins beyond the last row and column
+  // counting as theirs, and the point's offset inside it. A point beyond the page's right or
+  // bottom edge finds no label: LabelNo 1 and the offset (0, 0).
   TPointX LabelAtPos(int& LabelNo, int X, int Y);
 
   // Copies Source to every label of Range and to the template. All or nothing: on failure no copy

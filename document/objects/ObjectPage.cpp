@@ -41,7 +41,7 @@ bool InPrintedLabel(const TDocumentServices& Report, const std::vector<int>& Lab
 }
 
 std::optional<TLabelCellHit> LabelCellHolding(const TDocumentServices* Shown, double X, double Y,
-                                              int FirstPosition) {
+                                              int FirstPosition, TLabelReach Reach) {
   const TObjectPage* page = Shown ? Shown->GetSelectedPage() : nullptr;
   const TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
   if (!stock) return std::nullopt;
@@ -57,7 +57,12 @@ std::optional<TLabelCellHit> LabelCellHolding(const TDocumentServices* Shown, do
       if (position < FirstPosition) continue;
       double x = 0, y = 0;
       if (!LabelCellPosition(Shown, r, c, mx, my, x, y)) return std::nullopt;
-      if (x + hit.Width >= X && y + hit.Height >= Y) {
+      const bool toPage = Reach == TLabelReach::PageEdge;
+      const double right =
+          toPage && c == stock->fColumns - 1 ? Round(ppi * stock->GetPageWidth()) : x + hit.Width;
+      const double bottom =
+          toPage && r == stock->fRows - 1 ? Round(ppi * stock->GetPageHeight()) : y + hit.Height;
+      if (right >= X && bottom >= Y) {
         hit.Row = r, hit.Column = c, hit.Position = position, hit.X = x, hit.Y = y;
         return hit;
       }

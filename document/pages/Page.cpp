@@ -1,5 +1,6 @@
 #include "document/pages/Page.h"
 #include "document/ReadLimits.h"
+#include "document/pages/ObjectRecord.h"
 
 #include "document/frames/Frame.h"
 
@@ -652,23 +653,32 @@ void TPqPage::ReadData(TPqReaderStream& AReader) {
   ReadObjects(AReader, count);
 }
 
-namespace {
-// Puts a new object of the named kind on the page and lets it read its own record.
-void ReadOneObject(TPqPage& Page, const QString& ClassName, TPqReaderStream& Reader) {
-  std::unique_ptr<TPqControl> obj;
+TPqControl* ReadObjectRecord(TPqReaderStream& Reader, TPqPage& Page,
+                             const std::function<QString()>& TableName) {
+  const QString kind = Reader.ReadStringW(MaxNameChars);
+  std::unique_ptr<TPqControl> made;
   {
     TOnlyNameReadScope reading;
-    obj = CreateDControlForRecord(ClassName, &Page);
+    made = CreateDControlForRecord(kind, &Page);
   }
-  TPqControl* raw = obj.get();
-  Page.AddObject(obj.release());
-  raw->IsLoadSave = true;
-  raw->Diagram = &Page;
-  raw->IntDiagramChanged(nullptr, &Page);
-  raw->LoadFromStream(Reader, 0);
-  raw->IsLoadSave = false;
+  TPqControl* o = made.get();
+  Page.AddObject(made.release());
+  o->SetDiagram(&Page);
+  if (TableName && IsTable(o)) o->SetName(TableName());
+  o->IsLoadSave = true;
+  try {
+    o->LoadFromStream(Reader, 0);
+  } catch (...) {
+    // Half an object is no object: it goes again, and taking it away records nothing.
+    o->IsLoadSave = false;
+    TDocumentServices* report = Page.GetDocument();
+    TEditScope quiet(report ? report->Store.get() : nullptr, TEditMode::Build);
+    Page.Remove(o);
+    throw;
+  }
+  o->IsLoadSave = false;
+  return o;
 }
-} // namespace
 
 void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   TDocumentServices* report = GetDocument();
@@ -680,7 +690,7 @@ void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   FCompList.reserve(size_t(std::max(ACount, 0)));
   FPlace.reserve(size_t(std::max(ACount, 0)));
   for (int i = 0; i < ACount; ++i) {
-    ReadOneObject(*this, AReader.ReadStringW(MaxNameChars), AReader);
+    ReadObjectRecord(AReader, *this);
     StepProgress(report);
   }
   RemoveDuplicateDataFields();
@@ -788,11 +798,12 @@ void TPqPage::Assign(const TPersistent* Source) {
       TMemoryStream record;
       {
         TPqWriterStream writer(record, true);
+        writer.WriteStringW(from->ClassName());
         from->SaveToStream(writer, 0);
       }
       record.SetPosition(0);
       TPqReaderStream reader(record);
-      ReadOneObject(*this, from->ClassName(), reader);
+      ReadObjectRecord(reader, *this);
     }
   };
   TDocumentServices* report = GetDocument();
