@@ -144,6 +144,10 @@ public:
   bool Failed() const { return FInfo.severity >= ErrorException; }
   // Refused by the limits the library was given, which are the bounds of every picture.
   bool OverLimits() const { return FInfo.severity == ResourceLimitError; }
+  // The reader ran out of bytes before the picture's last row.
+  bool EndedEarly() const {
+    return FInfo.severity >= CorruptImageWarning && FInfo.reason && std::strstr(FInfo.reason, "end-of-file");
+  }
 
 private:
   ExceptionInfo FInfo;
@@ -215,6 +219,16 @@ uint64_t GmLeastBytes(const char* Format, uint64_t W, uint64_t H, const QByteArr
   return 0;
 }
 
+// The refusal of bytes the reader could make no picture of. A fax has no header that could be
+// checked first, so this is the only word a damaged or cut-short one ever gets.
+EPictureBeyond NotAPicture(const char* Format, bool CutShort) {
+  if (CutShort)
+    return EPictureBeyond(SayPicture("그림이 잘려 있습니다: 파일이 그림보다 먼저 끝납니다",
+                                     "the picture is cut short: the file ends before the picture does"));
+  return EPictureBeyond(SayPicture("올바른 %1 그림 파일이 아닙니다", "the file is not a valid %1 picture")
+                            .arg(QString::fromLatin1(Format)));
+}
+
 // The refusal of a decode stopped at its time.
 EPictureBeyond TooLong() {
   return EPictureBeyond(
@@ -244,9 +258,8 @@ bool GmFormatHasSignature(const char* Format) {
 }
 
 QImage DecodeGmPicture(const QByteArray& Bytes, const char* Format) {
-  const QString kind = QString::fromLatin1(Format);
-  const auto invalid = [&] { return EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(kind)); };
-  if (Bytes.isEmpty()) throw invalid();
+  const auto invalid = [&] { return NotAPicture(Format, false); };
+  if (Bytes.isEmpty()) throw EPictureBeyond(SayPicture("파일이 비어 있습니다", "the file is empty"));
   std::lock_guard lock(GmLock());
   StartGm();
   const TImageInfoPtr info = GmInfoFor(Format);
@@ -260,7 +273,8 @@ QImage DecodeGmPicture(const QByteArray& Bytes, const char* Format) {
     const TImagePtr pinged(PingBlob(info.get(), Bytes.constData(), size_t(Bytes.size()), &ex));
     if (GTimedOut) throw TooLong();
     if (ex.OverLimits()) throw EInvalidGraphic(TooLargeText());
-    if (!pinged || ex.Failed() || std::strcmp(pinged->magick, Format) != 0) throw invalid();
+    if (!pinged || ex.Failed() || std::strcmp(pinged->magick, Format) != 0)
+      throw NotAPicture(Format, ex.EndedEarly());
     if (pinged->columns == 0 || pinged->rows == 0) throw invalid();
     // The library's Wavefront reader puts row y at y modulo the width, so a picture taller than
     // wide would come out with its rows mixed up: refused rather than shown wrong.
@@ -294,7 +308,8 @@ QImage DecodeGmPicture(const QByteArray& Bytes, const char* Format) {
   if (GTimedOut) throw TooLong();
   if (ex.OverLimits()) throw EInvalidGraphic(TooLargeText());
   // A warning (a picture cut short) still gives the rows that were there.
-  if (!image || ex.Failed() || std::strcmp(image->magick, Format) != 0) throw invalid();
+  if (!image || ex.Failed() || std::strcmp(image->magick, Format) != 0)
+    throw NotAPicture(Format, ex.EndedEarly());
   // A reader may find another size in the data than its header told.
   if (image->columns == 0 || image->rows == 0) throw invalid();
   if (image->columns > ULONG_MAX / image->rows || uint64_t(image->columns) * image->rows > GBounds.Pixels)

@@ -3,6 +3,7 @@
 // the close that asks before a modified document is lost.
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "base/PqPrnDevice.h"
 #include "dialogs/NewJob.h"
 #include "document/Document.h"
 #include "document/ObjectKinds.h"
@@ -269,6 +270,23 @@ TEST(MainFormStartup, AnEmptyProgramFolderStillStarts) {
   EXPECT_EQ(form.drReport->GetPages()->Count(), 1);
   // No help pages and no entries from a server: nothing for the help button to offer.
   EXPECT_FALSE(form.findChild<QToolButton*>("btnHelp")->isVisibleTo(&form));
+}
+
+// A run killed while it spooled a print leaves the job's pages behind; the next start removes them.
+TEST(MainFormStartup, TheStartRemovesThePrintAKilledRunWasSpooling) {
+  TTempProgramFolder folder(false);
+  QDir().mkpath(PrintSpoolFolder());
+  const QString left = QDir(PrintSpoolFolder()).filePath(QStringLiteral("print-Xk3wQ9.pdf"));
+  {
+    QFile f(left);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+  }
+  TNewJobAnswer answer(true);
+  TMainForm form;
+  StartWindow(form);
+  EXPECT_FALSE(form.First);
+  EXPECT_FALSE(QFile::exists(left));
 }
 
 TEST(MainFormStartup, SettingsNumbersAreBoundedBeforeTheyAreUsed) {

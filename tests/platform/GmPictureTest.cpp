@@ -1,6 +1,7 @@
 // The older picture formats read through GraphicsMagick: each opens as the picture it was made
 // from, within the bounds of every other picture, from the bytes handed over alone.
 #include "TestSupport.h"
+#include "platform/Application.h"
 #include "platform/GmPictures.h"
 #include "platform/PictureBounds.h"
 #include "platform/Pictures.h"
@@ -164,6 +165,12 @@ QString Write(const QTemporaryDir& Dir, const QString& Name, const QByteArray& B
   return path;
 }
 
+// The window's language for the reasons a test reads, Korean again afterwards.
+struct TInEnglish {
+  TInEnglish() { Application.SetLanguage(1); }
+  ~TInEnglish() { Application.SetLanguage(0); }
+};
+
 // The refusal of the picture file at Path, empty when it loads.
 std::string LoadError(const QString& Path) {
   try {
@@ -278,18 +285,24 @@ TEST(GmPicture, OversizedHeadersAreRefusedBeforeDecoding) {
 // The format is the one the file's name gives: bytes of another format are not guessed at.
 TEST(GmPicture, TheNameChoosesTheReaderAndWrongFilesAreRefused) {
   QTemporaryDir dir;
+  const TInEnglish english;
   // A ZSoft picture under a Dr. Halo name, and a Dr. Halo picture under a Wavefront name.
   QByteArray pcx(128 + 64, '\0');
   pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 1;
-  EXPECT_EQ(LoadError(Write(dir, "zsoft.cut", pcx)), "CUT image is not valid");
-  EXPECT_EQ(LoadError(Write(dir, "halo.rla", Cut(Pattern(20, 10)))), "RLA image is not valid");
-  // A Wavefront picture taller than wide, whose rows the library's reader mixes up.
-  EXPECT_EQ(LoadError(Write(dir, "tall.rla", Rla(Pattern(10, 20)))), "RLA image is not valid");
+  // Each refusal names the file and says why.
+  for (const auto& [name, bytes, why] : std::vector<std::tuple<QString, QByteArray, const char*>>{
+           {"zsoft.cut", pcx, "the file is not a valid CUT picture."},
+           {"halo.rla", Cut(Pattern(20, 10)), "the picture is cut short"},
+           // A Wavefront picture taller than wide, whose rows the library's reader mixes up.
+           {"tall.rla", Rla(Pattern(10, 20)), "the file is not a valid RLA picture."}}) {
+    const QString path = Write(dir, name, bytes);
+    EXPECT_EQ(QString::fromStdString(LoadError(path)).section(u':', 0, 1),
+              QStringLiteral("The file \"%1\" cannot be opened: %2").arg(path, why).section(u':', 0, 1));
+  }
   EXPECT_EQ(LoadError(Write(dir, "square.rla", Rla(Pattern(20, 20)))), "");
-  // Truncated and empty files end in the reader's refusal, never in a crash.
+  // Truncated files end in the reader's refusal, never in a crash.
   const QByteArray rla = Rla(Pattern(20, 10));
   EXPECT_FALSE(LoadError(Write(dir, "cut-short.rla", rla.left(800))).empty());
-  EXPECT_EQ(LoadError(Write(dir, "empty.cut", {})), "CUT image is not valid");
 }
 
 // A Dr. Halo picture may have a palette file beside it; the reader is never told where the picture
@@ -360,13 +373,22 @@ TEST(GmPicture, PicturesTheirBytesCannotFillOrThatDecodeTooLongAreRefusedSayingW
   }
   // A Wavefront header of 4,000 x 4,000 without its table of rows.
   const QByteArray rla = Rla(QImage(1, 1, QImage::Format_RGB32), 4000, 4000).left(760);
+  // A fax has no header to check: its reader decodes until its bytes run out. The first rows of a
+  // page written by GraphicsMagick, then nothing.
+  const QByteArray fax = Hex("00 14 d9 a8 00 a6 cd 40 05 36 6a 00 29 b3 50 01");
   QTemporaryDir dir;
-  for (const auto& [name, bytes] :
-       std::vector<std::pair<QString, QByteArray>>{{"short.cut", cut}, {"short.rla", rla}}) {
+  const TInEnglish english;
+  // Time enough for each refusal to be the one its bytes call for, however slow the machine.
+  SetGmDecodeBounds(MaxWholeDecodePixels, MaxDecodeBytes, 60000);
+  for (const auto& [name, bytes, why] : std::vector<std::tuple<QString, QByteArray, const char*>>{
+           {"short.cut", cut, "header declares 3,000 x 3,000 pixels"},
+           {"short.rla", rla, "header declares 4,000 x 4,000 pixels"},
+           {"short.fax", fax, ": the picture is cut short"},
+           {"empty.fax", {}, ": the file is empty."},
+           {"empty.cut", {}, ": the file is empty."}}) {
     const QString path = Write(dir, name, bytes);
     const QString message = QString::fromStdString(LoadError(path));
-    EXPECT_TRUE(message.contains(u'"' + path + u'"')) << message.toStdString();
-    EXPECT_TRUE(message.contains(QLatin1String("x 4,000")) || message.contains(QLatin1String("x 3,000")))
+    EXPECT_TRUE(message.contains(u'"' + path + u'"') && message.contains(QLatin1String(why)))
         << message.toStdString();
   }
   // A whole picture of every format, held to no time at all, is stopped where its reader reports
