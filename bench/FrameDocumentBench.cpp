@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 #include <vector>
 
@@ -851,10 +852,46 @@ void BM_PaintPageBareQPainter(benchmark::State& state) {
   }
 }
 
-double AlternatingPaintRatio = 0, AlternatingPaintCpuRatio = 0;
+// Wall and processor time of each round of one side; on a shared machine the wall clock also
+// counts the waits for a core.
+struct TRoundTimes {
+  std::vector<double> Wall, Cpu;
+  template <class F> void Time(F&& Paint) {
+    timespec c0, c1;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+    const auto t0 = Clock::now();
+    Paint();
+    const auto t1 = Clock::now();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+    Wall.push_back(Seconds(t0, t1));
+    Cpu.push_back(double(c1.tv_sec - c0.tv_sec) + (c1.tv_nsec - c0.tv_nsec) * 1e-9);
+  }
+  double Sum() const { return std::accumulate(Wall.begin(), Wall.end(), 0.0); }
+};
 
-// The page routine and the floor alternating in one loop, so that both meet the same load; the
-// ratio is of their summed times.
+// The two sides of an alternating benchmark set against each other: the ratio of the medians of
+// their rounds, so that one slow round (a core lost to the machine's load, a cache emptied, the
+// font database read on the first text) moves neither; the ratio of the summed times beside it.
+struct TAlternatingRatio {
+  double Wall = 0, Cpu = 0, Summed = 0, ProgramMs = 0, FloorMs = 0;
+  TAlternatingRatio() = default;
+  TAlternatingRatio(const TRoundTimes& Program, const TRoundTimes& Floor)
+      : Wall(Median(Program.Wall) / Median(Floor.Wall)), Cpu(Median(Program.Cpu) / Median(Floor.Cpu)),
+        Summed(Program.Sum() / Floor.Sum()), ProgramMs(Median(Program.Wall) * 1000),
+        FloorMs(Median(Floor.Wall) * 1000) {}
+  void Count(benchmark::State& State) const {
+    State.counters["ratio"] = Wall;
+    State.counters["cpu_ratio"] = Cpu;
+    State.counters["summed_ratio"] = Summed;
+    State.counters["program_ms"] = ProgramMs;
+    State.counters["floor_ms"] = FloorMs;
+  }
+};
+
+TAlternatingRatio RepeatPaint;
+
+// The page routine and the floor alternating round by round, so that both meet the same load,
+// the side that goes first changing every round.
 void BM_PaintPageAlternating(benchmark::State& state) {
   TFixture& fx = Fixture();
   QFont font;
@@ -864,33 +901,28 @@ void BM_PaintPageAlternating(benchmark::State& state) {
     return;
   }
   QImage& img = PageImage();
-  // Processor time as well: on a shared machine the wall clock also counts the waits for a core.
-  auto cpu = [] {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-  };
-  double program = 0, bare = 0, programCpu = 0, bareCpu = 0;
+  TRoundTimes program, bare;
+  bool programFirst = true;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    const double c0 = cpu();
-    PaintPage(fx, img);
-    benchmark::DoNotOptimize(img.constBits());
-    const auto t1 = Clock::now();
-    const double c1 = cpu();
-    PaintBare(items, font, img);
-    benchmark::DoNotOptimize(img.constBits());
-    const auto t2 = Clock::now();
-    const double c2 = cpu();
-    program += Seconds(t0, t1);
-    bare += Seconds(t1, t2);
-    programCpu += c1 - c0;
-    bareCpu += c2 - c1;
+    auto paintProgram = [&] {
+      PaintPage(fx, img);
+      benchmark::DoNotOptimize(img.constBits());
+    };
+    auto paintBare = [&] {
+      PaintBare(items, font, img);
+      benchmark::DoNotOptimize(img.constBits());
+    };
+    if (programFirst) {
+      program.Time(paintProgram);
+      bare.Time(paintBare);
+    } else {
+      bare.Time(paintBare);
+      program.Time(paintProgram);
+    }
+    programFirst = !programFirst;
   }
-  AlternatingPaintRatio = program / bare;
-  AlternatingPaintCpuRatio = programCpu / bareCpu;
-  state.counters["ratio"] = AlternatingPaintRatio;
-  state.counters["cpu_ratio"] = AlternatingPaintCpuRatio;
+  RepeatPaint = TAlternatingRatio(program, bare);
+  RepeatPaint.Count(state);
 }
 
 // Sheets painted the first time, the page routine and the floor alternating, each painting a
@@ -901,7 +933,7 @@ void BM_PaintPageAlternating(benchmark::State& state) {
 // lays out the texts. Every sheet both sides painted is compared, pixel for pixel, and the bars
 // the floor encodes with those it reads off the barcode's own drawing, before a ratio is given.
 constexpr int FirstPaintSheets = 300;
-double FirstPaintRatio = 0, FirstPaintCpuRatio = 0;
+TAlternatingRatio FirstPaint;
 
 void BM_PaintFirstAlternating(benchmark::State& state) {
   TFixture& fx = Fixture();
@@ -926,35 +958,31 @@ void BM_PaintFirstAlternating(benchmark::State& state) {
     state.SkipWithError("the floor's bars are not the barcode's");
     return;
   }
-  auto cpu = [] {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-  };
   QImage program(PageImage().size(), QImage::Format_RGB32), bare(PageImage().size(), QImage::Format_RGB32);
-  double programWall = 0, bareWall = 0, programCpu = 0, bareCpu = 0;
+  TRoundTimes programTimes, bareTimes;
   long differ = GroundMismatch;
   int sheet = 0;
   for (auto _ : state) {
     std::vector<TBareItem>& mine = items[size_t(sheet)];
-    const auto t0 = Clock::now();
-    const double c0 = cpu();
-    PaintPage(fx, program, 2 + sheet);
-    benchmark::DoNotOptimize(program.constBits());
-    const auto t1 = Clock::now();
-    const double c1 = cpu();
-    for (TBareItem& it : mine) {
-      EncodeBars(it);
-      LayOutText(it, font);
+    auto paintProgram = [&] {
+      PaintPage(fx, program, 2 + sheet);
+      benchmark::DoNotOptimize(program.constBits());
+    };
+    auto paintBare = [&] {
+      for (TBareItem& it : mine) {
+        EncodeBars(it);
+        LayOutText(it, font);
+      }
+      PaintBare(mine, font, bare);
+      benchmark::DoNotOptimize(bare.constBits());
+    };
+    if (sheet % 2 == 0) {
+      programTimes.Time(paintProgram);
+      bareTimes.Time(paintBare);
+    } else {
+      bareTimes.Time(paintBare);
+      programTimes.Time(paintProgram);
     }
-    PaintBare(mine, font, bare);
-    benchmark::DoNotOptimize(bare.constBits());
-    const auto t2 = Clock::now();
-    const double c2 = cpu();
-    programWall += Seconds(t0, t1);
-    bareWall += Seconds(t1, t2);
-    programCpu += c1 - c0;
-    bareCpu += c2 - c1;
     state.PauseTiming();
     differ += PixelsDiffering(program, bare);
     state.ResumeTiming();
@@ -966,12 +994,8 @@ void BM_PaintFirstAlternating(benchmark::State& state) {
     state.SkipWithError("the floor does not make the page routine's pixels");
     return;
   }
-  FirstPaintRatio = programWall / bareWall;
-  FirstPaintCpuRatio = programCpu / bareCpu;
-  state.counters["program_ms"] = programWall * 1000 / sheet;
-  state.counters["floor_ms"] = bareWall * 1000 / sheet;
-  state.counters["ratio"] = FirstPaintRatio;
-  state.counters["cpu_ratio"] = FirstPaintCpuRatio;
+  FirstPaint = TAlternatingRatio(programTimes, bareTimes);
+  FirstPaint.Count(state);
 }
 
 // The heap bytes one frame holds: a plain text frame and a frame with a Code 128 barcode, each
@@ -1018,9 +1042,11 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--open-peak") == 0) return OpenPeakChild(argv[2], argv[3]);
   const int result = RunWithRatio(argc, argv, "BM_PaintPageFrames", "BM_PaintPageBareQPainter",
                                   "page of frames / bare QPainter, separate runs");
-  if (AlternatingPaintRatio > 0)
-    std::printf("page of frames / bare QPainter, alternating in one loop: wall %.3f, cpu %.3f\n",
-                AlternatingPaintRatio, AlternatingPaintCpuRatio);
+  if (RepeatPaint.Wall > 0)
+    std::printf("page of frames / bare QPainter, alternating round by round, medians: wall %.3f, cpu %.3f "
+                "(%.3f ms / %.3f ms; summed times %.3f)\n",
+                RepeatPaint.Wall, RepeatPaint.Cpu, RepeatPaint.ProgramMs, RepeatPaint.FloorMs,
+                RepeatPaint.Summed);
   if (OpenRatio > 0)
     std::printf("open / floor (inflate and plain records), alternating, medians: %.3f (%.3f s / %.3f s)\n",
                 OpenRatio, OpenProgramS, OpenFloorS);
@@ -1031,8 +1057,10 @@ int main(int argc, char** argv) {
   if (FreshFloorS > 0)
     std::printf("open / floor, each in a fresh process, medians: %.3f (%.3f s / %.3f s)\n",
                 FreshOpenS / FreshFloorS, FreshOpenS, FreshFloorS);
-  if (FirstPaintRatio > 0)
-    std::printf("sheets painted the first time / bare QPainter, alternating: wall %.3f, cpu %.3f\n",
-                FirstPaintRatio, FirstPaintCpuRatio);
+  if (FirstPaint.Wall > 0)
+    std::printf(
+        "sheets painted the first time / bare QPainter, alternating round by round, medians: wall %.3f, "
+        "cpu %.3f (%.3f ms / %.3f ms; summed times %.3f)\n",
+        FirstPaint.Wall, FirstPaint.Cpu, FirstPaint.ProgramMs, FirstPaint.FloorMs, FirstPaint.Summed);
   return result;
 }

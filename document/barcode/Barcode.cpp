@@ -144,16 +144,65 @@ struct TPlacedBars {
   std::vector<QRect> Ground, Bars;
 };
 
-// The bars are held apart from the table: its storage grows by moving every entry, and a first
-// paint of many sheets inserts one for every barcode it draws.
-using TPlacedBarsTable = QHash<TPlacedBarsKey, std::shared_ptr<const TPlacedBars>>;
+// Slots made once and filled in turn; when all are taken the memory starts again, overwriting
+// them in place. A first paint of many sheets keeps the bars of every barcode it draws: a table
+// that made an entry for each and freed them all when full spent more on the heap than the
+// placing of the bars cost, where an overwritten slot reuses the room its lists already have.
+class TPlacedBarsStore {
+public:
+  const TPlacedBars* Find(const TPlacedBarsKey& Key) const {
+    if (FIndex.empty()) return nullptr;
+    const size_t hash = qHash(Key);
+    for (size_t i = hash & IndexMask; FIndex[i] != 0; i = (i + 1) & IndexMask) {
+      const TSlot& s = FSlots[FIndex[i] - 1];
+      if (s.Hash == hash && s.Key == Key) return &s.Bars;
+    }
+    return nullptr;
+  }
+  // The next slot's bars, for the caller to fill before it commits them; a slot not committed is
+  // handed out again.
+  TPlacedBars& Claim() {
+    if (FIndex.empty()) {
+      FSlots.resize(Kept);
+      FIndex.assign(IndexSize, 0);
+    }
+    if (FUsed == Kept) {
+      std::fill(FIndex.begin(), FIndex.end(), 0);
+      FUsed = 0;
+    }
+    return FSlots[FUsed].Bars;
+  }
+  // Makes the claimed slot's bars those of Key.
+  void Commit(TPlacedBarsKey&& Key) {
+    TSlot& s = FSlots[FUsed];
+    s.Hash = qHash(Key);
+    s.Key = std::move(Key);
+    size_t i = s.Hash & IndexMask;
+    while (FIndex[i] != 0)
+      i = (i + 1) & IndexMask;
+    FIndex[i] = uint16_t(++FUsed);
+  }
 
-TPlacedBarsTable& PlacedBars() {
-  thread_local TPlacedBarsTable kept;
+private:
+  // Several sheets of labels, at some hundred bytes each.
+  static constexpr int Kept = 1024;
+  // Twice the slots, so that probes stay short; a power of two.
+  static constexpr size_t IndexSize = 2048, IndexMask = IndexSize - 1;
+  struct TSlot {
+    TPlacedBarsKey Key;
+    size_t Hash = 0;
+    TPlacedBars Bars;
+  };
+  std::vector<TSlot> FSlots;
+  // Slot numbers from 1, in the order of the keys' hashes; 0: free.
+  std::vector<uint16_t> FIndex;
+  int FUsed = 0;
+};
+
+TPlacedBarsStore& PlacedBars() {
+  thread_local TPlacedBarsStore kept;
   return kept;
 }
-// Several sheets of labels, at some hundred bytes each.
-constexpr qsizetype PlacedBarsKept = 1024;
 
 // Maps the metafile rectangle (0, 0, MW, MH) onto ARect of the canvas, turned by AAngle degrees
 // about ARect's centre; the canvas's own transform stays underneath.
@@ -522,21 +571,29 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
   if (!ShowText && Canvas.IsRaster()) {
     key = TPlacedBarsKey{Text,   int(FBarCodeType),      FRatio, FCheckSum, int(FCheckSumMethod), ARect,
                          AAngle, Canvas.PlacementBasis()};
-    const auto found = PlacedBars().constFind(*key);
-    if (found != PlacedBars().cend() && Canvas.PlacesRects((*found)->Place)) {
+    const TPlacedBars* found = PlacedBars().Find(*key);
+    if (found && Canvas.PlacesRects(found->Place)) {
       Canvas.Pen.Style = psClear;
       Canvas.Brush.Style = bsSolid;
       Canvas.Brush.Color = FColor;
-      Canvas.FillPlacedRects((*found)->Ground.data(), int((*found)->Ground.size()));
+      Canvas.FillPlacedRects(found->Ground.data(), int(found->Ground.size()));
       Canvas.Brush.Color = FBarColor;
-      Canvas.FillPlacedRects((*found)->Bars.data(), int((*found)->Bars.size()));
+      Canvas.FillPlacedRects(found->Bars.data(), int(found->Bars.size()));
       return;
     }
   }
   // The bars and the line under them show the text as encoding leaves it (cut, padded, given its
   // check digit).
   TEncoding enc(*this, FBarCodeType == bcCodeEAN13 ? Text.left(12) : Text);
-  const std::shared_ptr<const TElements> elements = enc.MakeElements();
+  // Where the placed bars will be kept, a repaint takes them and never the encoding: keeping that
+  // as well only cost a first paint its table.
+  thread_local TElements fresh;
+  std::shared_ptr<const TElements> keptElements;
+  if (key)
+    enc.EncodeElements(fresh);
+  else
+    keptElements = enc.MakeElements();
+  const TElements* elements = key ? &fresh : keptElements.get();
   // A text EAN-13 cannot carry leaves no bars; scaling nothing to the box would blow the text line
   // up to a few huge glyphs, so it fails like every other refused text.
   if (elements->List.empty()) BadData(Text);
@@ -583,8 +640,12 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
   } else {
     Canvas.Brush.Color = FColor;
     const TRect ground(barLeft, barTop, barLeft + bw, barTop + barHeight);
-    TPlacedBars kept{place, {}, {}};
-    const bool placedGround = !placed && Canvas.FillRectPlaced(place, ground, &kept.Ground);
+    TPlacedBars* kept = nullptr;
+    if (key) {
+      kept = &PlacedBars().Claim();
+      kept->Place = place;
+    }
+    const bool placedGround = !placed && Canvas.FillRectPlaced(place, ground, kept ? &kept->Ground : nullptr);
     if (!placedGround) {
       takePlacement();
       Canvas.FillRect(ground);
@@ -594,19 +655,13 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
     for (const TElement& e : elements->List)
       if (e.Kind != bkSpace)
         bars.append(TRect(barLeft + e.X, barTop, barLeft + e.X + e.Width, barTop + barHeight));
-    const bool placedBars =
-        !placed && Canvas.FillRectsPlaced(place, bars.constData(), int(bars.size()), &kept.Bars);
+    const bool placedBars = !placed && Canvas.FillRectsPlaced(place, bars.constData(), int(bars.size()),
+                                                              kept ? &kept->Bars : nullptr);
     if (!placedBars) {
       takePlacement();
       Canvas.FillRects(bars.constData(), int(bars.size()));
     }
-    if (key && placedGround && placedBars) {
-      TPlacedBarsTable& all = PlacedBars();
-      if (all.size() >= PlacedBarsKept) all.clear();
-      if (all.capacity() < PlacedBarsKept) all.reserve(PlacedBarsKept);
-      // Moved in: inserting copies the key and both lists of rectangles.
-      all.emplace(std::move(*key), std::make_shared<const TPlacedBars>(std::move(kept)));
-    }
+    if (key && placedGround && placedBars) PlacedBars().Commit(std::move(*key));
   }
   if (ShowText) PaintHumanReadable(Canvas, enc.HumanReadable(), bw, h);
 }

@@ -325,21 +325,32 @@ QString TBarcodeEncoder::MakePattern() {
   return KeptPattern().Pattern;
 }
 
+void TBarcodeEncoder::ReadElements(const QString& Pattern, TElements& Out) const {
+  Out.List.clear();
+  Out.List.reserve(size_t(Pattern.size()));
+  Out.Width = 0;
+  Out.ShortBars = false;
+  for (const QChar c : Pattern) {
+    TElement e{Out.Width, 0, bkSpace};
+    e.Width = ElementWidth(c, e.Kind);
+    Out.Width += e.Width;
+    Out.ShortBars = Out.ShortBars || e.Kind == bkShortBar;
+    Out.List.push_back(e);
+  }
+}
+
 std::shared_ptr<const TBarcodeEncoder::TElements> TBarcodeEncoder::MakeElements() {
   TPatternEntry& entry = KeptPattern();
   if (!entry.Elements) {
     auto elements = std::make_shared<TElements>();
-    elements->List.reserve(entry.Pattern.size());
-    for (const QChar c : entry.Pattern) {
-      TElement e{elements->Width, 0, bkSpace};
-      e.Width = ElementWidth(c, e.Kind);
-      elements->Width += e.Width;
-      elements->ShortBars = elements->ShortBars || e.Kind == bkShortBar;
-      elements->List.push_back(e);
-    }
+    ReadElements(entry.Pattern, *elements);
     entry.Elements = std::move(elements);
   }
   return entry.Elements;
+}
+
+void TBarcodeEncoder::EncodeElements(TElements& Out) {
+  ReadElements(EncodePattern(), Out);
 }
 
 QString TBarcodeEncoder::EncodePattern() {

@@ -87,6 +87,8 @@ public:
     bool ShortBars = false;
   };
   std::shared_ptr<const TElements> MakeElements();
+  // The same read into Out, from an encoding made now and not kept.
+  void EncodeElements(TElements& Out);
   // Sum of the module widths of the current pattern (0 for an empty pattern).
   int GetBWidth();
   // Pulls the ratio into the type's limits and derives the four module widths from it.
@@ -109,6 +111,8 @@ protected:
   TPatternEntry& KeptPattern();
   // MakePattern without the memory of recent encodings.
   QString EncodePattern();
+  // A pattern read into its elements (Out emptied first).
+  void ReadElements(const QString& Pattern, TElements& Out) const;
   // The name shown in the encoders' messages.
   virtual QString ClassName() const { return QStringLiteral("TDBarcode"); }
 

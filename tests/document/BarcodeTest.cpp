@@ -728,11 +728,12 @@ TEST(Barcode, BarsKeptFromEarlierPaintsAreThoseDrawnAfresh) {
 }
 
 // More barcodes than the kept encodings and bars hold: once the memory is full it starts again,
-// and what is painted after, kept or encoded anew, must still be what a fresh thread draws.
+// and what is painted after, kept or encoded anew, must still be what a fresh thread draws. The
+// texts differ in length, so a barcode kept where a longer one was kept before has fewer bars.
 TEST(Barcode, BarsPaintedPastTheKeptBoundAreThoseDrawnAfresh) {
   auto draw = [](int N, QImage* Onto) {
     TDBarcode b(nullptr);
-    SetCode(b, bcCode128B, QStringLiteral("TW%1").arg(100000 + N));
+    SetCode(b, bcCode128B, QStringLiteral("TW%1").arg(100000 + N) + QString(N % 3 * 2, u'X'));
     QImage own(200, 100, QImage::Format_RGB32);
     QImage& img = Onto ? *Onto : own;
     img.fill(Qt::gray);
