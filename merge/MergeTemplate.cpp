@@ -880,7 +880,7 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
   // than this (none is narrower than half a pixel): a record line longer than both allow makes the
   // box taller than any label, told without wrapping millions of characters to count their lines.
   const qsizetype tallestLines = qsizetype(FReport.DesignPixelsPerInch()) * 100 / std::max(1, lineHeight) + 2;
-  const qsizetype longestLine = tallestLines * (2 * qsizetype(width) + 16);
+  const qsizetype longestLine = tallestLines * MostCharsOnALine(width);
   std::optional<TLaidOutLines> ownLayouts;
   TLaidOutLines& layouts =
       FStackMeasures

@@ -9,3 +9,9 @@
 // keeping its lines: the laid out lines of a long text take many times the memory of its
 // characters.
 double PlainTextHeight(const QString& Text, const TFont& Font, Qt::Alignment Align, double Width);
+
+// The most characters one line of Width holds, no letter being narrower than half a unit: a text
+// longer than this many times a number of lines fills more lines, told without laying it out.
+inline qsizetype MostCharsOnALine(double Width) {
+  return 2 * qsizetype(Width) + 16;
+}

@@ -4,6 +4,7 @@
 #include "platform/Canvas.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QStringDecoder>
@@ -1019,7 +1020,9 @@ double LayOutPlainPieces(const std::vector<QString>& Paragraphs, const QFont& Fo
 } // namespace
 
 TPlainTextLayout::TPlainTextLayout(const QString& Text, const TFont& Font, Qt::Alignment Align)
-    : FTexts(PlainParagraphs(Text)), FFont(LaidOutFont(Font)), FAlign(Align) {
+    : FText(Text), FFont(LaidOutFont(Font)), FAlign(Align) {
+  if (FText.contains(QLatin1Char('\r')))
+    FText.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   FColor = ToQColor(Font.Color);
 }
 
@@ -1032,13 +1035,23 @@ qsizetype TPlainTextLayout::LongestPiece() const {
   return most;
 }
 
-void TPlainTextLayout::LayOut(double Width) {
-  if (Width == FWidth) return;
+qsizetype TPlainTextLayout::LaidOutChars() const {
+  qsizetype all = 0;
+  for (const auto& layout : FParagraphs)
+    all += layout->text().size();
+  return all;
+}
+
+void TPlainTextLayout::LayOut(double Width, qsizetype From, qsizetype Length) {
+  if (Length < 0) Length = FText.size() - From;
+  if (Width == FWidth && From == FFrom && Length == FLength) return;
   FWidth = Width;
+  FFrom = From;
+  FLength = Length;
   FParagraphs.clear();
-  FHeight = LayOutPlainPieces(FTexts, FFont, FAlign, Width, [this](std::unique_ptr<QTextLayout> Piece) {
-    FParagraphs.push_back(std::move(Piece));
-  });
+  FHeight = LayOutPlainPieces(
+      PlainParagraphs(FText.mid(From, Length)), FFont, FAlign, Width,
+      [this](std::unique_ptr<QTextLayout> Piece) { FParagraphs.push_back(std::move(Piece)); });
 }
 
 double PlainTextHeight(const QString& Text, const TFont& Font, Qt::Alignment Align, double Width) {
@@ -1047,13 +1060,99 @@ double PlainTextHeight(const QString& Text, const TFont& Font, Qt::Alignment Ali
                            [](std::unique_ptr<QTextLayout>) {});
 }
 
+namespace {
+
+// No label is as tall as this, in units of 96 per inch.
+constexpr double TallestLabel = 9600;
+
+// The characters [first, first + count) of Text, its line breaks single LFs, whose lines of the box
+// (as DrawTextDocument places them) can reach what the painter shows: a record of millions of
+// characters on one label draws a few lines of them, and laying it all out took a minute and
+// gigabytes. A text on top starts the lines seen and is cut after them. A text at the centre or
+// bottom is placed by its whole height: it is laid out whole unless taller than any label, else
+// (its lines no longer told exactly) from where its middle or end would show.
+std::pair<qsizetype, qsizetype> ShownPart(const QString& Text, const QFont& Font, QPainter& Painter,
+                                          const TRect& D, double Angle, TRichVertPlace Place,
+                                          double LayoutWidth, double LayoutHeight, double HorzScale) {
+  const qsizetype n = Text.size();
+  const qsizetype perLine = MostCharsOnALine(LayoutWidth / HorzScale);
+  const double spacing = std::max(1.0, QFontMetricsF(Font).lineSpacing());
+  // A line of letters from a font standing in for the box's may be lower than its own.
+  const double lowest = spacing / 2;
+  // What the painter shows, in the box's units with the content placed at its top; a device that
+  // grows as it is drawn on (a recording) shows anything.
+  double top = -TallestLabel, bottom = LayoutHeight + TallestLabel;
+  QRectF seen;
+  bool bounded = false;
+  if (const QPaintDevice* device = Painter.device();
+      device && device->devType() != QInternal::Picture && device->width() > 0 && device->height() > 0) {
+    seen = QRectF(0, 0, device->width(), device->height());
+    bounded = true;
+  }
+  if (Painter.hasClipping()) {
+    const QRectF clip = Painter.combinedTransform().mapRect(Painter.clipBoundingRect());
+    seen = bounded ? seen & clip : clip;
+    bounded = true;
+  }
+  bool invertible = false;
+  const QTransform fromDevice =
+      (LaidOutTextTransform(D, Angle, rvpTop, LayoutWidth, LayoutHeight, HorzScale, 0) *
+       Painter.combinedTransform())
+          .inverted(&invertible);
+  if (bounded && invertible) {
+    const QRectF box = fromDevice.mapRect(seen);
+    top = box.top();
+    bottom = box.bottom();
+  }
+  // Glyphs reach out of their lines a little.
+  top -= 2 * spacing;
+  bottom += 2 * spacing;
+  // The most characters lines reaching Height down from their first can hold.
+  const auto charsIn = [&](double Height) {
+    const double lines = std::ceil(std::max(0.0, Height) / lowest) + 1;
+    return lines * double(perLine) >= double(n) ? n : qsizetype(lines) * perLine;
+  };
+  if (Place == rvpTop) {
+    qsizetype end = charsIn(bottom);
+    if (end < n && Text[end].isLowSurrogate()) ++end;
+    return {0, end};
+  }
+  if (n <= (qsizetype(TallestLabel / spacing) + 2) * perLine) return {0, n};
+  qsizetype from = 0, end = n;
+  if (Place == rvpBottom) {
+    from = n - charsIn(LayoutHeight - top);
+  } else {
+    const qsizetype half = charsIn(std::max(LayoutHeight / 2 - top, bottom - LayoutHeight / 2));
+    from = std::max<qsizetype>(0, n / 2 - half);
+    end = std::min(n, n / 2 + half);
+  }
+  // Started at a paragraph, the lines are the whole text's; a paragraph far longer than the lines
+  // seen is cut where the count fell.
+  const qsizetype reach = std::min(from, end - from);
+  const qsizetype paragraph = QStringView(Text).mid(from - reach, reach).lastIndexOf(QLatin1Char('\n'));
+  if (paragraph >= 0)
+    from += paragraph + 1 - reach;
+  else if (from > 0 && Text[from].isLowSurrogate())
+    --from;
+  if (end < n && Text[end].isLowSurrogate()) ++end;
+  return {from, end - from};
+}
+
+} // namespace
+
 void TPlainTextLayout::Draw(TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
                             double LayoutWidth, double LayoutHeight, double HorzScale) {
   if (NothingToLayOut(D, LayoutWidth, LayoutHeight)) return;
   if (!std::isfinite(HorzScale) || HorzScale <= 0) HorzScale = 1;
   QPainter* painter = Canvas.TextPainter();
   if (!painter) return;
-  LayOut(LayoutWidth / HorzScale);
+  const double width = LayoutWidth / HorzScale;
+  const auto [from, length] =
+      ShownPart(FText, FFont, *painter, D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale);
+  // Lines already laid out from the text's start serve any box that shows fewer of them on top.
+  const bool laidOut = FWidth == width && FFrom == 0 &&
+                       (FLength == FText.size() || (Place == rvpTop && from == 0 && FLength >= length));
+  if (!laidOut) LayOut(width, from, length);
   // A save and restore around every text makes a PDF writer write out its whole graphics state
   // again; what is changed here is put back by hand. A text that is only moved, the usual one, is
   // drawn at its place under the painter's own transform: setting a transform twice per text was

@@ -66,7 +66,9 @@ public:
   ~TPlainTextLayout();
   TPlainTextLayout(const TPlainTextLayout&) = delete;
   TPlainTextLayout& operator=(const TPlainTextLayout&) = delete;
-  // As DrawTextDocument.
+  // As DrawTextDocument. Only the part of a long text that can reach the painter's visible area
+  // (its clip, else its device) is laid out: of a text taller than any label placed at the centre
+  // or bottom, the part about its middle or end.
   void Draw(TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place, double LayoutWidth,
             double LayoutHeight, double HorzScale = 1);
   // The height of the lines laid out at Width, in units of 96 per inch: how far below the top of
@@ -79,18 +81,23 @@ public:
   // costs the square of its length when its lines are short; a long paragraph is therefore laid
   // out in pieces of a bounded length, each ending where a line ends.
   qsizetype LongestPiece() const;
+  // The characters of the text laid out for the last drawing, line breaks left out.
+  qsizetype LaidOutChars() const;
   static constexpr qsizetype PieceChars = 512;
 
 private:
-  // Breaks the paragraphs into lines of Width; the height of the content.
-  void LayOut(double Width);
-  std::vector<QString> FTexts;
+  // Breaks the paragraphs of Length characters from From of the text into lines of Width; the
+  // height of the content.
+  void LayOut(double Width, qsizetype From = 0, qsizetype Length = -1);
+  // The text, line breaks made single LFs.
+  QString FText;
   QFont FFont;
   Qt::Alignment FAlign;
   // The laid out pieces: a paragraph each, or several of a long one.
   std::vector<std::unique_ptr<QTextLayout>> FParagraphs;
   QColor FColor;
   double FWidth = -1;
+  qsizetype FFrom = 0, FLength = 0;
   double FHeight = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "PsdWriter.h"
 #include "StateContexts.h"
 #include "TestSupport.h"
+#include "tests/merge/HeapPeakWatch.h"
 
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
@@ -403,6 +404,42 @@ TEST(TextCellDrawing, DataLinkedTextsAndMarks) {
     // The column mark is drawn in design view only.
     EXPECT_EQ(HasColour(f.Image, qRgb(0xEC, 0xC8, 0x89)), c.State == prsNone);
     EXPECT_EQ(HasColour(f.Image, qRgb(0xB3, 0xF8, 0x68)), c.State == prsNone);
+  }
+}
+
+// A record of two million characters on a label, drawn on the design surface, in the preview and
+// printed, on top, at the centre and at the bottom of its box: each drawing asks for a few times
+// the record's own memory, as the lines the box shows need, where laying it all out asked for a
+// hundred times as much.
+TEST(TextCellDrawing, ALinkedRecordOfMillionsOfCharactersDrawsOnlyWhatItsBoxShows) {
+  if (!THeapPeakWatch::Available()) GTEST_SKIP() << "the heap is watched in the sanitizer build only";
+  const QString words = QStringLiteral("label street 12-3 ");
+  QString record;
+  record.reserve((1 << 21) + words.size());
+  while (record.size() < (1 << 21))
+    record += words;
+  const size_t recordBytes = size_t(record.size()) * sizeof(QChar);
+  for (const TPqReportState state : {prsNone, prsPreView, prsPrint}) {
+    for (const TTextLayout place : {tlTop, tlCenter, tlBottom}) {
+      SCOPED_TRACE(int(state) * 10 + int(place));
+      DrawFixture f;
+      TFakeDataWindow data(f.Report);
+      data.Cells[{0, 0}].DisplayText = record;
+      f.Obj->LinkDB = true;
+      f.Obj->AlVertPos = place;
+      // A printer sheet at the design's own scale lands where the screen does.
+      TPqPrintAdjustInfo adjust;
+      adjust.ScaleX = adjust.ScaleY = 1;
+      adjust.PixelsPerInch = 96;
+      THeapPeakWatch watch;
+      {
+        TCanvas canvas(&f.Image);
+        f.Obj->DrawTextCells(canvas, StateContext(f.Report, state, adjust));
+      }
+      EXPECT_LT(watch.Allocated(), 12 * recordBytes)
+          << watch.Allocated() / recordBytes << " times the record";
+      EXPECT_FALSE(InkBox(f.Image, TRect(100, 100, 300, 200)).IsEmpty());
+    }
   }
 }
 

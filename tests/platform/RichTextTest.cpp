@@ -605,3 +605,76 @@ TEST(RichText, LongParagraphsAreLaidOutInPiecesThatDrawAsTheWhole) {
   EXPECT_GT(long_.Height(150), 1000);
   EXPECT_LE(long_.LongestPiece(), 2 * TPlainTextLayout::PieceChars);
 }
+
+// A long text is laid out only as far as its box can show it on the page, and what is drawn is
+// the very pixels that the whole text laid out in a document draws: on top, at the centre and
+// from the bottom, wrapped or line for line, clipped to the box or running out of it over the
+// page, turned and at a printer's scale. From the bottom, a text taller than any label still
+// ends as the whole does.
+TEST(RichText, LongTextsDrawTheLinesTheirWholeLayoutDraws) {
+  QString words, lines, hangul, manyLines;
+  for (int i = 0; words.size() < 12000; ++i)
+    words += QStringLiteral("Sejong-daero %1 Apt ").arg(i);
+  for (int i = 0; lines.size() < 12000; ++i)
+    lines += QStringLiteral("record %1 of the sheet\r\n").arg(i);
+  while (hangul.size() < 8000)
+    hangul += QStringLiteral("가나다라 마바사아자 ");
+  // Lines of a large font, taller than any label sooner.
+  for (int i = 0; manyLines.size() < 100000; ++i)
+    manyLines += QStringLiteral("record %1\n").arg(i);
+  struct TCase {
+    const QString* Text;
+    TRichVertPlace Place;
+    bool Clip;
+    double Angle;
+    int Dpi;
+    int Size = 9;
+  } cases[] = {{&words, rvpTop, false, 0, 96},
+               {&words, rvpTop, true, 0, 300},
+               {&words, rvpCenter, false, 0, 96},
+               {&words, rvpBottom, true, 0, 96},
+               {&words, rvpTop, false, 90, 96},
+               {&lines, rvpTop, false, 0, 96},
+               {&lines, rvpBottom, false, 0, 300},
+               {&lines, rvpCenter, true, 90, 96},
+               {&hangul, rvpTop, true, 0, 96},
+               {&hangul, rvpBottom, false, 0, 96},
+               {&manyLines, rvpBottom, false, 0, 96, 24},
+               {&manyLines, rvpBottom, true, 0, 300, 24}};
+  for (const TCase& c : cases) {
+    TFont font;
+    font.Name = QStringLiteral("NanumGothic");
+    font.SetSize(c.Size);
+    SCOPED_TRACE(QStringLiteral("%1 characters, place %2, clip %3, angle %4, %5 dpi")
+                     .arg(c.Text->size())
+                     .arg(int(c.Place))
+                     .arg(c.Clip)
+                     .arg(c.Angle)
+                     .arg(c.Dpi)
+                     .toStdString());
+    const double s = c.Dpi / 96.0;
+    const TRect d(Round(70 * s), Round(60 * s), Round(190 * s), Round(120 * s));
+    const auto draw = [&](const std::function<void(TCanvas&)>& Text) {
+      QImage page = White(Round(260 * s), Round(180 * s));
+      TCanvas canvas(&page);
+      if (c.Clip) canvas.IntersectClipRect(d.Left, d.Top, d.Right, d.Bottom);
+      Text(canvas);
+      canvas.ReleaseHandle();
+      return page;
+    };
+    const QImage whole = draw([&](TCanvas& Canvas) {
+      TRichEdit edit;
+      edit.SetPlainText(*c.Text);
+      edit.FormatAll(font);
+      DrawTextDocument(Canvas, edit.Document(), d, c.Angle, c.Place, 120, 60);
+    });
+    TPlainTextLayout layout(*c.Text, font, Qt::AlignLeft);
+    const QImage shown = draw([&](TCanvas& Canvas) { layout.Draw(Canvas, d, c.Angle, c.Place, 120, 60); });
+    ASSERT_EQ(shown, whole);
+    ASSERT_FALSE(InkBox(shown).isEmpty());
+    qsizetype laidOut = 0;
+    for (const QString& l : c.Text->split(QLatin1Char('\n')))
+      laidOut += l.size();
+    if (c.Place == rvpTop || c.Text == &manyLines) EXPECT_LT(layout.LaidOutChars(), laidOut);
+  }
+}
