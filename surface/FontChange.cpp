@@ -22,7 +22,7 @@ bool HoldsRichText(TPqControl* Obj) {
 } // namespace
 
 void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, const QString& RichFamily,
-                                   int RichSize, int ChangeNumber) {
+                                   int RichSize, TChange ChangeNumber) {
   TPqPage* page = Document().GetSelectedPage();
   if (!page) return;
   std::vector<TPqControl*> selected;
@@ -80,7 +80,7 @@ void TPqReportPmm::ApplyFontName(const QString& Name) {
     FInplaceRTF->mergeCurrentCharFormat(fmt);
     FInplaceRTF->setFocus();
   } else {
-    ApplyObjectFont([&](TFont& F) { F.Name = Name; }, Name, 0, 192);
+    ApplyObjectFont([&](TFont& F) { F.Name = Name; }, Name, 0, TChange::FontName);
   }
 }
 
@@ -110,6 +110,6 @@ void TPqReportPmm::ApplyFontSize(QString& SizeText) {
     FInplaceRTF->mergeCurrentCharFormat(fmt);
     FInplaceRTF->setFocus();
   } else {
-    ApplyObjectFont([&](TFont& F) { F.SetSize(size); }, QString(), size, 194);
+    ApplyObjectFont([&](TFont& F) { F.SetSize(size); }, QString(), size, TChange::FontSize);
   }
 }

@@ -85,9 +85,9 @@ struct TPropagationTest : TInteractionTest {
     p->ClearSelecteds();
     p->AddSelected(S);
     if (ArtChanging)
-      Job.CarryLive(0, Code);
+      Job.CarryLive(0, TChange(Code));
     else
-      Job.LinkSelObjApply(0, Code);
+      Job.LinkSelObjApply(0, TChange(Code));
   }
 };
 
