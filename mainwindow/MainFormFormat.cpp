@@ -66,15 +66,10 @@ QString RealignedRtf(const QString& Rtf, int H) {
 
 void TMainForm::RecordChange(TPqControl* Obj, TChange Group, TChange Number, int SelIndex,
                              const std::function<void()>& Change) {
-  TPqReportPmm* surface = Surface(*this);
-  if (!surface) return;
-  // A copy on a label of the template page records nothing: the template object does.
-  const bool record = Group == TChange::Whole || !surface->IsVirtualComp(Obj);
-  if (record)
-    RecordObjectUpdate(surface->Document(), Obj, Group, Change);
-  else
-    Change();
-  ApplyToLinkedCopies(SelIndex, Number);
+  if (!Surface(*this)) return;
+  TGesture gesture(Job);
+  gesture.Update(*Obj, Group, Change);
+  gesture.Carry(SelIndex, Number);
 }
 
 void TMainForm::ApplyToLinkedCopies(int SelIndex, TChange Number) {

@@ -45,22 +45,13 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
           frame && !frame->WordWrap && frame->Reserve == srNone)
         frame->CompoSizing();
     };
-    if (IsTable(obj) || IsVirtualComp(obj)) {
+    if (IsTable(obj) || IsVirtualComp(obj))
       apply();
-    } else {
-      // Recorded whatever the store's flag was: the flag is put back afterwards. A rich text
-      // changes with the font, so its entry keeps the whole object.
-      const int group = rich ? 0 : 192;
-      auto entry = std::make_unique<TPqStoreMgr>();
-      {
-        TEditScope quiet(Document(), TEditMode::Quiet);
-        Document().StoreData(*entry, QStringLiteral("Update"), group, true, obj, false);
-        apply();
-        Document().StoreData(*entry, QStringLiteral("Update"), group, false, obj, false);
-      }
-      Document().Store->Store(entry.release());
-    }
-    if (TLabelJob* job = LabelJobOf(&Document())) job->LinkSelObjApply(int(i), ChangeNumber);
+    else
+      // A rich text changes with the font, so its entry keeps the whole object; any other keeps
+      // the font's record.
+      gesture.Update(*obj, rich ? TChange::Whole : TChange::FontName, apply);
+    gesture.Carry(int(i), ChangeNumber);
   }
   Invalidate();
 }
