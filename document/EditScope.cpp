@@ -77,14 +77,14 @@ void EndLoading(TPqStore& Store) {
   Store.IsLoadSave = false;
 }
 
-void RecordObjectUpdate(TPqCustomReportPmm& Document, TPqControl* Object, int Group,
+void RecordObjectUpdate(TPqCustomReportPmm& Document, TPqControl* Object, TChange Group,
                         const std::function<void()>& Change) {
   auto entry = std::make_unique<TPqStoreMgr>();
   {
     TEditScope quiet(Document, TEditMode::Quiet);
-    Document.StoreData(*entry, QStringLiteral("Update"), Group, true, Object, false);
+    Document.StoreData(*entry, QStringLiteral("Update"), int(Group), true, Object, false);
     Change();
-    Document.StoreData(*entry, QStringLiteral("Update"), Group, false, Object, false);
+    Document.StoreData(*entry, QStringLiteral("Update"), int(Group), false, Object, false);
   }
   Document.Store->Store(entry.release());
 }

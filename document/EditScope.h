@@ -7,6 +7,7 @@
 // edit it makes (TEditMode) and, where it writes undo entries of its own while its setters must
 // stay silent, asks the scope for a recorded stretch (Recording). Nested scopes keep what the
 // outer one chose: a quiet edit inside a quiet edit stays quiet when the inner one closes.
+#include "document/Change.h"
 #include "document/Store.h"
 
 #include <functional>
@@ -92,5 +93,5 @@ void EndLoading(TPqStore& Store);
 // Records Change of Object as one "Update" step of property group Group (0: the whole object):
 // the group's record before and after, with Object's own setters silent meanwhile. The step is
 // stored whatever the caller's switches, as a command the person gave is.
-void RecordObjectUpdate(TPqCustomReportPmm& Document, TPqControl* Object, int Group,
+void RecordObjectUpdate(TPqCustomReportPmm& Document, TPqControl* Object, TChange Group,
                         const std::function<void()>& Change);

@@ -2,6 +2,7 @@
 // What a document tells the label job it belongs to, and asks of it. The job lies above the object
 // kinds (it names tables as well as frames), so a document and its objects reach it through this
 // face; the job implements it (job/LabelJob.h), and a document of no job reaches none.
+#include "document/Change.h"
 #include "platform/Types.h"
 
 #include <QString>
@@ -29,17 +30,17 @@ public:
   // A change of property group Change was made or restored on one of the job's documents: a later
   // step that carries "the change" again without naming one (closing an editor, a table gesture's
   // release) carries this one.
-  virtual void ChangeMade(int Change) = 0;
+  virtual void ChangeMade(TChange Change) = 0;
 
   // An undo or redo restored change Change (the property-group number) of the template copy
   // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move
   // went; Moves and VertexMoves: how far each handle of a line or each vertex of a polygon went.
-  virtual void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) = 0;
-  virtual void MoveAllVisibleDLine(const QString& OnlyName, int Change,
+  virtual void MoveAllVisibleFrame(const QString& OnlyName, TChange Change, int DX, int DY) = 0;
+  virtual void MoveAllVisibleDLine(const QString& OnlyName, TChange Change,
                                    const std::vector<TPointX>& Moves) = 0;
-  virtual void MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+  virtual void MoveAllVisiblePolygon(const QString& OnlyName, TChange Change, int DX, int DY,
                                      const std::vector<TPoint>& VertexMoves) = 0;
-  virtual void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY) = 0;
+  virtual void MoveAllVisibleGrid(const QString& OnlyName, TChange Change, int DX, int DY) = 0;
 };
 
 // The job the document Document belongs to; nullptr for none (a document read for a picture, a

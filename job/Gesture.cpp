@@ -81,7 +81,7 @@ void TGesture::Update(TPqControl& Object, TChange Kind, const std::function<void
   if (Kind != TChange::Whole && HasTemplateTwin(FJob, Object))
     Change();
   else
-    RecordObjectUpdate(*FShown, &Object, int(Kind), Change);
+    RecordObjectUpdate(*FShown, &Object, Kind, Change);
 }
 
 void TGesture::Created(TPqControl& Object) {
@@ -111,7 +111,7 @@ void TGesture::Deleting(TPqControl& Object) {
 
 void TGesture::Carry(int SelIndex, TChange Kind) {
   FChanged = true;
-  if (FJob) FJob->LinkSelObjApply(SelIndex, int(Kind));
+  if (FJob) FJob->LinkSelObjApply(SelIndex, Kind);
 }
 
 void TGesture::Changed() {

@@ -6,6 +6,8 @@
 //
 // Gestures nest: an operation that opens its own inside a handler's gesture folds into it, and
 // only the outermost one marks and repaints.
+#include "document/Change.h"
+
 #include <QString>
 #include <functional>
 
@@ -13,16 +15,6 @@ class TLabelJob;
 class TPqControl;
 class TPqCustomReportPmm;
 class TPqStoreMgr;
-
-// The property group a change touches: the part of an object's record its undo entry keeps and
-// the change its linked copies take.
-enum class TChange : int {
-  Whole = 0,
-  TextPosition = 151,
-  Font = 157,
-  Move = 201,
-  Bounds = 202,
-};
 
 class TGesture {
 public:

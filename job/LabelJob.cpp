@@ -110,34 +110,35 @@ bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
   return true;
 }
 
-void TLabelJob::LinkSelObjApply(int SelIndex, int Change) {
+void TLabelJob::LinkSelObjApply(int SelIndex, TChange Change) {
   ChangeNum = LastChange = Change;
   WithCopies([&](TLinkedCopies& C) { C.LinkSelObjApply(SelIndex, Change); });
 }
 
-void TLabelJob::CarryLive(int SelIndex, int Change) {
+void TLabelJob::CarryLive(int SelIndex, TChange Change) {
   ChangeNum = LastChange = Change;
   WithCopies([&](TLinkedCopies& C) { C.LinkSelObjApply(SelIndex, Change, true); });
 }
 
-void TLabelJob::ChangeMade(int Change) {
+void TLabelJob::ChangeMade(TChange Change) {
   LastChange = Change;
 }
 
-void TLabelJob::MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) {
+void TLabelJob::MoveAllVisibleFrame(const QString& OnlyName, TChange Change, int DX, int DY) {
   WithCopies([&](TLinkedCopies& C) { C.MoveAllVisibleFrame(OnlyName, Change, DX, DY); });
 }
 
-void TLabelJob::MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves) {
+void TLabelJob::MoveAllVisibleDLine(const QString& OnlyName, TChange Change,
+                                    const std::vector<TPointX>& Moves) {
   WithCopies([&](TLinkedCopies& C) { C.MoveAllVisibleDLine(OnlyName, Change, Moves); });
 }
 
-void TLabelJob::MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+void TLabelJob::MoveAllVisiblePolygon(const QString& OnlyName, TChange Change, int DX, int DY,
                                       const std::vector<TPoint>& VertexMoves) {
   WithCopies([&](TLinkedCopies& C) { C.MoveAllVisiblePolygon(OnlyName, Change, DX, DY, VertexMoves); });
 }
 
-void TLabelJob::MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY) {
+void TLabelJob::MoveAllVisibleGrid(const QString& OnlyName, TChange Change, int DX, int DY) {
   WithCopies([&](TLinkedCopies& C) { C.MoveAllVisibleGrid(OnlyName, Change, DX, DY); });
 }
 

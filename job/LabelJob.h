@@ -93,28 +93,29 @@ public:
   // ---- linked-copy bookkeeping ----
   // The property group of the change last carried to linked copies; the property inspector's edits
   // carry it again.
-  int ChangeNum = 0;
+  TChange ChangeNum = TChange::Whole;
   // The property group of the change last made, restored or carried on either document; closing
   // an editor and a table gesture's release carry it again without naming their own. The two
   // differ after an undo or a table's own record, which the inspector does not follow.
-  int LastChange = 0;
-  void ChangeMade(int Change) override;
+  TChange LastChange = TChange::Whole;
+  void ChangeMade(TChange Change) override;
 
   // ---- the linked-copy rule ----
   // A change Change of the selected object at SelIndex of the shown sheet reaches its linked
   // copies on the template and on every sheet.
-  virtual void LinkSelObjApply(int SelIndex, int Change);
+  virtual void LinkSelObjApply(int SelIndex, TChange Change);
   // The same carry while a slider is still moving: the box copies follow at once but record
   // nothing, as the slider's release records the one step the drag makes.
-  void CarryLive(int SelIndex, int Change);
+  void CarryLive(int SelIndex, TChange Change);
   // An undo or redo restored change Change (the property-group number) of the template copy
   // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move
   // went; Moves and VertexMoves: how far each handle of a line or each vertex of a polygon went.
-  void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) override;
-  void MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves) override;
-  void MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+  void MoveAllVisibleFrame(const QString& OnlyName, TChange Change, int DX, int DY) override;
+  void MoveAllVisibleDLine(const QString& OnlyName, TChange Change,
+                           const std::vector<TPointX>& Moves) override;
+  void MoveAllVisiblePolygon(const QString& OnlyName, TChange Change, int DX, int DY,
                              const std::vector<TPoint>& VertexMoves) override;
-  void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY) override;
+  void MoveAllVisibleGrid(const QString& OnlyName, TChange Change, int DX, int DY) override;
 
   // ---- operations on the shown sheet ----
   // Each selected frame of the shown sheet's selected page takes the bounds of the label holding

@@ -424,7 +424,8 @@ void TLinkedCopies::Finish() {
   FShown.Invalidate();
 }
 
-void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change, bool Quiet) {
+void TLinkedCopies::LinkSelObjApply(int SelIndex, TChange Kind, bool Quiet) {
+  const int Change = int(Kind);
   TPqPage* page = FShown.GetSelectedPage();
   if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
   TPqControl* s = page->GetSelectedObject(SelIndex);
@@ -601,7 +602,8 @@ template <class T> void MoveCopy(T& Copy, int DX, int DY) {
 }
 } // namespace
 
-void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, int code, int DX, int DY) {
+void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, TChange Kind, int DX, int DY) {
+  const int code = int(Kind);
   auto* r = RestoredSource<TdCustomFrame>(TemplatePage(), OnlyName, code);
   if (!r) return;
   const TBoxCode* entry = BoxCode(code);
@@ -630,8 +632,9 @@ void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, int code, int D
   Finish();
 }
 
-void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, int code, int DX, int DY,
+void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, TChange Kind, int DX, int DY,
                                           const std::vector<TPoint>& moves) {
+  const int code = int(Kind);
   auto* r = RestoredSource<TCustomPolygonBlock>(TemplatePage(), OnlyName, code);
   if (!r) return;
   if (code == 20 || code == 40 || code == 205) return;
@@ -665,12 +668,14 @@ void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, int code, int
   Finish();
 }
 
-void TLinkedCopies::MoveAllVisibleGrid(const QString& OnlyName, int code, int DX, int DY) {
+void TLinkedCopies::MoveAllVisibleGrid(const QString& OnlyName, TChange Kind, int DX, int DY) {
+  const int code = int(Kind);
   FollowTableRestore(*this, OnlyName, code, DX, DY);
 }
 
-void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, int code,
+void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, TChange Kind,
                                         const std::vector<TPointX>& moves) {
+  const int code = int(Kind);
   auto* r = RestoredSource<TCustomDiagramLine>(TemplatePage(), OnlyName, code);
   if (!r) return;
   const TEditScope held = Held();

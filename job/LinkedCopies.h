@@ -7,6 +7,7 @@
 //
 // The rule works on two documents and their pages only: it needs no window. The tables' part of it
 // lies beside it (job/LabelCopiesPropagation.h).
+#include "document/Change.h"
 #include "document/EditScope.h"
 #include "platform/Types.h"
 
@@ -34,16 +35,16 @@ public:
   // Carries the change Change of the selected object at SelIndex of the shown sheet to its linked
   // copies. Quiet: the box copies follow but record nothing for undo (a slider still moving, whose
   // release writes the one step).
-  void LinkSelObjApply(int SelIndex, int Change, bool Quiet = false);
+  void LinkSelObjApply(int SelIndex, TChange Change, bool Quiet = false);
 
   // After the template copy was restored with change Change: the copies on every sheet take the
   // restored property. DX, DY: how far a restored move (201) went; Moves, VertexMoves: how far
   // each handle of a line or vertex of a polygon went.
-  void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY);
-  void MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+  void MoveAllVisibleFrame(const QString& OnlyName, TChange Change, int DX, int DY);
+  void MoveAllVisiblePolygon(const QString& OnlyName, TChange Change, int DX, int DY,
                              const std::vector<TPoint>& VertexMoves);
-  void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY);
-  void MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves);
+  void MoveAllVisibleGrid(const QString& OnlyName, TChange Change, int DX, int DY);
+  void MoveAllVisibleDLine(const QString& OnlyName, TChange Change, const std::vector<TPointX>& Moves);
 
   // ---- what a kind's own part of the rule works with ----
   TPqPage* TemplatePage() const;

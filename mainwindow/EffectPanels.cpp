@@ -167,14 +167,14 @@ void CreateEffectPanels(TMainForm& F) {
     const bool text = F.TextMode();
     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
       if (text) {
-        F.RecordChange(frame, 20, 34, index, [frame = frame, &on] {
+        F.RecordChange(frame, TChange::TextGradual, TChange::TextShadowColor, index, [frame = frame, &on] {
           TAAShadow& s = TextShadow(frame);
           s.SetAEnabled(!s.GetAEnabled());
           on = s.GetAEnabled();
           frame->Art->SetVisible(on);
         });
       } else {
-        F.RecordChange(frame, 94, 94, index, [frame = frame, &on] {
+        F.RecordChange(frame, TChange::Shadow, TChange::Shadow, index, [frame = frame, &on] {
           frame->Shadow->SetVisible(!frame->Shadow->GetVisible());
           on = frame->Shadow->GetVisible();
         });
@@ -237,12 +237,12 @@ void CreateEffectPanels(TMainForm& F) {
                          s.SetOffsetX(tbOffsetX->value());
                          s.SetOffsetY(tbOffsetY->value());
                          s.SetColor(cbShadowColor->Color());
-                         F.Job.CarryLive(index, 40);
+                         F.Job.CarryLive(index, TChange::Art);
                        } else {
                          if (HasPicture(frame)) s.SetAlpha(tbAlpha->value());
                          frame->Shadow->SetHOffset(tbOffsetX->value());
                          frame->Shadow->SetVerOffset(tbOffsetY->value());
-                         F.ApplyToLinkedCopies(index, 94);
+                         F.ApplyToLinkedCopies(index, TChange::Shadow);
                        }
                      });
                      Invalidate(F);
@@ -264,7 +264,8 @@ void CreateEffectPanels(TMainForm& F) {
     const int value = Bar->value();
     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
       set(TextShadow(frame), Old);
-      F.RecordChange(frame, 40, 40, index, [&, frame = frame] { set(TextShadow(frame), value); });
+      F.RecordChange(frame, TChange::Art, TChange::Art, index,
+                     [&, frame = frame] { set(TextShadow(frame), value); });
     });
     Invalidate(F);
   });
@@ -274,9 +275,11 @@ void CreateEffectPanels(TMainForm& F) {
     const bool text = F.TextMode();
     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
       if (text) {
-        F.RecordChange(frame, 40, 40, index, [frame = frame, c] { TextShadow(frame).SetColor(c); });
+        F.RecordChange(frame, TChange::Art, TChange::Art, index,
+                       [frame = frame, c] { TextShadow(frame).SetColor(c); });
       } else if (frame->Shadow.Made() && frame->Shadow->GetVisible()) {
-        F.RecordChange(frame, 94, 94, index, [frame = frame, c] { frame->Shadow->SetColor(c); });
+        F.RecordChange(frame, TChange::Shadow, TChange::Shadow, index,
+                       [frame = frame, c] { frame->Shadow->SetColor(c); });
       }
     });
     Invalidate(F);
@@ -302,7 +305,7 @@ void CreateEffectPanels(TMainForm& F) {
                      F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
                        // The 3D settings record leaves out whether the sides are shown; the whole text-cell
                        // record keeps it, so that undoing the switch turns the sides back on or off.
-                       F.RecordChange(frame, 101, 111, index, [&, frame = frame] {
+                       F.RecordChange(frame, TChange::TextCells, TChange::Text3D, index, [&, frame = frame] {
                          TTextCells& cells = *frame->TextCells;
                          cells.SetTVisible(on);
                          cells.SetAngle2(tbAngle2->value());
@@ -345,7 +348,7 @@ void CreateEffectPanels(TMainForm& F) {
                        cells.SetDWidth(float(tbDWidth->value()));
                        cells.SetTBColor(cbTBColor->Color());
                        cells.SetTEColor(cbTEColor->Color());
-                       F.Job.CarryLive(index, 111);
+                       F.Job.CarryLive(index, TChange::Text3D);
                      });
                      Invalidate(F);
                    });
@@ -356,7 +359,7 @@ void CreateEffectPanels(TMainForm& F) {
     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
       TTextCells& cells = *frame->TextCells;
       angle ? cells.SetAngle2(Old) : cells.SetDWidth(float(Old));
-      F.RecordChange(frame, 111, 111, index,
+      F.RecordChange(frame, TChange::Text3D, TChange::Text3D, index,
                      [&] { angle ? cells.SetAngle2(value) : cells.SetDWidth(float(value)); });
     });
     Invalidate(F);
@@ -364,7 +367,7 @@ void CreateEffectPanels(TMainForm& F) {
   auto colours3D = [&F, pn3D, cbTBColor, cbTEColor] {
     if (!pn3D->isVisible() || !F.TextMode()) return;
     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-      F.RecordChange(frame, 111, 111, index, [&, frame = frame] {
+      F.RecordChange(frame, TChange::Text3D, TChange::Text3D, index, [&, frame = frame] {
         frame->TextCells->SetTBColor(cbTBColor->Color());
         frame->TextCells->SetTEColor(cbTEColor->Color());
       });

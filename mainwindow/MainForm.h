@@ -290,7 +290,7 @@ public:
   // Called twice around a change of AControl's property group ANum: ABool True opens the undo
   // entry, False closes and records it. The caller holds the document quiet across both calls
   // (a TEditScope in TEditMode::Quiet), so that the change records nothing but this entry.
-  void UndoRedoSave(TPqControl* AControl, int ANum, bool ABool);
+  void UndoRedoSave(TPqControl* AControl, TChange ANum, bool ABool);
   std::unique_ptr<TPqStoreMgr> StoreMgr;
 
   // ---- start-up and shut-down (MainFormStartup.cpp) ----
@@ -640,10 +640,10 @@ public:
   void FocusReportUnlessTaken();
   // Obj's entry for Change (property group Group) in the gesture open around it, then Number handed
   // on to the linked copies.
-  void RecordChange(TPqControl* Obj, int Group, int Number, int SelIndex,
+  void RecordChange(TPqControl* Obj, TChange Group, TChange Number, int SelIndex,
                     const std::function<void()>& Change);
   // Carries the change Number of the selected object at SelIndex to its linked copies.
-  void ApplyToLinkedCopies(int SelIndex, int Number);
+  void ApplyToLinkedCopies(int SelIndex, TChange Number);
   // One formatting command over the visible page's selection: a new round of linked copies is
   // started, then Edit gets each selected object in selection order with its place in the
   // selection, by which RecordChange and ApplyToLinkedCopies find its copies. The selection is
@@ -658,7 +658,8 @@ public:
   }
   // Each selected frame that is no table: Change recorded under Group, then carried to the frame's
   // linked copies as change Number; one undo step for them all.
-  void ForEachSelectedFrame(int Group, int Number, const std::function<void(TdCustomFrame& Frame)>& Change);
+  void ForEachSelectedFrame(TChange Group, TChange Number,
+                            const std::function<void(TdCustomFrame& Frame)>& Change);
   // ---- the alignment panel (MainFormArrange.cpp) ----
   // Builds the panel (pnlAlign) from Label.ini [Align] on the first click, then shows or hides it.
   void btnAlignClick();
@@ -852,7 +853,7 @@ private:
   QMenu* pmLine = nullptr;
   // 0 break at spaces, 1 break at the frame's width, 2 outline text.
   void BreakLines(int Kind);
-  void ApplySpacing(int Group, const std::function<void(TPqControl&)>& Change);
+  void ApplySpacing(TChange Group, const std::function<void(TPqControl&)>& Change);
   void ExportBarcode(bool Save);
   bool FBreakFromAction = false;
   std::map<int, QLabel*> FStatus;
@@ -874,7 +875,7 @@ private:
   void PasteClipboard(std::optional<TPoint> At);
   void PasteClipboardText(const QString& Text, std::optional<TPoint> At);
   void PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste, std::optional<TPoint> At);
-  void Reorder(void (TPqPage::*Operation)(TPqControl*), int ChangeNumber);
+  void Reorder(void (TPqPage::*Operation)(TPqControl*), TChange ChangeNumber);
   void RemoveDataColumn(TPqControl* O, bool First);
   void RemoveDataRecord(TPqControl* O);
   void SetUpOptionsCommands();

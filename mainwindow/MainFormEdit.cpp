@@ -335,32 +335,32 @@ void TMainForm::ActEdit_ClearExecute() {
 
 // ---- drawing order ----
 
-void TMainForm::Reorder(void (TPqPage::*Operation)(TPqControl*), int ChangeNumber) {
+void TMainForm::Reorder(void (TPqPage::*Operation)(TPqControl*), TChange ChangeNumber) {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   (page->*Operation)(page->GetSelectedObject(0));
   s->Document().Store->SetModified(true);
-  if (ChangeNumber) {
+  if (ChangeNumber != TChange::Whole) {
     Job.LinkSelObjApply(0, ChangeNumber);
   }
   s->Invalidate();
 }
 
 void TMainForm::ActEdit_BringToFrontExecute() {
-  Reorder(&TPqPage::BringToFront, 204);
+  Reorder(&TPqPage::BringToFront, TChange::ToFront);
 }
 
 void TMainForm::ActEdit_SendToBackExecute() {
-  Reorder(&TPqPage::SendToBack, 203);
+  Reorder(&TPqPage::SendToBack, TChange::ToBack);
 }
 
 void TMainForm::btnStepFrontClick() {
-  Reorder(&TPqPage::BringToStepFront, 0);
+  Reorder(&TPqPage::BringToStepFront, TChange::Whole);
 }
 
 void TMainForm::btnStepBackClick() {
-  Reorder(&TPqPage::SendToStepBack, 0);
+  Reorder(&TPqPage::SendToStepBack, TChange::Whole);
 }
 
 void TMainForm::ActGrid_DeleteGridExecute() {
@@ -600,7 +600,7 @@ void TMainForm::ActFormat_FontSetExecute() {
       grid->Invalidate();
       return;
     }
-    RecordChange(obj, 190, 190, i, [&] {
+    RecordChange(obj, TChange::WholeFont, TChange::WholeFont, i, [&] {
       obj->ChangeFont(apply(*obj->Font));
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
     });
@@ -640,17 +640,17 @@ void TMainForm::DataSelectionChanged(TObject* Sender) {
   s->Invalidate();
 }
 
-void TMainForm::UndoRedoSave(TPqControl* AControl, int ANum, bool ABool) {
+void TMainForm::UndoRedoSave(TPqControl* AControl, TChange ANum, bool ABool) {
   TPqReportPmm* s = Surface(*this);
   if (!s || !AControl) return;
   if (ABool) {
     StoreMgr = std::make_unique<TPqStoreMgr>();
-    s->Document().StoreData(*StoreMgr, QStringLiteral("Update"), ANum, true, AControl, false);
+    s->Document().StoreData(*StoreMgr, QStringLiteral("Update"), int(ANum), true, AControl, false);
     return;
   }
   // A closing call without its opening one would push an entry that cannot be undone.
   if (!StoreMgr) return;
   AControl->CompoSizing();
-  s->Document().StoreData(*StoreMgr, QStringLiteral("Update"), ANum, false, AControl, false);
+  s->Document().StoreData(*StoreMgr, QStringLiteral("Update"), int(ANum), false, AControl, false);
   s->Document().Store->Store(StoreMgr.release());
 }

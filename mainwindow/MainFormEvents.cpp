@@ -189,11 +189,9 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       if (!arrow || Keys != ssCtrl) return;
       const TPoint d = ArrowStep(Key, 1);
-      RecordChange(grid, 201, 201, index, [&] {
+      RecordChange(grid, TChange::Move, TChange::Move, index, [&] {
         grid->MoveToLeftTop(Round((grid->GetLeft() + d.X) * zoom / 100.0),
                             Round((grid->GetTop() + d.Y) * zoom / 100.0));
-        grid->IndexLeft = grid->GetLeft();
-        grid->IndexTop = grid->GetTop();
       });
       const TRect r = grid->DisplayRect();
       SetStatusText(2, LocationText(ppi, grid->GetLeft(), grid->GetTop(), r.Width() * zoom / 100.0,
@@ -204,18 +202,18 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
         if (arrow) {
           const TPoint d = ArrowStep(Key, Keys == ssShift ? 1 : 5);
           RepaintObjectArea(frame->GetBoundsRect());
-          RecordChange(frame, 202, 202, index, [&] {
+          RecordChange(frame, TChange::Bounds, TChange::Bounds, index, [&] {
             frame->SetBounds(frame->Left, frame->Top, std::max(0, frame->Width + d.X),
                              std::max(0, frame->Height + d.Y));
           });
           changed = true;
         } else {
-          ApplyToLinkedCopies(index, 202);
+          ApplyToLinkedCopies(index, TChange::Bounds);
         }
       } else if (arrow) {
         const TPoint d = ArrowStep(Key, Keys == ssCtrl ? 5 : 1);
         RepaintObjectArea(frame->GetBoundsRect());
-        RecordChange(frame, 201, 201, index, [&] {
+        RecordChange(frame, TChange::Move, TChange::Move, index, [&] {
           frame->SetBounds(frame->Left + d.X, frame->Top + d.Y, frame->Width, frame->Height);
         });
         changed = true;
@@ -223,7 +221,7 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
         if (Key == VK_RETURN) {
           // Enter also opens the box's editor; the data panel is only refreshed when it is up.
           if (DBPanel) UpdateDBPanel();
-          ApplyToLinkedCopies(index, 201);
+          ApplyToLinkedCopies(index, TChange::Move);
         }
         return;
       }
@@ -235,7 +233,7 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
       const TPoint d = ArrowStep(Key, Keys == ssShift                                ? 1
                                       : Keys == ssCtrl || Keys == (ssCtrl | ssShift) ? 5
                                                                                      : 1);
-      RecordChange(line, 201, 201, index, [&] {
+      RecordChange(line, TChange::Move, TChange::Move, index, [&] {
         if (lastOnly) {
           TStretchHandle* h = line->Handles->Items(line->Handles->Count() - 1);
           const TPointX p = h->GetOrPoint();

@@ -64,20 +64,15 @@ QString RealignedRtf(const QString& Rtf, int H) {
 
 } // namespace
 
-void TMainForm::RecordChange(TPqControl* Obj, int Group, int Number, int SelIndex,
+void TMainForm::RecordChange(TPqControl* Obj, TChange Group, TChange Number, int SelIndex,
                              const std::function<void()>& Change) {
-  TPqReportPmm* surface = Surface(*this);
-  if (!surface) return;
-  // A copy on a label of the template page records nothing: the template object does.
-  const bool record = Group == 0 || !surface->IsVirtualComp(Obj);
-  if (record)
-    RecordObjectUpdate(surface->Document(), Obj, Group, Change);
-  else
-    Change();
-  ApplyToLinkedCopies(SelIndex, Number);
+  if (!Surface(*this)) return;
+  TGesture gesture(Job);
+  gesture.Update(*Obj, Group, Change);
+  gesture.Carry(SelIndex, Number);
 }
 
-void TMainForm::ApplyToLinkedCopies(int SelIndex, int Number) {
+void TMainForm::ApplyToLinkedCopies(int SelIndex, TChange Number) {
   Job.LinkSelObjApply(SelIndex, Number);
 }
 
@@ -89,7 +84,7 @@ void TMainForm::ForEachSelected(const std::function<void(TPqControl* Obj, int In
     Edit(selected[i], int(i));
 }
 
-void TMainForm::ForEachSelectedFrame(int Group, int Number,
+void TMainForm::ForEachSelectedFrame(TChange Group, TChange Number,
                                      const std::function<void(TdCustomFrame& Frame)>& Change) {
   ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
     if (!IsTable(frame)) RecordChange(frame, Group, Number, index, [&] { Change(*frame); });
@@ -232,7 +227,7 @@ void TMainForm::btnBoldClick() {
         style(f);
         cell->SetFont(f);
       }
-      gesture.Carry(i, TChange::Font);
+      gesture.Carry(i, TChange::FontStyle);
       grid->Invalidate();
       return;
     }
@@ -241,7 +236,7 @@ void TMainForm::btnBoldClick() {
     bool ownFonts = false;
     for (int c = 0; boxed && c < boxed->TextCells->Count(); ++c)
       ownFonts = ownFonts || !boxed->TextCells->Items(c)->GetDControlFont();
-    gesture.Update(*obj, ownFonts && !surface->IsVirtualComp(obj) ? TChange::Whole : TChange::Font, [&] {
+    gesture.Update(*obj, ownFonts && !surface->IsVirtualComp(obj) ? TChange::Whole : TChange::FontStyle, [&] {
       TFont f = *obj->Font;
       style(f);
       obj->ChangeFont(f);
@@ -257,7 +252,7 @@ void TMainForm::btnBoldClick() {
           }
       if (frame && !frame->WordWrap) frame->CompoSizing();
     });
-    gesture.Carry(i, TChange::Font);
+    gesture.Carry(i, TChange::FontStyle);
   });
 }
 
@@ -287,11 +282,11 @@ void TMainForm::FontColorClick() {
         f.Color = c;
         cell->SetFont(f);
       }
-      ApplyToLinkedCopies(i, 191);
+      ApplyToLinkedCopies(i, TChange::FontColor);
       grid->Invalidate();
       return;
     }
-    RecordChange(obj, 191, 191, i, [&] {
+    RecordChange(obj, TChange::FontColor, TChange::FontColor, i, [&] {
       TFont f = *obj->Font;
       f.Color = c;
       obj->ChangeFont(f);
@@ -346,17 +341,18 @@ void TMainForm::LineColorBtnClick() {
         grid->BringSelectedCellsToTop(grid->CellCount());
       }
       grid->Invalidate();
-      ApplyToLinkedCopies(i, 71);
+      ApplyToLinkedCopies(i, TChange::BorderColor);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
       if (text)
-        RecordChange(frame, 34, 34, i, [&] { frame->Art->Effect().FontEffect().Shadow().SetColor(c); });
+        RecordChange(frame, TChange::TextShadowColor, TChange::TextShadowColor, i,
+                     [&] { frame->Art->Effect().FontEffect().Shadow().SetColor(c); });
       else
-        RecordChange(frame, 71, 71, i, [&] {
+        RecordChange(frame, TChange::BorderColor, TChange::BorderColor, i, [&] {
           frame->Frame->SetColor(c);
           frame->Frame->SetVisible(true);
         });
     } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      RecordChange(line, 71, 71, i, [&] { line->Line().SetColor(c); });
+      RecordChange(line, TChange::BorderColor, TChange::BorderColor, i, [&] { line->Line().SetColor(c); });
     }
   });
   if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
@@ -374,13 +370,13 @@ void TMainForm::FaceColorChange(bool First) {
       for (TDrawGridCell* cell : SelectedCells(*grid))
         First ? cell->SetColor(c) : cell->SetEColor(c);
       grid->Invalidate();
-      ApplyToLinkedCopies(i, First ? 155 : 172);
+      ApplyToLinkedCopies(i, First ? TChange::Color : TChange::CellEndColor);
       return;
     }
     auto* frame = dynamic_cast<TdCustomFrame*>(obj);
     if (!frame) return;
     if (text) {
-      RecordChange(frame, 20, 20, i, [&] {
+      RecordChange(frame, TChange::TextGradual, TChange::TextGradual, i, [&] {
         if (frame->Art.Made() && frame->Art->GetVisible()) {
           TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
           First ? g.SetBeginColor(c) : g.SetEndColor(c);
@@ -389,7 +385,7 @@ void TMainForm::FaceColorChange(bool First) {
         }
       });
     } else if (frame->Barcode.Made() && frame->Barcode->GetVisible()) {
-      const int group = First ? 52 : 54;
+      const TChange group = First ? TChange::BarColor : TChange::BarBackColor;
       RecordChange(frame, group, group, i, [&] {
         if (First) {
           frame->Barcode->SetBarColor(c);
@@ -400,16 +396,16 @@ void TMainForm::FaceColorChange(bool First) {
         }
       });
     } else if (frame->Gradient.Made() && frame->Gradient->GetVisible()) {
-      const int group = First ? 81 : 82;
+      const TChange group = First ? TChange::GradientBegin : TChange::GradientEnd;
       RecordChange(frame, group, group, i,
                    [&] { First ? frame->Gradient->SetBeginColor(c) : frame->Gradient->SetEndColor(c); });
     } else if (First) {
-      RecordChange(frame, 155, 155, i, [&] {
+      RecordChange(frame, TChange::Color, TChange::Color, i, [&] {
         frame->SetColor(c);
         frame->SetTransparent(false);
       });
     } else {
-      RecordChange(frame, 163, 163, i, [&] { frame->SetSelColor(c); });
+      RecordChange(frame, TChange::SelColor, TChange::SelColor, i, [&] { frame->SetSelColor(c); });
     }
   });
   RefreshInspector();
@@ -448,7 +444,7 @@ double TMainForm::QuarterTurn(double A, bool Right) {
 }
 
 void TMainForm::RotateSelection(bool Right) {
-  ForEachSelectedFrame(153, 153, [&](TdCustomFrame& frame) {
+  ForEachSelectedFrame(TChange::Angle, TChange::Angle, [&](TdCustomFrame& frame) {
     RepaintObjectArea(frame.DisplayRect());
     frame.SetAngle(QuarterTurn(frame.GetAngle(), Right));
     RepaintObjectArea(frame.DisplayRect());
@@ -474,9 +470,9 @@ void TMainForm::btnTransClick() {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       grid->SetShowVisibleCell(!down);
       grid->Invalidate();
-      ApplyToLinkedCopies(i, 164);
+      ApplyToLinkedCopies(i, TChange::Transparent);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      RecordChange(frame, 164, 164, i, [&] {
+      RecordChange(frame, TChange::Transparent, TChange::Transparent, i, [&] {
         frame->SetTransparent(down);
         if (frame->Image.Made() && !frame->Image->Picture.Empty()) frame->Image->Transparent = down;
       });
@@ -503,7 +499,7 @@ void TMainForm::btnLockClick() {
     } else {
       obj->SetRestrictions(WithRestriction(r, crNoMove));
     }
-    if (all) ApplyToLinkedCopies(int(i), 41);
+    if (all) ApplyToLinkedCopies(int(i), TChange::TextTextureOn);
   }
   if (unlocked) ShowProperty();
   if (selected.size() == 1) RefreshCommandsFor(selected.front());
@@ -650,7 +646,7 @@ void TMainForm::CreateFormatCommands() {
   angle->setKeyboardTracking(false);
   tbProperty->addWidget(angle);
   connect(angle, &QSpinBox::valueChanged, this, [this](int Value) {
-    ForEachSelectedFrame(153, 153, [&](TdCustomFrame& frame) {
+    ForEachSelectedFrame(TChange::Angle, TChange::Angle, [&](TdCustomFrame& frame) {
       if (int(std::lround(frame.GetAngle())) % 360 == Value) return;
       RepaintObjectArea(frame.DisplayRect());
       frame.SetAngle(Value);

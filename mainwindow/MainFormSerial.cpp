@@ -193,7 +193,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
         box->StoreData(*entry, QStringLiteral("Update"), 57, false, false);
         s->Document().Store->Store(entry.release());
       }
-      Job.LinkSelObjApply(i, 57);
+      Job.LinkSelObjApply(i, TChange::BarcodeVisible);
     }
     SetCommandImage(action, 114);
     ShowSelectedObjectCommands();
@@ -258,7 +258,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     const int side = int(std::min(grid.Width, grid.Height)) - 10;
     box->SetBounds(box->Left, box->Top, side, side);
   }
-  Job.LinkSelObjApply(0, 50);
+  Job.LinkSelObjApply(0, TChange::Barcode);
   box->SerialSNum = out.FromLabel;
   box->SerialENum = out.EndLabel;
   if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&

@@ -151,14 +151,14 @@ void TMainForm::ApplyLineWidth() {
       RecordTable(*surface, *grid, [&] {
         ForDrawnSides(*grid, [&](TDrawGridCell& cell, int side) { cell.SetFrameWidthCode(side, Byte(tag)); });
       });
-      ApplyToLinkedCopies(i, 73);
+      ApplyToLinkedCopies(i, TChange::BorderWidth);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      RecordChange(frame, 73, 73, i, [&] {
+      RecordChange(frame, TChange::BorderWidth, TChange::BorderWidth, i, [&] {
         frame->Frame->SetWidth(width);
         frame->Frame->SetMilli(Byte(tag));
       });
     } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      RecordChange(line, 73, 73, i, [&] {
+      RecordChange(line, TChange::BorderWidth, TChange::BorderWidth, i, [&] {
         line->Line().SetWidth(width);
         line->Line().SetMilli(Byte(tag));
       });
@@ -179,9 +179,9 @@ void TMainForm::ApplyLineStyle() {
       RecordTable(*surface, *grid, [&] {
         ForDrawnSides(*grid, [&](TDrawGridCell& cell, int side) { cell.SetFrameStyleOf(side, Byte(tag)); });
       });
-      ApplyToLinkedCopies(i, 72);
+      ApplyToLinkedCopies(i, TChange::BorderStyle);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      RecordChange(frame, 72, 72, i, [&] {
+      RecordChange(frame, TChange::BorderStyle, TChange::BorderStyle, i, [&] {
         // "None" only hides the border: the style comes back with it.
         if (tag == 5) {
           frame->Frame->SetVisible(false);
@@ -191,7 +191,8 @@ void TMainForm::ApplyLineStyle() {
         }
       });
     } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      RecordChange(line, 72, 72, i, [&] { line->Line().SetStyle(style); });
+      RecordChange(line, TChange::BorderStyle, TChange::BorderStyle, i,
+                   [&] { line->Line().SetStyle(style); });
     }
   });
   surface->Invalidate();
@@ -235,13 +236,13 @@ void TMainForm::ApplyGradient(bool Toggle) {
         showState(on);
         grid->Invalidate();
       }
-      ApplyToLinkedCopies(i, 178);
+      ApplyToLinkedCopies(i, TChange::CellGradient);
       return;
     }
     auto* frame = dynamic_cast<TdCustomFrame*>(obj);
     if (!frame) return;
     if (text) {
-      RecordChange(frame, 20, 20, i, [&] {
+      RecordChange(frame, TChange::TextGradual, TChange::TextGradual, i, [&] {
         TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
         g.SetAEnabled(!g.GetAEnabled());
         g.SetBeginColor(s);
@@ -251,7 +252,7 @@ void TMainForm::ApplyGradient(bool Toggle) {
       });
     } else {
       if (frame->Barcode.Made() && frame->Barcode->GetVisible()) return;
-      RecordChange(frame, 80, 83, i, [&] {
+      RecordChange(frame, TChange::Gradient, TChange::GradientFill, i, [&] {
         TDiagramGradient& g = *frame->Gradient;
         g.SetBeginColor(start);
         g.SetEndColor(e);

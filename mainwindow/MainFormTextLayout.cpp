@@ -79,7 +79,7 @@ void TMainForm::ApplyTextMethod(int Tag) {
     // The layout's own record leaves out the size: a frame made square keeps its whole record,
     // so that undo gives back its height too.
     const bool squares = wasStraight && Tag >= 1 && Tag <= 4;
-    RecordChange(frame, squares ? 0 : 110, 110, i, [&] {
+    RecordChange(frame, squares ? TChange::Whole : TChange::Placement, TChange::Placement, i, [&] {
       if (Tag >= 0 && Tag <= 9) frame->SetReserve(TShapeReserve(Tag));
       ShowTextMethod(Tag, -1);
       // An ellipse layout starts from a circle; a frame already on an ellipse keeps its size.
@@ -91,7 +91,7 @@ void TMainForm::ApplyTextMethod(int Tag) {
   if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
 }
 
-void TMainForm::ApplySpacing(int Group, const std::function<void(TPqControl&)>& Change) {
+void TMainForm::ApplySpacing(TChange Group, const std::function<void(TPqControl&)>& Change) {
   TPqReportPmm* surface = Surface(*this);
   if (!surface || !surface->Document().GetSelectedPage()) return;
   ForEachSelected([&](TPqControl* obj, int i) {
@@ -112,21 +112,21 @@ void TMainForm::spnGabChange() {
     return;
   }
   const auto gab = float(spnGab->value());
-  ApplySpacing(101, [gab](TPqControl& O) { O.TextCells->SetALineGab(gab); });
+  ApplySpacing(TChange::LineGap, [gab](TPqControl& O) { O.TextCells->SetALineGab(gab); });
   surface->Invalidate();
 }
 
 void TMainForm::spnCGabChange() {
   if (!spnCGab || spnCGab->text().isEmpty()) return;
   const auto gab = float(spnCGab->value());
-  ApplySpacing(107, [gab](TPqControl& O) { O.TextCells->SetACharGab(gab); });
+  ApplySpacing(TChange::CharGap, [gab](TPqControl& O) { O.TextCells->SetACharGab(gab); });
   if (TPqReportPmm* surface = Surface(*this)) surface->Invalidate();
 }
 
 void TMainForm::spnCharScaleChange() {
   if (!spnCharScale || spnCharScale->text().isEmpty()) return;
   const auto scale = int16_t(spnCharScale->value());
-  ApplySpacing(223, [scale](TPqControl& O) {
+  ApplySpacing(TChange::CharScale, [scale](TPqControl& O) {
     O.TextCells->SetCharScale(scale);
     O.CompoSizing();
   });
@@ -158,10 +158,10 @@ void TMainForm::BreakLines(int Kind) {
   if (Kind == 0 && checked) sameText->setChecked(false);
   if (Kind == 1) wordwrap->setChecked(!checked);
   if (!page) return;
-  ForEachSelectedFrame(0,
-                       Kind == 0   ? 202
-                       : Kind == 1 ? 151
-                                   : 2,
+  ForEachSelectedFrame(TChange::Whole,
+                       Kind == 0   ? TChange::Bounds
+                       : Kind == 1 ? TChange::TextPosition
+                                   : TChange::ArtVisible,
                        [&](TdCustomFrame& frame) {
                          if (Kind == 0) {
                            frame.SetWordWrap(checked);
@@ -195,7 +195,7 @@ void TMainForm::ActEdit_LayTextExecute() {
   const TOneLayoutStep step(*surface->Document().Store);
   ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
     if (!TakesTextLayout(*frame)) return;
-    RecordChange(frame, 161, 161, i, [&] { frame->SetLayText(on); });
+    RecordChange(frame, TChange::LayText, TChange::LayText, i, [&] { frame->SetLayText(on); });
     RepaintObjectArea(frame->DisplayRect());
   });
   if (FInspector) FInspector->UpdateProperties();

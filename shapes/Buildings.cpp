@@ -154,7 +154,7 @@ void TBuilding::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext&
 
 void TBuilding::SetBackColor(TColor Value) {
   if (Value == BackColor) return;
-  RecordChange(0, [this, Value] { BackColor = Value; });
+  RecordChange(TChange::Whole, [this, Value] { BackColor = Value; });
   Redraw();
 }
 

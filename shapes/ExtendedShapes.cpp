@@ -153,7 +153,7 @@ void TPetalEx::PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) {
 
 void TPetalEx::SetBackColor(TColor Value) {
   if (Value == BackColor) return;
-  RecordChange(0, [this, Value] { BackColor = Value; });
+  RecordChange(TChange::Whole, [this, Value] { BackColor = Value; });
   Redraw();
 }
 

@@ -300,12 +300,12 @@ void TFlower::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TR
 
 void TFlower::SetArm(Byte Value) {
   if (Value == Arm) return;
-  RecordChange(0, [this, Value] { Arm = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Arm = Value; });
   Redraw();
 }
 
 void TFlower::SetRise(Byte Value) {
   if (Value == Rise) return;
-  RecordChange(0, [this, Value] { Rise = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Rise = Value; });
   Redraw();
 }

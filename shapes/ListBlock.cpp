@@ -60,13 +60,13 @@ QString TCaptionBlock::GetStrCaption() {
 
 void TCaptionBlock::SetStrCaptionColor(TColor Value) {
   if (Value == StrCaptionColor) return;
-  RecordChange(0, [this, Value] { StrCaptionColor = Value; });
+  RecordChange(TChange::Whole, [this, Value] { StrCaptionColor = Value; });
   Redraw();
 }
 
 void TCaptionBlock::SetStrCaptionFont(const TFont& Value) {
   if (&Value == &StrCaptionFont) return;
-  RecordChange(0, [this, &Value] {
+  RecordChange(TChange::Whole, [this, &Value] {
     StrCaptionFont = Value;
     CaptionCell()->SetFont(Value);
   });
@@ -75,7 +75,7 @@ void TCaptionBlock::SetStrCaptionFont(const TFont& Value) {
 
 void TCaptionBlock::SetStrCaptionRatio(Byte Value) {
   if (Value == StrCaptionRatio) return;
-  RecordChange(0, [this, Value] {
+  RecordChange(TChange::Whole, [this, Value] {
     StrCaptionRatio = Value;
     FirstTextCell()->SetBounds(0, Value, 100, 200 - Value);
   });

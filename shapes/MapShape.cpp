@@ -147,25 +147,25 @@ void TMap::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Cont
 
 void TMap::SetSDo(Byte Value) {
   if (Value == SDo) return;
-  RecordChange(0, [this, Value] { SDo = Value; });
+  RecordChange(TChange::Whole, [this, Value] { SDo = Value; });
   Redraw();
 }
 
 void TMap::SetWhole(bool Value) {
   if (Value == Whole) return;
-  RecordChange(0, [this, Value] { Whole = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Whole = Value; });
   Redraw();
 }
 
 void TMap::SetUp(bool Value) {
   if (Value == Up) return;
-  RecordChange(0, [this, Value] { Up = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Up = Value; });
   Redraw();
 }
 
 void TMap::SetBackColor(TColor Value) {
   if (Value == BackColor) return;
-  RecordChange(0, [this, Value] { BackColor = Value; });
+  RecordChange(TChange::Whole, [this, Value] { BackColor = Value; });
   Redraw();
 }
 

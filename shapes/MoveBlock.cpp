@@ -48,7 +48,7 @@ void TMoveBlock::RestoreGroupTail(TPqReaderStream& Reader, int Number) {
 
 void TMoveBlock::SetParam(Byte& Field, Byte Value) {
   if (Field == Value) return;
-  RecordChange(0, [this, &Field, Value] {
+  RecordChange(TChange::Whole, [this, &Field, Value] {
     Field = Value;
     UpdateShapeHandles();
   });

@@ -119,7 +119,7 @@ std::vector<TFlowBlock::TParamField> TMultiAngle::ParamFields() {
 
 void TMultiAngle::SetArm(Byte Value) {
   if (Value == Arm) return;
-  RecordChange(0, [this, Value] { Arm = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Arm = Value; });
   Redraw();
 }
 
@@ -172,7 +172,7 @@ void TBook::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRec
 
 void TBook::SetBackColor(TColor Value) {
   if (Value == BackColor) return;
-  RecordChange(0, [this, Value] { BackColor = Value; });
+  RecordChange(TChange::Whole, [this, Value] { BackColor = Value; });
   Redraw();
 }
 
@@ -246,7 +246,7 @@ void THouse::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Co
 
 void THouse::SetBackColor(TColor Value) {
   if (Value == BackColor) return;
-  RecordChange(0, [this, Value] { BackColor = Value; });
+  RecordChange(TChange::Whole, [this, Value] { BackColor = Value; });
   Redraw();
 }
 
@@ -332,7 +332,7 @@ void TPetal::PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) {
 
 void TPetal::SetArm(Byte Value) {
   if (Value == Arm) return;
-  RecordChange(0, [this, Value] {
+  RecordChange(TChange::Whole, [this, Value] {
     Arm = Value;
     if (const int rise = PetalRiseFor(Value); rise >= 0) Rise = Byte(rise);
   });
@@ -341,13 +341,13 @@ void TPetal::SetArm(Byte Value) {
 
 void TPetal::SetRise(Byte Value) {
   if (Value == Rise) return;
-  RecordChange(0, [this, Value] { Rise = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Rise = Value; });
   Redraw();
 }
 
 void TPetal::SetBackColor(TColor Value) {
   if (Value == BackColor) return;
-  RecordChange(0, [this, Value] { BackColor = Value; });
+  RecordChange(TChange::Whole, [this, Value] { BackColor = Value; });
   Redraw();
 }
 

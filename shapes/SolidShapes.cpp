@@ -14,7 +14,7 @@ using ColorHSL::ChangeLightness;
 
 template <class Base> void TShadedBlock<Base>::SetColor(TColor Value) {
   if (Value == this->Color) return;
-  this->RecordChange(0, [this, Value] {
+  this->RecordChange(TChange::Whole, [this, Value] {
     this->Color = Value;
     BackColor = ChangeLightness(Value, ColorHSL::Darker);
   });
@@ -23,7 +23,7 @@ template <class Base> void TShadedBlock<Base>::SetColor(TColor Value) {
 
 template <class Base> void TShadedBlock<Base>::SetBackColor(TColor Value) {
   if (Value == BackColor) return;
-  this->RecordChange(0, [this, Value] {
+  this->RecordChange(TChange::Whole, [this, Value] {
     BackColor = Value;
     this->Color = ChangeLightness(Value, ColorHSL::Lighter);
   });

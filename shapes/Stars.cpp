@@ -57,13 +57,13 @@ void TStar::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
 
 void TStar::SetArm(Byte Value) {
   if (Value == Arm) return;
-  RecordChange(0, [this, Value] { Arm = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Arm = Value; });
   Redraw();
 }
 
 void TStar::SetRise(Byte Value) {
   if (Value == Rise) return;
-  RecordChange(0, [this, Value] { Rise = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Rise = Value; });
   Redraw();
 }
 

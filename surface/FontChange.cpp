@@ -22,7 +22,7 @@ bool HoldsRichText(TPqControl* Obj) {
 } // namespace
 
 void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, const QString& RichFamily,
-                                   int RichSize, int ChangeNumber) {
+                                   int RichSize, TChange ChangeNumber) {
   TPqPage* page = Document().GetSelectedPage();
   if (!page) return;
   std::vector<TPqControl*> selected;
@@ -45,22 +45,13 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
           frame && !frame->WordWrap && frame->Reserve == srNone)
         frame->CompoSizing();
     };
-    if (IsTable(obj) || IsVirtualComp(obj)) {
+    if (IsTable(obj) || IsVirtualComp(obj))
       apply();
-    } else {
-      // Recorded whatever the store's flag was: the flag is put back afterwards. A rich text
-      // changes with the font, so its entry keeps the whole object.
-      const int group = rich ? 0 : 192;
-      auto entry = std::make_unique<TPqStoreMgr>();
-      {
-        TEditScope quiet(Document(), TEditMode::Quiet);
-        Document().StoreData(*entry, QStringLiteral("Update"), group, true, obj, false);
-        apply();
-        Document().StoreData(*entry, QStringLiteral("Update"), group, false, obj, false);
-      }
-      Document().Store->Store(entry.release());
-    }
-    if (TLabelJob* job = LabelJobOf(&Document())) job->LinkSelObjApply(int(i), ChangeNumber);
+    else
+      // A rich text changes with the font, so its entry keeps the whole object; any other keeps
+      // the font's record.
+      gesture.Update(*obj, rich ? TChange::Whole : TChange::FontName, apply);
+    gesture.Carry(int(i), ChangeNumber);
   }
   Invalidate();
 }
@@ -80,7 +71,7 @@ void TPqReportPmm::ApplyFontName(const QString& Name) {
     FInplaceRTF->mergeCurrentCharFormat(fmt);
     FInplaceRTF->setFocus();
   } else {
-    ApplyObjectFont([&](TFont& F) { F.Name = Name; }, Name, 0, 192);
+    ApplyObjectFont([&](TFont& F) { F.Name = Name; }, Name, 0, TChange::FontName);
   }
 }
 
@@ -110,6 +101,6 @@ void TPqReportPmm::ApplyFontSize(QString& SizeText) {
     FInplaceRTF->mergeCurrentCharFormat(fmt);
     FInplaceRTF->setFocus();
   } else {
-    ApplyObjectFont([&](TFont& F) { F.SetSize(size); }, QString(), size, 194);
+    ApplyObjectFont([&](TFont& F) { F.SetSize(size); }, QString(), size, TChange::FontSize);
   }
 }

@@ -492,7 +492,7 @@ void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
   MsgText(QStringLiteral("AppliedObj"), question);
   if (Document().FormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-  if (TLabelJob* job = LabelJobOf(&Document())) job->LinkSelObjApply(0, 100);
+  if (TLabelJob* job = LabelJobOf(&Document())) job->LinkSelObjApply(0, TChange::SizeAndText);
 }
 
 void TPqReportPmm::CloseEditor(bool AUpdate) {

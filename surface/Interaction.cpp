@@ -648,7 +648,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
       TGesture gesture(Document());
       EndMoving(X, Y, false);
       ShowFrameGeometry(reference);
-      LinkControlApply(201);
+      LinkControlApply(TChange::Move);
     } else {
       // A click: everything stays where it was.
       EndMoving(FDownPt.X, FDownPt.Y, false);
@@ -667,15 +667,15 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (frame) {
       ShowFrameGeometry(frame);
       if (frame->GetAngle() != angle) {
-        LinkControlApply(153);
+        LinkControlApply(TChange::Angle);
         main.ShowAngle(frame->GetAngle());
       } else {
-        LinkControlApply(202);
+        LinkControlApply(TChange::Bounds);
       }
     } else if (owner) {
-      LinkControlApply(202);
+      LinkControlApply(TChange::Bounds);
     } else if (TLabelJob* job = LabelJobOf(&Document())) {
-      job->LastChange = 202;
+      job->LastChange = TChange::Bounds;
     }
     DoClickAndMouseUp(owner, Button, Shift, X, Y);
     break;

@@ -350,7 +350,7 @@ bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
   return false;
 }
 
-void TPqReportPmm::LinkControlApply(int Change) {
+void TPqReportPmm::LinkControlApply(TChange Change) {
   TLabelJob* job = LabelJobOf(&Document());
   if (!job) return;
   job->LastChange = Change;

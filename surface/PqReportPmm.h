@@ -92,7 +92,7 @@ public:
   bool Moving() override;
   void LinkSelectedGrids() override;
   void CellClicked() override;
-  void TableChanged(int Change) override;
+  void TableChanged(TChange Change) override;
 
   // ---- paint lock: paint requests while locked are dropped; the last EndUpdate repaints once ----
   // The lock is the document's: a lock taken through the document holds the window too.
@@ -152,7 +152,7 @@ public:
   bool IsVirtualComp(const TPqControl* AControl) const;
   // Carries change Change (a property group) to the linked copies of every selected object; it
   // becomes the job's last change.
-  void LinkControlApply(int Change);
+  void LinkControlApply(TChange Change);
   // Carries the job's last change again: a release or a closed editor that made no change of its
   // own naming hands on the one made before it.
   void LinkLastChange();
@@ -465,7 +465,7 @@ private:
   // Change reaches the object's font; a rich text takes RichFamily (unless empty) and RichSize
   // (unless 0) on every character.
   void ApplyObjectFont(const std::function<void(TFont&)>& Change, const QString& RichFamily, int RichSize,
-                       int ChangeNumber);
+                       TChange ChangeNumber);
   class TDiagramMemo* FInplaceMemo = nullptr;
   class TDiagramRTF* FInplaceRTF = nullptr;
   TInplaceEditorInfo FMemoInfo, FRTFInfo;

@@ -53,7 +53,7 @@ void LinkSelectedGrids(TPqCustomReportPmm* Shown) {
   if (!page || page->SelectedCount() == 0) return;
   for (int i = 0; i < page->SelectedCount(); ++i)
     if (TLabelJob* job = LabelJobOf(&surface->Document()); job && IsTable(page->GetSelectedObject(i)))
-      job->LinkSelObjApply(i, 201);
+      job->LinkSelObjApply(i, TChange::Move);
 }
 
 TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {

@@ -60,7 +60,7 @@ void TPqReportPmm::LinkSelectedGrids() {
   ::LinkSelectedGrids(ShownOf(&Document()));
 }
 
-void TPqReportPmm::TableChanged(int Change) {
+void TPqReportPmm::TableChanged(TChange Change) {
   if (TJobLink* job = Document().Job()) job->ChangeMade(Change);
 }
 

@@ -2,6 +2,7 @@
 // The table object: a page object made of rows of cells, each cell with its own rectangle, frame
 // sides, colours and typed content. The table keeps no rectangle of its own; its bounds are
 // derived from the cells whenever they are asked for. Also its stored record and undo snapshots.
+#include "document/Change.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Control.h"
 #include "document/objects/Registry.h"
@@ -634,7 +635,7 @@ public:
   TPqReportCellInfo CellInfo;
   TPqReportDrawLineInfo DrawLineInfo;
   TPqReportDrawGridTool DrawGridTool = prdtNone;
-  Byte ChangeNum = 0;
+  TChange ChangeNum = TChange::Whole;
   // Records the table's before and after snapshots around Change: one undo step however many
   // cells Change edits.
   void RecordUpdate(const std::function<void()>& Change);

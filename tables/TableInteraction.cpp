@@ -38,17 +38,17 @@ std::vector<TDrawGridCell*> AllCells(const TDrawGrid& G) {
   return cells;
 }
 
-// Sets ChangeNum back to 0 when a drag's leave step ends, whichever way it ends: later snapshots
-// of the table must hold the whole record again.
+// Sets ChangeNum back to the whole record when a drag's leave step ends, whichever way it ends: later
+// snapshots of the table must hold the whole record again.
 class TChangeNumReset {
 public:
-  explicit TChangeNumReset(Byte& AField) : FField(AField) {}
-  ~TChangeNumReset() { FField = 0; }
+  explicit TChangeNumReset(TChange& AField) : FField(AField) {}
+  ~TChangeNumReset() { FField = TChange::Whole; }
   TChangeNumReset(const TChangeNumReset&) = delete;
   TChangeNumReset& operator=(const TChangeNumReset&) = delete;
 
 private:
-  Byte& FField;
+  TChange& FField;
 };
 
 // An inverting rectangle on the surface: drawing it twice gives back the page.
@@ -429,20 +429,20 @@ void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TP
   } else if ((HasOption(prdoCanDrag) || HasOption(prdoCanSelect)) && FDragObject != prddNowhere) {
     switch (FDragObject) {
     case prddPosition:
-      ChangeNum = 201;
-      if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).TableChanged(201);
+      ChangeNum = TChange::Move;
+      if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).TableChanged(TChange::Move);
       DragMoveGrid(Pt, dsDragLeave);
       break;
     case prddSize:
-      ChangeNum = 202;
+      ChangeNum = TChange::Bounds;
       DragSizeGrid(Pt, dsDragLeave);
       break;
     case prddHorzSplit:
-      ChangeNum = 200;
+      ChangeNum = TChange::Split;
       DragHorzSplitGrid(Pt, dsDragLeave);
       break;
     case prddVertSplit:
-      ChangeNum = 200;
+      ChangeNum = TChange::Split;
       DragVertSplitGrid(Pt, dsDragLeave);
       break;
     case prddCell:
@@ -908,15 +908,15 @@ void TDrawGrid::KeyDown(Word& Key, TShiftState Shift) {
     } else if (IndexLeft != 0 || IndexTop != 0) {
       const int step = Shift == ssShift ? 5 : 1;
       const int s = ViewScale();
-      TPoint p(int(std::nearbyint(s * double(IndexLeft) / 100)),
-               int(std::nearbyint(s * double(IndexTop) / 100)));
+      // From where the table stands: its reference position is where its linked copies measure
+      // its move from, and stays.
+      TPoint p(int(std::nearbyint(s * double(GetLeft()) / 100)),
+               int(std::nearbyint(s * double(GetTop()) / 100)));
       if (Key == VK_LEFT) p.X -= step;
       if (Key == VK_RIGHT) p.X += step;
       if (Key == VK_UP) p.Y -= step;
       if (Key == VK_DOWN) p.Y += step;
       MoveToLeftTop(p.X, p.Y);
-      IndexLeft = GetLeft();
-      IndexTop = GetTop();
       if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).LinkSelectedGrids();
     }
     return;

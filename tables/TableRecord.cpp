@@ -487,7 +487,7 @@ void TDrawGrid::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsU
   TPqStoreItem* block = AStore.Block(AIsUndoData);
   if (!block) return;
   if (ASaveStream) {
-    WriteStoreBlock(AStore, AIsUndoData, AScript, ChangeNum, QStringLiteral("그리드"));
+    WriteStoreBlock(AStore, AIsUndoData, AScript, int(ChangeNum), QStringLiteral("그리드"));
     if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).TableChanged(ChangeNum);
     return;
   }
@@ -497,7 +497,7 @@ void TDrawGrid::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsU
   }
   AStore.CompClass = GetName();
   block->Script = AScript;
-  block->Number = ChangeNum;
+  block->Number = int(ChangeNum);
   block->Depict = QStringLiteral("그리드");
   block->Stream.Clear();
 }
@@ -534,15 +534,14 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
       // In document units: going through the zoom would lose a unit here and there at every
       // undo and redo.
       StretchTo(GetLeft() + w, GetTop() + h, 100);
-      if (TJobLink* job = JobOf(GetDocument())) job->MoveAllVisibleGrid(OnlyName, Number, w, h);
+      if (TJobLink* job = JobOf(GetDocument())) job->MoveAllVisibleGrid(OnlyName, TChange(Number), w, h);
     } else if (Number == 201 && !cell) {
       const int oldLeft = GetLeft(), oldTop = GetTop();
       const int l = reader.ReadInteger(), t = reader.ReadInteger();
+      // The reference position stays, as the move that recorded the step left it.
       ShiftCells(l - oldLeft, t - oldTop);
-      IndexLeft = GetLeft();
-      IndexTop = GetTop();
       if (TJobLink* job = JobOf(GetDocument()))
-        job->MoveAllVisibleGrid(OnlyName, Number, GetLeft() - oldLeft, GetTop() - oldTop);
+        job->MoveAllVisibleGrid(OnlyName, TChange(Number), GetLeft() - oldLeft, GetTop() - oldTop);
     } else if (cell) {
       rects.push_back(cell->CanvasRect());
       cell->ReadData(reader);
@@ -561,7 +560,7 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
       if (!selected.empty() && SelectedCells.Count() == 0)
         if (TDrawGridCell* first = GetCell(0, 0)) SelectedCells.Add(first);
       if (TJobLink* job = JobOf(GetDocument()); job && !forCell)
-        job->MoveAllVisibleGrid(OnlyName, Number, 0, 0);
+        job->MoveAllVisibleGrid(OnlyName, TChange(Number), 0, 0);
     }
   } catch (...) {
     if (report) report->SaveDataInfo = saved;

@@ -5,6 +5,7 @@
 // by none (tests of the model, printing) gets the plain answers (TPlainTableSurface), so feedback
 // and cursors go nowhere.
 #include "base/Cursors.h"
+#include "document/Change.h"
 #include "platform/Types.h"
 
 class TCanvas;
@@ -28,7 +29,7 @@ public:
   virtual void CellClicked() = 0;
   // A table's gesture or record made change Change (a property group): the release carries it to
   // the table's linked copies.
-  virtual void TableChanged(int Change) = 0;
+  virtual void TableChanged(TChange Change) = 0;
 };
 
 // The answers where no window shows the report.
@@ -44,7 +45,7 @@ public:
   bool Moving() override { return false; }
   void LinkSelectedGrids() override {}
   void CellClicked() override {}
-  void TableChanged(int) override {}
+  void TableChanged(TChange) override {}
 };
 
 // The window Report is edited on: the view that shows it when that is one, else the plain answers.

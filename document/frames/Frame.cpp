@@ -685,7 +685,7 @@ void TdCustomFrame::StoreData(TPqStoreMgr& Entry, const QString& Script, int Num
   FillBlock(Entry, Script, Number, IsUndo, WithData);
 }
 
-void TdCustomFrame::RecordChange(int Number, const std::function<void()>& Change) {
+void TdCustomFrame::RecordChange(TChange Number, const std::function<void()>& Change) {
   TDocumentServices* report = GetDocument();
   if (!report) {
     Change();
@@ -693,12 +693,12 @@ void TdCustomFrame::RecordChange(int Number, const std::function<void()>& Change
   }
   report->Store->RecordChange(
       [this, Number](TPqStoreMgr& Entry, bool IsUndo) {
-        FillBlock(Entry, UpdateScript, Number, IsUndo, true);
+        FillBlock(Entry, UpdateScript, int(Number), IsUndo, true);
       },
       Change);
 }
 
-void TdCustomFrame::PassToLinkedCopies(int Change, int DX, int DY) {
+void TdCustomFrame::PassToLinkedCopies(TChange Change, int DX, int DY) {
   if (TJobLink* job = JobOf(GetDocument())) job->MoveAllVisibleFrame(OnlyName, Change, DX, DY);
 }
 
@@ -709,7 +709,7 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
   if (page) page->SelObj = this;
   std::unique_ptr<TMemoryStream> plain = ExpandStoreStream(Stream);
   TPqReaderStream reader(*plain);
-  if (TJobLink* job = JobOf(GetDocument())) job->ChangeMade(Number);
+  if (TJobLink* job = JobOf(GetDocument())) job->ChangeMade(TChange(Number));
   int dx = 0, dy = 0;
   bool whole = false;
   {
@@ -769,14 +769,14 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
     }
     if (!whole) RestoreGroupTail(reader, Number);
   }
-  PassToLinkedCopies(Number, dx, dy);
+  PassToLinkedCopies(TChange(Number), dx, dy);
 }
 
 void TdCustomFrame::Assign(const TPersistent* Source) {
   auto* src = dynamic_cast<const TdCustomFrame*>(Source);
   const TRect before = GetZoomedRect();
   if (src && src != this) {
-    RecordChange(0, [this, src] {
+    RecordChange(TChange::Whole, [this, src] {
       Color = src->Color;
       KeepRare(&TFrameRare::SelColor, src->Rare().SelColor);
       ParentColor = src->ParentColor;
@@ -1259,7 +1259,7 @@ void TdCustomFrame::OffsetControl(int DX, int DY, bool DoInvalidate) {
   const int z = GetViewScale();
   const int dx = UnzoomByPercent(DX, z), dy = UnzoomByPercent(DY, z);
   const std::vector<TRect> before = GetRepaintRectArr();
-  RecordChange(0, [this, dx, dy] {
+  RecordChange(TChange::Whole, [this, dx, dy] {
     Left += dx;
     Top += dy;
     Right += dx;

@@ -2,6 +2,7 @@
 // The frame: the rectangular box that carries what a user puts on a label (texts, picture, fill,
 // border, shadow, gradient, barcode, art text, a basic outline), turned by Angle about its centre.
 // Shapes and the polygon derive from it. Its record is the one documents and undo blocks store.
+#include "document/Change.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/ArtText.h"
 #include "document/objects/BorderShadowGradient.h"
@@ -379,7 +380,7 @@ protected:
   void BoundStoredGeometry();
   // Makes Change as one undo step recorded under group Number (nothing recorded while the store
   // is stopped or undo is off, or without a page).
-  void RecordChange(int Number, const std::function<void()>& Change);
+  void RecordChange(TChange Number, const std::function<void()>& Change);
   // StoreData without the checks of the store's state (the caller made them).
   void FillBlock(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo, bool WithData);
   // The whole record, whatever the group.
@@ -405,7 +406,7 @@ protected:
   virtual void ReadSizeGroup(TPqReaderStream& Reader);
   // A restored change goes on to the linked copies of the object (same OnlyName); the polygon
   // and the table pass it through their own routine.
-  virtual void PassToLinkedCopies(int Change, int DX, int DY);
+  virtual void PassToLinkedCopies(TChange Change, int DX, int DY);
   void WritePictureGroup(TPqWriterStream& Writer);
   void ReadPictureGroup(TPqReaderStream& Reader);
   // The plain text lines with macros expanded, tabs turned to blanks.

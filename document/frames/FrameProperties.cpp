@@ -13,7 +13,7 @@
 
 void TdCustomFrame::SetText(const QString& Value) {
   if (Value == Text) return;
-  RecordChange(0, [this, &Value] {
+  RecordChange(TChange::Whole, [this, &Value] {
     Text = Value;
     Redraw();
   });
@@ -21,7 +21,7 @@ void TdCustomFrame::SetText(const QString& Value) {
 
 void TdCustomFrame::SetInnerText(const QString& Value) {
   if (Value == InnerText) return;
-  RecordChange(0, [this, &Value] {
+  RecordChange(TChange::Whole, [this, &Value] {
     InnerText = Value;
     Text.clear();
     Redraw();
@@ -30,12 +30,12 @@ void TdCustomFrame::SetInnerText(const QString& Value) {
 
 void TdCustomFrame::SetReserve(TShapeReserve Value) {
   if (Value == Reserve) return;
-  RecordChange(0, [this, Value] { Reserve = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Reserve = Value; });
 }
 
 void TdCustomFrame::SetZipPanelColor(Byte Value) {
   if (Value == ZipPanelColor) return;
-  RecordChange(0, [this, Value] {
+  RecordChange(TChange::Whole, [this, Value] {
     ZipPanelColor = Value;
     Redraw();
   });
@@ -43,7 +43,7 @@ void TdCustomFrame::SetZipPanelColor(Byte Value) {
 
 void TdCustomFrame::SetFont(const TFont& Value) {
   const TFont copy = Value; // Value may be this frame's own font
-  RecordChange(0, [this, &copy] {
+  RecordChange(TChange::Whole, [this, &copy] {
     Font = copy;
     FontChanged();
     if (TDocumentServices* report = GetDocument()) report->InvalidateRect(RotateRect(DisplayRect()), false);
@@ -55,25 +55,25 @@ void TdCustomFrame::SetFont(const TFont& Value) {
 void TdCustomFrame::SetOptions(TPqReportFrameOptions Value) {
   if (Value == Options) return;
   const TPqReportFrameOptions old = Options;
-  RecordChange(0, [this, Value] { Options = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Options = Value; });
   auto newlyOn = [old, Value](TPqReportFrameOption O) { return !((old >> O) & 1) && ((Value >> O) & 1); };
   if (newlyOn(prfoCanSelect) || newlyOn(prfoCanDrag)) Invalidate();
 }
 
 void TdCustomFrame::SetReadOnly(bool Value) {
   if (Value == Rare().ReadOnly) return;
-  RecordChange(0, [this, Value] { EditRare().ReadOnly = Value; });
+  RecordChange(TChange::Whole, [this, Value] { EditRare().ReadOnly = Value; });
 }
 
 void TdCustomFrame::SetVisible(bool Value) {
   if (Value == Visible) return;
-  RecordChange(0, [this, Value] { Visible = Value; });
+  RecordChange(TChange::Whole, [this, Value] { Visible = Value; });
   Invalidate();
 }
 
 void TdCustomFrame::SetWordWrap(bool Value) {
   if (Value == WordWrap) return;
-  RecordChange(0, [this, Value] {
+  RecordChange(TChange::Whole, [this, Value] {
     WordWrap = Value;
     if (!Value && HasTextCells() && !TextCells->Items(0)->GetText().isEmpty()) CompoSizing();
     Redraw();
@@ -83,7 +83,7 @@ void TdCustomFrame::SetWordWrap(bool Value) {
 
 void TdCustomFrame::SetParentColor(bool Value) {
   if (Value == ParentColor) return;
-  RecordChange(0, [this, Value] {
+  RecordChange(TChange::Whole, [this, Value] {
     if (Value)
       if (TDocumentServices* report = GetDocument()) {
         // The colour belongs to the same step: the store stays stopped while it changes.
@@ -96,12 +96,12 @@ void TdCustomFrame::SetParentColor(bool Value) {
 
 void TdCustomFrame::SetMaxLength(int Value) {
   if (Value == Rare().MaxLength) return;
-  RecordChange(0, [this, Value] { EditRare().MaxLength = Value; });
+  RecordChange(TChange::Whole, [this, Value] { EditRare().MaxLength = Value; });
 }
 
 void TdCustomFrame::SetLayText(bool Value) {
   if (Value == LayText) return;
-  RecordChange(0, [this, Value] {
+  RecordChange(TChange::Whole, [this, Value] {
     LayText = Value;
     Redraw();
   });
@@ -109,7 +109,7 @@ void TdCustomFrame::SetLayText(bool Value) {
 
 void TdCustomFrame::SetFitText(bool Value) {
   if (Value == FitText) return;
-  RecordChange(0, [this, Value] {
+  RecordChange(TChange::Whole, [this, Value] {
     FitText = Value;
     Redraw();
   });
@@ -117,12 +117,12 @@ void TdCustomFrame::SetFitText(bool Value) {
 
 void TdCustomFrame::SetPictureAlign(TPqImageAlign Value) {
   if (Value == PictureAlign) return;
-  RecordChange(0, [this, Value] { PictureAlign = Value; });
+  RecordChange(TChange::Whole, [this, Value] { PictureAlign = Value; });
 }
 
 void TdCustomFrame::SetRestrictions(TfrxRestrictions Value) {
   if (Value == Restrictions) return;
-  RecordChange(205, [this, Value] { Restrictions = Value; });
+  RecordChange(TChange::Restrictions, [this, Value] { Restrictions = Value; });
   Invalidate();
 }
 

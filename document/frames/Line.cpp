@@ -677,5 +677,5 @@ void TCustomDiagramLine::RestoreData(const QString& Script, int Number, TMemoryS
     deltas[i] = SubPointsX(Handles->Items(i)->GetOrPoint(), deltas[i]);
   for (size_t i = n; i < deltas.size(); ++i)
     deltas[i] = TPointX();
-  if (TJobLink* job = JobOf(GetDocument())) job->MoveAllVisibleDLine(OnlyName, Number, deltas);
+  if (TJobLink* job = JobOf(GetDocument())) job->MoveAllVisibleDLine(OnlyName, TChange(Number), deltas);
 }

@@ -208,7 +208,7 @@ void TCustomPolygonBlock::DragHandle(THandleMoveInfo& Info) {
     return;
   }
   if (Info.Action == haMoved) {
-    RecordChange(0, [&] {
+    RecordChange(TChange::Whole, [&] {
       MoveVertex(vertex, Info.Delta);
       SetBoundsRect(BoundsAfterVertexMove());
       PolygonChanged();
@@ -310,7 +310,7 @@ void TCustomPolygonBlock::ReadSizeGroup(TPqReaderStream& Reader) {
   PolygonChanged();
 }
 
-void TCustomPolygonBlock::PassToLinkedCopies(int Change, int DX, int DY) {
+void TCustomPolygonBlock::PassToLinkedCopies(TChange Change, int DX, int DY) {
   if (TJobLink* job = JobOf(GetDocument()))
     job->MoveAllVisiblePolygon(OnlyName, Change, DX, DY, FVertexMoves);
 }

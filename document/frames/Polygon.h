@@ -89,7 +89,7 @@ protected:
   void WriteWholeRecord(TPqWriterStream& Writer) override;
   void WriteSizeGroup(TPqWriterStream& Writer) override;
   void ReadSizeGroup(TPqReaderStream& Reader) override;
-  void PassToLinkedCopies(int Change, int DX, int DY) override;
+  void PassToLinkedCopies(TChange Change, int DX, int DY) override;
 
 private:
   // How far each vertex went in the last size group read; a restored resize moves the linked

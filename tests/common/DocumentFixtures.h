@@ -70,20 +70,20 @@ public:
   std::vector<QString> MovedFrames;
   std::vector<TPointX> TmpLinePnts;
   std::vector<TPoint> TmpPolyPnts;
-  void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) override {
+  void MoveAllVisibleFrame(const QString& OnlyName, TChange Change, int DX, int DY) override {
     ChangeNum = Change;
     MovedFrames.push_back(QStringLiteral("%1:%2,%3").arg(OnlyName).arg(DX).arg(DY));
   }
-  void MoveAllVisibleDLine(const QString&, int Change, const std::vector<TPointX>& Moves) override {
+  void MoveAllVisibleDLine(const QString&, TChange Change, const std::vector<TPointX>& Moves) override {
     ChangeNum = Change;
     TmpLinePnts = Moves;
   }
-  void MoveAllVisiblePolygon(const QString&, int Change, int, int,
+  void MoveAllVisiblePolygon(const QString&, TChange Change, int, int,
                              const std::vector<TPoint>& VertexMoves) override {
     ChangeNum = Change;
     TmpPolyPnts = VertexMoves;
   }
-  void MoveAllVisibleGrid(const QString&, int Change, int, int) override { ChangeNum = Change; }
+  void MoveAllVisibleGrid(const QString&, TChange Change, int, int) override { ChangeNum = Change; }
 };
 
 // The main window as the model sees it, holding the label job of the documents it shows. A test

@@ -22,7 +22,7 @@ TEST(MainFormLink, ADocumentReportsToTheWindowItWasHandedAndElseToItsOwnPlainLin
     obj->SetDiagram(page);
     EXPECT_EQ(&FormLinkOf(obj->GetDocument()), &fake);
     fake.Job.SetDocuments(&a, nullptr);
-    JobOf(obj->GetDocument())->MoveAllVisibleFrame(QStringLiteral("101010"), 201, 3, -4);
+    JobOf(obj->GetDocument())->MoveAllVisibleFrame(QStringLiteral("101010"), TChange::Move, 3, -4);
     EXPECT_EQ(fake.Job.MovedFrames, std::vector<QString>{QStringLiteral("101010:3,-4")});
     a.SetFormLink(nullptr);
   }

@@ -51,8 +51,8 @@ TEST_F(LabelJobTest, AMovedCopyTakesTheOthersAlongAndOneUndoBringsThemAllBack) {
   First->AddSelected(moved);
   moved->SetBounds(48, 75, 100, 40);
   const int entries = Sheets.Store->EntryCount();
-  Job.LinkSelObjApply(0, 201);
-  EXPECT_EQ(Job.ChangeNum, 201);
+  Job.LinkSelObjApply(0, TChange::Move);
+  EXPECT_EQ(Job.ChangeNum, TChange::Move);
   // Each copy keeps its own place in its label and moves by as much.
   EXPECT_EQ(TPoint(beside->Left, beside->Top), TPoint(298, 75));
   EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(48, 75));
@@ -199,7 +199,7 @@ TEST_F(LabelJobTest, ArrangingALinkedBoxRecordsTheTemplatesStepAndTakesItsCopies
   EXPECT_EQ(moved->Left, 29);
   EXPECT_EQ(later->Left, 29);
   EXPECT_EQ(master->Left, 9);
-  EXPECT_EQ(Job.ChangeNum, 201);
+  EXPECT_EQ(Job.ChangeNum, TChange::Move);
   ASSERT_EQ(Sheets.Store->EntryCount(), 1);
 
   ASSERT_TRUE(Sheets.Store->Undo());
@@ -458,7 +458,7 @@ TEST_F(LabelJobTest, ADocumentAndItsJobLetGoOfEachOtherWhicheverGoesFirst) {
     gone.reset();
     EXPECT_EQ(Job.Shown(), nullptr);
     // With no sheets the rule has nothing to carry, and nothing fails.
-    Job.MoveAllVisibleFrame(Link, 201, 5, 5);
+    Job.MoveAllVisibleFrame(Link, TChange::Move, 5, 5);
   }
   EXPECT_EQ(Sheets.Job(), nullptr);
 }

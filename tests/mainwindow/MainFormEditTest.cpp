@@ -652,16 +652,16 @@ TEST(MainFormEdit, GridViewTogglesAndTheTwoCallUndoEntryRecordsOneStep) {
   TdCustomFrame* f = w.Frame(10, 10, QStringLiteral("x"));
   const int entries = w.Surface->Document().Store->EntryCount();
   // A closing call without its opening one records nothing.
-  w.Form->UndoRedoSave(f, 190, false);
+  w.Form->UndoRedoSave(f, TChange::WholeFont, false);
   EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries);
   const int size = f->Font->GetSize();
   {
     TEditScope quiet(w.Surface->Document(), TEditMode::Quiet);
-    w.Form->UndoRedoSave(f, 190, true);
+    w.Form->UndoRedoSave(f, TChange::WholeFont, true);
     TFont big = *f->Font;
     big.SetSize(size + 10);
     f->ChangeFont(big);
-    w.Form->UndoRedoSave(f, 190, false);
+    w.Form->UndoRedoSave(f, TChange::WholeFont, false);
   }
   EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries + 1);
   w.Form->ActListUpdate();

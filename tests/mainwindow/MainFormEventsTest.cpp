@@ -88,17 +88,17 @@ TEST_F(TEventsWindow, ArrowKeysMoveAndSizeABoxOneUndoStepEach) {
     Qt::Key Key;
     Qt::KeyboardModifiers Mods;
     TRect Expected;
-    int Change;
+    TChange Change;
   } cases[] = {
-      {Qt::Key_Right, Qt::NoModifier, TRect(101, 100, 141, 120), 201},
-      {Qt::Key_Left, Qt::ControlModifier, TRect(95, 100, 135, 120), 201},
-      {Qt::Key_Down, Qt::ShiftModifier, TRect(100, 100, 140, 121), 202},
-      {Qt::Key_Left, Qt::ShiftModifier, TRect(100, 100, 139, 120), 202},
-      {Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, TRect(100, 100, 140, 115), 202},
-      {Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier, TRect(100, 99, 140, 119), 201},
+      {Qt::Key_Right, Qt::NoModifier, TRect(101, 100, 141, 120), TChange::Move},
+      {Qt::Key_Left, Qt::ControlModifier, TRect(95, 100, 135, 120), TChange::Move},
+      {Qt::Key_Down, Qt::ShiftModifier, TRect(100, 100, 140, 121), TChange::Bounds},
+      {Qt::Key_Left, Qt::ShiftModifier, TRect(100, 100, 139, 120), TChange::Bounds},
+      {Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, TRect(100, 100, 140, 115), TChange::Bounds},
+      {Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier, TRect(100, 99, 140, 119), TChange::Move},
   };
   for (const auto& c : cases) {
-    Form->Job.ChangeNum = 0;
+    Form->Job.ChangeNum = TChange::Whole;
     QTest::keyClick(Surface, c.Key, c.Mods);
     EXPECT_EQ(Bounds(f), c.Expected) << c.Key << " " << int(c.Mods);
     EXPECT_EQ(Form->Job.ChangeNum, c.Change) << c.Key << " " << int(c.Mods);
@@ -111,10 +111,10 @@ TEST_F(TEventsWindow, ArrowKeysMoveAndSizeABoxOneUndoStepEach) {
   EXPECT_EQ(Status(2), QStringLiteral("개체 위치:(26.7, 26.5); 개체 크기:(10.6 x 5.29)"));
   // Shift with a key that is no arrow changes nothing, but still reports and hands the size on.
   Surface->Document().Store->ClearEntries();
-  Form->Job.ChangeNum = 0;
+  Form->Job.ChangeNum = TChange::Whole;
   QTest::keyClick(Surface, Qt::Key_A, Qt::ShiftModifier);
   EXPECT_EQ(Bounds(f), TRect(101, 100, 141, 120));
-  EXPECT_EQ(Form->Job.ChangeNum, 202);
+  EXPECT_EQ(Form->Job.ChangeNum, TChange::Bounds);
   EXPECT_EQ(Surface->Document().Store->EntryCount(), 0);
   // Enter without linked data says nothing about the data panel.
   QTest::keyClick(Surface, Qt::Key_Return);
@@ -134,7 +134,7 @@ TEST_F(TEventsWindow, CtrlArrowsMoveATableAndPlainArrowsLeaveItToItsCells) {
   QTest::keyClick(Surface, Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(g->GetLeft(), 200);
   EXPECT_EQ(g->GetTop(), 201);
-  EXPECT_EQ(Form->Job.ChangeNum, 201);
+  EXPECT_EQ(Form->Job.ChangeNum, TChange::Move);
   EXPECT_TRUE(Status(2).startsWith(QStringLiteral("개체 위치:(52.9, 53.2)"))) << Status(2).toStdString();
   UndoAll();
   EXPECT_EQ(g->GetTop(), 200);

@@ -112,7 +112,7 @@ TEST_F(TTextWindow, SpacingBoxesApplyWhatIsTypedButNotWhatTheSelectionShows) {
   Form->spnGab->selectAll();
   QTest::keyClicks(Form->spnGab, QStringLiteral("2.4"));
   EXPECT_FLOAT_EQ(Frame->TextCells->GetALineGab(), 2.4f);
-  EXPECT_EQ(Form->Job.ChangeNum, 101);
+  EXPECT_EQ(Form->Job.ChangeNum, TChange::LineGap);
   Form->spnCGab->stepBy(1);
   EXPECT_FLOAT_EQ(Frame->TextCells->GetACharGab(), 0.2f);
   Form->spnCharScale->setValue(150);
@@ -147,7 +147,7 @@ TEST_F(TTextWindow, BreakCommandsTurnEachOtherOffAndOutlineShowsTheArtText) {
   Form->Action(TCommand::mnuLineText)->trigger();
   EXPECT_TRUE(Frame->Art->GetVisible());
   EXPECT_TRUE(Frame->Art->Effect().FontEffect().GetEOutline());
-  EXPECT_EQ(Form->Job.ChangeNum, 2);
+  EXPECT_EQ(Form->Job.ChangeNum, TChange::ArtVisible);
   Undo();
   EXPECT_FALSE(Frame->Art->GetVisible());
 }

@@ -95,7 +95,7 @@ TEST_F(TMoveTest, DragMovesByTheMouseDeltaAtEveryZoomAndUndoesToTheStart) {
     Drag(At(TPoint(150, 130)), At(TPoint(190, 150)));
     EXPECT_EQ(a->GetBoundsRect(), TRect(140, 120, 240, 180));
     EXPECT_EQ(b->GetBoundsRect(), TRect(340, 120, 440, 180));
-    EXPECT_EQ(Main.Job.ChangeNum, 201);
+    EXPECT_EQ(Main.Job.ChangeNum, TChange::Move);
     EXPECT_EQ(Main.Job.Applied.size(), 2u);
     EXPECT_FALSE(Main.GetStatusText(2).isEmpty());
     UndoAll();
@@ -113,11 +113,11 @@ TEST_F(TMoveTest, AReleaseWithinFourPixelsIsAClick) {
     SCOPED_TRACE(c.Dx * 100 + c.Dy);
     Report->Document().Store->ClearEntries();
     a->SetBounds(100, 100, 100, 60);
-    Main.Job.ChangeNum = 0;
+    Main.Job.ChangeNum = TChange::Whole;
     Drag(At(TPoint(150, 130)), At(TPoint(150 + c.Dx, 130 + c.Dy)));
     EXPECT_EQ(a->GetBoundsRect().TopLeft(), c.Moves ? TPoint(100 + c.Dx, 100 + c.Dy) : TPoint(100, 100));
     EXPECT_EQ(Report->Document().Store->EntryCount(), c.Moves ? 1 : 0);
-    EXPECT_EQ(Main.Job.ChangeNum, c.Moves ? 201 : 0);
+    EXPECT_EQ(Main.Job.ChangeNum, c.Moves ? TChange::Move : TChange::Whole);
     EXPECT_EQ(Report->MouseState, msBrowsing);
   }
 }
@@ -190,7 +190,7 @@ TEST_F(TMoveTest, HandleDragsResizeTurnAndUndo) {
   // Bottom-right grip: the top-left corner stays.
   Drag(At(TPoint(200, 160)), At(TPoint(240, 200)));
   EXPECT_EQ(a->GetBoundsRect(), TRect(100, 100, 240, 200));
-  EXPECT_EQ(Main.Job.ChangeNum, 202);
+  EXPECT_EQ(Main.Job.ChangeNum, TChange::Bounds);
 
   // Top-left grip: the bottom-right corner stays.
   Drag(At(TPoint(100, 100)), At(TPoint(80, 90)));
@@ -213,7 +213,7 @@ TEST_F(TMoveTest, HandleDragsResizeTurnAndUndo) {
   // Straight below the centre: a quarter turn.
   Drag(At(hp), At(TPoint(c.X, c.Y + 80)));
   EXPECT_EQ(a->GetAngle(), 90);
-  EXPECT_EQ(Main.Job.ChangeNum, 153);
+  EXPECT_EQ(Main.Job.ChangeNum, TChange::Angle);
   ASSERT_FALSE(Main.Angles.empty());
   EXPECT_EQ(Main.Angles.back(), a->GetAngle());
 

@@ -268,8 +268,9 @@ TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
 
   copy->SetSelected(true);
   own->SetSelected(true);
-  Report.LinkControlApply(50);
-  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, int>>{{0, 50}, {1, 50}}));
+  Report.LinkControlApply(TChange::Barcode);
+  EXPECT_EQ(Main.Job.Applied,
+            (std::vector<std::pair<int, TChange>>{{0, TChange::Barcode}, {1, TChange::Barcode}}));
   Main.Job.SetDocuments(Main.Job.Shown(), nullptr);
 }
 

@@ -80,16 +80,16 @@ struct TMainCommand {
 // carrying them.
 class TRecordingSurfaceJob : public TLabelJob {
 public:
-  std::vector<std::pair<int, int>> Applied;
-  void LinkSelObjApply(int SelIndex, int Change) override {
+  std::vector<std::pair<int, TChange>> Applied;
+  void LinkSelObjApply(int SelIndex, TChange Change) override {
     ChangeNum = LastChange = Change;
     Applied.emplace_back(SelIndex, Change);
   }
   // Restores stay with the object restored: these tests look at one document at a time.
-  void MoveAllVisibleFrame(const QString&, int, int, int) override {}
-  void MoveAllVisibleDLine(const QString&, int, const std::vector<TPointX>&) override {}
-  void MoveAllVisiblePolygon(const QString&, int, int, int, const std::vector<TPoint>&) override {}
-  void MoveAllVisibleGrid(const QString&, int, int, int) override {}
+  void MoveAllVisibleFrame(const QString&, TChange, int, int) override {}
+  void MoveAllVisibleDLine(const QString&, TChange, const std::vector<TPointX>&) override {}
+  void MoveAllVisiblePolygon(const QString&, TChange, int, int, const std::vector<TPoint>&) override {}
+  void MoveAllVisibleGrid(const QString&, TChange, int, int) override {}
 };
 
 // The main window seen from both sides, recording what the surface asks of it, with the label

@@ -105,7 +105,7 @@ TEST(SurfaceUtils, LinkSelectedGridsPropagatesTablesOnly) {
   AddTestObject(*page, QStringLiteral("box"))->SetSelected(true);
   AddTestObject<TFakeDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
   LinkSelectedGrids(main.Job.Shown());
-  EXPECT_EQ(main.Job.Applied, (std::vector<std::pair<int, int>>{{1, 201}}));
+  EXPECT_EQ(main.Job.Applied, (std::vector<std::pair<int, TChange>>{{1, TChange::Move}}));
 }
 
 namespace {

@@ -63,7 +63,7 @@ TEST_F(TTableMouseTest, AColumnBorderDraggedWithTheMouseMovesByTheDistanceAndUnd
       EXPECT_EQ(g->GetCell(r, 0)->Right, (border.x() + 20) * 100 / zoom);
       EXPECT_EQ(g->GetCell(r, 1)->Left, (border.x() + 20) * 100 / zoom);
     }
-    EXPECT_EQ(g->ChangeNum, 0);
+    EXPECT_EQ(g->ChangeNum, TChange::Whole);
     // Far to the left it stops MinSpace + 1 pixels after the column's left border.
     const QPoint moved = At(TPoint(g->GetCell(0, 0)->Right, 190));
     DragTo(moved, Qt::NoModifier, Qt::NoButton);
@@ -91,7 +91,7 @@ TEST_F(TTableMouseTest, LineToolsUnderTheMouseSplitAndMergeBackAfterABorderDrag)
   const QPoint border = At(TPoint(200, 250));
   DragTo(border, Qt::NoModifier, Qt::NoButton);
   Drag(border, border + QPoint(15, 0));
-  EXPECT_EQ(g->ChangeNum, 0);
+  EXPECT_EQ(g->ChangeNum, TChange::Whole);
   g->DrawGridTool = prdtDrawLine;
   const QByteArray before = Saved();
   const int entries = Report->Document().Store->EntryCount();
@@ -161,14 +161,14 @@ TEST_F(TTableMouseTest, AReleasedBorderDragCarriesTheTablesChangeToItsCopies) {
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 180, 180, 3, 3, tpqCenter, tlCenter);
   Report->Document().Store->StopStore = false;
   g->SetSelected(true);
-  Main.Job.ChangeNum = 0;
+  Main.Job.ChangeNum = TChange::Whole;
   Main.Job.Applied.clear();
   const QPoint border = At(TPoint(160, 190));
   DragTo(border, Qt::NoModifier, Qt::NoButton);
   Drag(border, border + QPoint(20, 0));
-  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, int>>{{0, 200}}));
-  EXPECT_EQ(Main.Job.ChangeNum, 200);
+  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, TChange>>{{0, TChange::Split}}));
+  EXPECT_EQ(Main.Job.ChangeNum, TChange::Split);
   Main.Job.Applied.clear();
   Report->LinkLastChange();
-  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, int>>{{0, 200}}));
+  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, TChange>>{{0, TChange::Split}}));
 }

@@ -102,7 +102,7 @@ TEST(TableInteraction, BorderDragMovesTheColumnAndStopsAtTheLimitAtEveryZoom) {
       EXPECT_EQ(g->GetCell(r, 1)->Right, 120);
     }
     EXPECT_EQ(p.Report.Store->EntryCount(), entries + 1);
-    EXPECT_EQ(g->ChangeNum, 0);
+    EXPECT_EQ(g->ChangeNum, TChange::Whole);
 
     p.Report.Store->Undo();
     EXPECT_EQ(RecordOf(*g), before);
@@ -150,7 +150,7 @@ TEST(TableInteraction, MoveAndSizeDragsRecordTheirGroupAndUndo) {
     TDrawGrid* g = p.Grid(100, 100, 90, 60, 2, 3);
     p.Report.SetViewScale(zoom);
     g->SetSelected(true);
-    // Undoing a move also makes the restored place the reference of linked copies.
+    // Undoing a move gives the table back field for field, its reference position included.
     g->IndexLeft = g->IndexTop = 100;
     const QByteArray before = RecordOf(*g);
     const TRect r = g->RealDisplayRect();
@@ -162,7 +162,7 @@ TEST(TableInteraction, MoveAndSizeDragsRecordTheirGroupAndUndo) {
     TPqStoreMgr* step = p.Report.Store->GetEntry(p.Report.Store->EntryCount() - 1);
     EXPECT_EQ(step->UndoData->Number, 201);
     EXPECT_EQ(step->RedoData->Number, 201);
-    EXPECT_EQ(g->ChangeNum, 0);
+    EXPECT_EQ(g->ChangeNum, TChange::Whole);
     p.Report.Store->Undo();
     EXPECT_EQ(RecordOf(*g), before);
 

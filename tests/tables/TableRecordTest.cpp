@@ -291,7 +291,7 @@ TEST(TableRecord, UndoStepsOfATableAndOfOneCell) {
   EXPECT_EQ(g->CellCount(), 6);
 
   // A move step holds the 8-byte position record.
-  g->ChangeNum = 201;
+  g->ChangeNum = TChange::Move;
   TPqStoreMgr move;
   g->StoreData(move, QStringLiteral("Update"), true, true);
   g->OffsetControl(30, 10, false);
