@@ -281,7 +281,6 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
 
 void TPqCustomReportPmm::AddLink(TPqControl* ALink) {
   if (TPqPage* page = GetSelectedPage()) page->AddLink(ALink);
-  if (OnInsertLink && !IsLoading()) OnInsertLink(this, ALink);
 }
 
 void TPqCustomReportPmm::RemoveLink(TPqControl* ALink) {

@@ -132,48 +132,12 @@ void TDocumentServices::DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectTy
   if (OnButtonClick) OnButtonClick(this, ASelectedObj, AObjType);
 }
 
-void TDocumentServices::DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType,
-                                       bool ANeedRepaint, bool& ADefaultDraw) {
-  if (OnDrawFillData) OnDrawFillData(this, ADrawDataObj, AObjType, ANeedRepaint, ADefaultDraw);
-}
-
-void TDocumentServices::DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType,
-                                     QString& ADrawStr) {
-  if (OnDrawString) OnDrawString(this, ADrawDataObj, AObjType, ADrawStr);
-}
-
-void TDocumentServices::DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
-  if (OnSelectedObject) OnSelectedObject(this, ASelectedObj, AObjType);
-}
-
-void TDocumentServices::DoMacroParse(QString& AMacro) {
-  if (OnMacroParse) OnMacroParse(this, AMacro);
-}
-
-void TDocumentServices::DoInsertBlock(TPqControl* ABlock) {
-  if (OnInsertBlock && !IsLoading()) OnInsertBlock(this, ABlock);
-}
-
 void TDocumentServices::DoInsertDControl(TPqControl* ADControl) {
   if (OnInsertDControl && !IsLoading()) OnInsertDControl(this, ADControl);
 }
 
 void TDocumentServices::DoRemoveDControl(TPqPage* APage, TPqControl* ADControl) {
   if (OnRemoveDControl) OnRemoveDControl(this, APage, ADControl);
-}
-
-void TDocumentServices::DoLinkAdded(TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint) {
-  if (OnLinkAdded) OnLinkAdded(this, ADControl, ALink, ALinkPoint);
-}
-
-void TDocumentServices::DoLinkRemoved(TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint) {
-  if (OnLinkRemoved && !FDestroying) OnLinkRemoved(this, ADControl, ALink, ALinkPoint);
-}
-
-std::vector<TPoint> TDocumentServices::DoGetSurroundRgn(TPqControl* ABlock) {
-  std::vector<TPoint> pts;
-  if (OnGetSurroundPts) OnGetSurroundPts(this, ABlock, pts);
-  return pts;
 }
 
 void TDocumentServices::ScreenSize(int& Width, int& Height) const {

@@ -66,18 +66,8 @@ struct TPqEditorParam {
 };
 
 using TDControlEvent = std::function<void(TObject* Sender, TPqControl* ADControl)>;
-using TDiagramLinkEvent =
-    std::function<void(TObject* Sender, TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint)>;
-using TGetSurroundPtsEvent =
-    std::function<void(TObject* Sender, TPqControl* ABlock, std::vector<TPoint>& APts)>;
-using TPqDrawFillDataEvent =
-    std::function<void(TObject* Sender, TObject* ADrawDataObj, TPqSelectedObjectType AObjType,
-                       bool ANeedRepaint, bool& ADefaultDraw)>;
-using TPqDrawStringEvent = std::function<void(TObject* Sender, TObject* ADrawDataObj,
-                                              TPqSelectedObjectType AObjType, QString& ADrawStr)>;
 using TPqSelectedObjectEvent =
     std::function<void(TObject* Sender, TObject* ASelectedObj, TPqSelectedObjectType AObjType)>;
-using TPqMacroParseEvent = std::function<void(TObject* Sender, QString& AMacro)>;
 using TPageControlEvent = std::function<void(TObject* Sender, TPqPage* APage, TPqControl* ADControl)>;
 
 // What the model needs to know of an open in-place text editor.
@@ -233,29 +223,11 @@ public:
 
   // ---- events ----
   void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
-  void DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
-                      bool& ADefaultDraw);
-  void DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr);
-  void DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
-  void DoMacroParse(QString& AMacro);
-  void DoInsertBlock(TPqControl* ABlock);
   void DoInsertDControl(TPqControl* ADControl);
   void DoRemoveDControl(TPqPage* APage, TPqControl* ADControl);
-  void DoLinkAdded(TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint);
-  void DoLinkRemoved(TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint);
-  std::vector<TPoint> DoGetSurroundRgn(TPqControl* ABlock);
   TPqSelectedObjectEvent OnButtonClick;
-  TPqDrawFillDataEvent OnDrawFillData;
-  TPqDrawStringEvent OnDrawString;
-  TPqSelectedObjectEvent OnSelectedObject;
-  TPqMacroParseEvent OnMacroParse;
-  TDControlEvent OnInsertBlock;
   TDControlEvent OnInsertDControl;
   TPageControlEvent OnRemoveDControl;
-  TDiagramLinkEvent OnLinkAdded;
-  TDiagramLinkEvent OnLinkRemoved;
-  TGetSurroundPtsEvent OnGetSurroundPts;
-  TDControlEvent OnInsertLink;
 
   // ---- document state the objects read ----
   TPqReportOptions Options = (1 << proCanSelect) | (1 << proCanMultiSel) | (1 << proCanDrag);
@@ -289,7 +261,6 @@ public:
   bool IsRegLine = false;
   TPoint RegPoint;
   bool ShiftDown = false;
-  TPqControl* PreviousDControl = nullptr;
   // The open in-place plain-text and rich-text editors, nullptr when none.
   TInplaceEditorInfo* InplaceMemo = nullptr;
   TInplaceEditorInfo* InplaceRTF = nullptr;

@@ -437,7 +437,6 @@ void TPqReportPmm::DblClick() {
       }
     }
   }
-  if (OnDblClick) OnDblClick(&Document());
 }
 
 TPoint TPqReportPmm::FindLabelCellAt(int X, int Y) const {

@@ -339,21 +339,14 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     TPqControl* owner = handle ? handle->GetDControl() : nullptr;
     found = true;
     if (handle && Button == mbLeft && owner && !owner->HasRestriction(crNoResize)) {
-      DoDControlMouseDown(owner, Button, Shift, X, Y);
-      if (Shift & ssDouble)
-        DoDControlDblClick(owner);
-      else
-        FDControlClicked = owner;
+      if (!(Shift & ssDouble)) FDControlClicked = owner;
       MouseState = msResizing;
       FHandle = handle;
       FDragStart = ClientToCanvas(handle->DiagramPoint());
       FOldDragPos = NoPoint;
       StartHandleMoving();
     } else if (obj) {
-      DoDControlMouseDown(obj, Button, Shift, X, Y);
-      if (Shift & ssDouble) {
-        DoDControlDblClick(obj);
-      } else {
+      if (!(Shift & ssDouble)) {
         FDControlClicked = obj;
         if (Button == mbLeft) {
           FDragStart = canvasPt;
@@ -502,10 +495,8 @@ void TPqReportPmm::MouseMove(TShiftState Shift, int X, int Y) {
     // nobody is told, and a move of many objects does not search the page on every step.
     if (MouseState != msMoving && MouseState != msResizing) {
       TPqControl* over = DControlAtPos(CanvasToClient(canvasPt));
-      if (over != Document().PreviousDControl) DoBlockMouseEnter(over);
       DoDControlMouseMove(over, Shift, X, Y);
       if (over) show = crSizeAll;
-      Document().PreviousDControl = over;
     }
     if (IsApplyedObj) {
       FLeftDown = false;
@@ -600,7 +591,6 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     } else {
       TableToolMouse(Button, Shift, 1, canvasPt, page);
     }
-    if (OnMouseUp) OnMouseUp(&Document(), Button, Shift, X, Y);
     return;
   }
 
@@ -688,7 +678,6 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   }
   if (state == msInserting && !FDControlClicked) return;
   FDControlClicked = nullptr;
-  if (OnMouseUp) OnMouseUp(&Document(), Button, Shift, X, Y);
 }
 
 void TPqReportPmm::DoClickAndMouseUp(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X,
@@ -771,7 +760,6 @@ void TPqReportPmm::StartMoving() {
   FindFollowers(sel);
   for (const TFollower& f : FFollowers)
     if (!IsTable(f.Object)) f.Object->BeginObjectDrag();
-  if (OnBeforeMove) OnBeforeMove(&Document());
 }
 
 TPoint TPqReportPmm::GetMoveDelta(TPqControl* AObject, int X, int Y) const {
@@ -829,7 +817,6 @@ bool TPqReportPmm::ContinueMoving(int X, int Y) {
   MovePass(TPoint(X, Y), true);
   FOldDragPos = TPoint(X, Y);
   FlushBuffer(TRect(0, 0, width(), height()));
-  if (OnMoving) OnMoving(&Document(), X, Y);
   return page->SelectedCount() > 0;
 }
 
@@ -875,7 +862,6 @@ void TPqReportPmm::EndMoving(int X, int Y, bool Cancel) {
   FFollowers.clear();
   FOldDragPos = NoPoint;
   MouseState = msBrowsing;
-  if (OnAfterMove) OnAfterMove(&Document());
   SetCursorNumber(FOldScreenCursor);
   Invalidate();
 }
@@ -992,7 +978,6 @@ void TPqReportPmm::KeyPress(QChar& Key) {
     if (TPqPage* page = Document().GetSelectedPage())
       for (TPqControl* obj : SelectedObjects(*page))
         if (page->IndexOfSelecteds(obj) >= 0) obj->KeyPress(Key);
-  if (OnKeyPress) OnKeyPress(&Document(), Key);
 }
 
 void TPqReportPmm::KeyUp(Word& Key, TShiftState Shift) {
@@ -1000,7 +985,6 @@ void TPqReportPmm::KeyUp(Word& Key, TShiftState Shift) {
   if (TPqPage* page = Document().GetSelectedPage())
     for (TPqControl* obj : SelectedObjects(*page))
       if (page->IndexOfSelecteds(obj) >= 0) obj->KeyUp(Key, Shift);
-  if (OnKeyUp) OnKeyUp(&Document(), Key, Shift);
 }
 
 void TPqReportPmm::ClearCellsOrDeleteTable(bool ADeleteTable) {

@@ -207,31 +207,17 @@ TRect TPqReportPmm::CanvasToClient(const TRect& R) const {
 
 // ---- selection ----
 
-void TPqReportPmm::SelectionEvent(TPqControl* ADControl, bool Selected) {
+void TPqReportPmm::SelectionEvent(TPqControl* /*ADControl*/, bool /*Selected*/) {
   TSelectionBracket bracket(*this);
-  if (Selected) {
-    if (OnSelectDControl) OnSelectDControl(&Document(), ADControl);
-    DoDesignEvent(etControlSelected, 0);
-  } else {
-    if (OnUnselectDControl) OnUnselectDControl(&Document(), ADControl);
-    DoDesignEvent(etControlUnselected, 0);
-  }
 }
 
 void TPqReportPmm::BeginSelectionChange() {
-  if (FUpdatingSel == 0) {
-    if (OnSelectionChanging) OnSelectionChanging(&Document());
-    DoDesignEvent(etSelectionChanging, 0);
-  }
   ++FUpdatingSel;
 }
 
 void TPqReportPmm::EndSelectionChange() {
   if (FUpdatingSel > 0) --FUpdatingSel;
-  if (FUpdatingSel == 0) {
-    if (OnSelectionChanged) OnSelectionChanged(&Document());
-    DoDesignEvent(etSelectionChanged, 0);
-  }
+  if (FUpdatingSel == 0 && OnSelectionChanged) OnSelectionChanged(&Document());
 }
 
 void TPqReportPmm::UnselectAll() {
@@ -364,72 +350,27 @@ void TPqReportPmm::LinkLastChange() {
   if (TLabelJob* job = LabelJobOf(&Document())) LinkControlApply(job->LastChange);
 }
 
-bool TPqReportPmm::DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor) {
-  bool accept = true;
-  if (OnAcceptAnchor && ALink && AAnchor) OnAcceptAnchor(&Document(), ALink, AAnchor, accept);
-  return accept;
-}
-
-bool TPqReportPmm::DoAcceptLink(TPqControl* ALink, TLinkPoint* Anchor1, TLinkPoint* Anchor2) {
-  bool accept = true;
-  if (OnAcceptLink && ALink && (Anchor1 || Anchor2))
-    OnAcceptLink(&Document(), ALink, Anchor1, Anchor2, accept);
-  return accept;
-}
-
 // ---- event raisers ----
 
 void TPqReportPmm::DoMouseWheel(TShiftState Shift, int WheelDelta, const TPoint& MousePos) {
   if (OnMouseWheel) OnMouseWheel(&Document(), Shift, WheelDelta, MousePos);
 }
 
-void TPqReportPmm::DoInsertLink(TPqControl* ALine) {
-  if (Document().OnInsertLink && !Document().IsLoading()) Document().OnInsertLink(&Document(), ALine);
-}
-
-void TPqReportPmm::DoDesignEvent(TDiagramEventType AType, int Info) {
-  if (OnDesignEvent) OnDesignEvent(&Document(), AType, Info);
-}
-
 void TPqReportPmm::DoDControlClick(TPqControl* AObject) {
   if (AObject) AObject->Click();
-  if (OnDControlClick) OnDControlClick(&Document(), AObject);
-}
-
-void TPqReportPmm::DoDControlDblClick(TPqControl* AObject) {
-  if (OnDControlDblClick) OnDControlDblClick(&Document(), AObject);
-}
-
-void TPqReportPmm::DoDControlMouseDown(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X,
-                                       int Y) {
-  if (OnDControlMouseDown) OnDControlMouseDown(&Document(), AObject, Button, Shift, X, Y);
 }
 
 void TPqReportPmm::DoDControlMouseMove(TPqControl* AObject, TShiftState Shift, int X, int Y) {
   if (AObject) AObject->MouseMove(Shift, TPoint(X, Y));
-  if (OnDControlMouseMove) OnDControlMouseMove(&Document(), AObject, Shift, X, Y);
 }
 
 void TPqReportPmm::DoDControlMouseUp(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X,
                                      int Y) {
   if (AObject) AObject->MouseUp(Button, Shift, TPoint(X, Y));
-  if (OnDControlMouseUp) OnDControlMouseUp(&Document(), AObject, Button, Shift, X, Y);
-}
-
-void TPqReportPmm::DoBlockMouseEnter(TPqControl* AObject) {
-  if (OnBlockMouseEnter) OnBlockMouseEnter(&Document(), AObject);
-}
-
-void TPqReportPmm::DoContextPopup(const TPoint& MousePos, bool& Handled) {
-  if (OnContextPopup) OnContextPopup(&Document(), MousePos, Handled);
 }
 
 void TPqReportPmm::DoEditorModifyed(TPqBaseControl* AObject) {
-  if (!AObject) return;
-  QString value = FEditor->GetAsString();
-  bool defaultModif = true;
-  if (OnEditorModifyed) OnEditorModifyed(&Document(), AObject, value, defaultModif);
-  if (defaultModif) AObject->SetInnerText(value);
+  if (AObject) AObject->SetInnerText(FEditor->GetAsString());
 }
 
 // ---- hidden edit box and drop-down list ----
@@ -528,12 +469,10 @@ void TPqReportPmm::contextMenuEvent(QContextMenuEvent* Event) {
     // From the keyboard the menu opens at the client origin.
     pos = TPoint(0, 0);
   }
-  bool handled = false;
-  DoContextPopup(pos, handled);
   QMenu* menu = PopupMenu;
   // The command-state routine chose the menu that fits the selection; the main window owns it.
   if (QMenu* chosen = MainLink().ContextMenu(PopupMenuKind)) menu = chosen;
-  if (!handled && menu) menu->popup(mapToGlobal(QPoint(pos.X, pos.Y)));
+  if (menu) menu->popup(mapToGlobal(QPoint(pos.X, pos.Y)));
   Event->accept();
 }
 

@@ -156,22 +156,14 @@ public:
   // Carries the job's last change again: a release or a closed editor that made no change of its
   // own naming hands on the one made before it.
   void LinkLastChange();
-  bool DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor);
-  bool DoAcceptLink(TPqControl* ALink, TLinkPoint* Anchor1, TLinkPoint* Anchor2);
   // Lines never snap to an anchor while inserted.
   TLinkPoint* LinkPointAtPos(const TPoint& /*P*/) const { return nullptr; }
 
   // ---- event raisers ----
   void DoMouseWheel(TShiftState Shift, int WheelDelta, const TPoint& MousePos);
-  void DoInsertLink(TPqControl* ALine);
-  void DoDesignEvent(TDiagramEventType AType, int Info);
   void DoDControlClick(TPqControl* AObject);
-  void DoDControlDblClick(TPqControl* AObject);
-  void DoDControlMouseDown(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X, int Y);
   void DoDControlMouseMove(TPqControl* AObject, TShiftState Shift, int X, int Y);
   void DoDControlMouseUp(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void DoBlockMouseEnter(TPqControl* AObject);
-  void DoContextPopup(const TPoint& MousePos, bool& Handled);
   void DoEditorModifyed(TPqBaseControl* AObject);
 
   // ---- hidden edit box and drop-down list ----
@@ -382,23 +374,11 @@ public:
   int Unknown2 = 0;
 
   // ---- events ----
-  TDControlEvent OnSelectDControl, OnUnselectDControl, OnRemoveLink;
-  TDControlEvent OnDControlClick, OnDControlDblClick, OnBlockMouseEnter, OnBlockMouseLeave;
-  TDControlMouseEvent OnDControlMouseDown, OnDControlMouseUp;
-  TDControlMouseMoveEvent OnDControlMouseMove;
-  TSurfaceNotifyEvent OnSelectionChanged, OnSelectionChanging, OnAfterMove, OnBeforeMove;
-  TDiagramPosEvent OnMoving;
-  TDiagramDesignEvent OnDesignEvent;
-  TAcceptAnchorEvent OnAcceptAnchor;
-  TAcceptLinkEvent OnAcceptLink;
-  TPqEditorModifyedEvent OnEditorModifyed;
+  TSurfaceNotifyEvent OnSelectionChanged;
   TPqReportMouseWheelEvent OnMouseWheel;
-  TContextPopupEvent OnContextPopup;
-  TSurfaceMouseEvent OnMouseDown, OnMouseUp;
+  TSurfaceMouseEvent OnMouseDown;
   TSurfaceMouseMoveEvent OnMouseMove;
-  TKeyEvent OnKeyDown, OnKeyUp;
-  TKeyPressEvent OnKeyPress;
-  TSurfaceNotifyEvent OnDblClick;
+  TKeyEvent OnKeyDown;
   // A left button released over the surface after its press.
   TSurfaceNotifyEvent OnClick;
 

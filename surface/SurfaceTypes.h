@@ -55,35 +55,14 @@ enum TfrxDesignTool : Byte {
   dtFormat
 };
 
-enum TDiagramEventType : Byte {
-  etSelectionChanging,
-  etSelectionChanged,
-  etControlSelected,
-  etControlUnselected
-};
-
 // One entry per selected object, by selection index; sized to the selection when a move starts.
 using TControlMoveInfoArray = std::vector<TControlMoveInfo>;
 
 // The drag states a table is told while it is moved with the selection (TDragState).
 #include "tables/DragState.h"
 
-using TDControlMouseEvent = std::function<void(TObject* Sender, TPqControl* ADControl, TMouseButton Button,
-                                               TShiftState Shift, int X, int Y)>;
-using TDControlMouseMoveEvent =
-    std::function<void(TObject* Sender, TPqControl* ADControl, TShiftState Shift, int X, int Y)>;
-using TDiagramPosEvent = std::function<void(TObject* Sender, int X, int Y)>;
-using TDiagramDesignEvent = std::function<void(TObject* Sender, TDiagramEventType AEventType, int Info)>;
-using TLinkEvent = std::function<void(TObject* Sender, TPqControl* ALink)>;
-using TAcceptAnchorEvent =
-    std::function<void(TObject* Sender, TPqControl* ALink, TLinkPoint* AAnchor, bool& Accept)>;
-using TAcceptLinkEvent = std::function<void(TObject* Sender, TPqControl* ALink, TLinkPoint* Anchor1,
-                                            TLinkPoint* Anchor2, bool& Accept)>;
-using TPqEditorModifyedEvent =
-    std::function<void(TObject* Sender, TPqBaseControl* EditObj, QString& NewValue, bool& DefaultModif)>;
 using TPqReportMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, const TPoint& MousePos)>;
-using TContextPopupEvent = std::function<void(TObject* Sender, const TPoint& MousePos, bool& Handled)>;
 using TSurfaceNotifyEvent = std::function<void(TObject* Sender)>;
 using TSurfaceMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;

@@ -147,29 +147,6 @@ void TDrawGridCell::Paint(TCanvas& Canvas, const TRenderContext& Context) {
   const TRect C = PaintRect(Context);
   const int zoom = Zoom(*this, Context);
 
-  bool needFill = true;
-  switch (CellType) {
-  case pgctString:
-  case pgctNumber:
-  case pgctDate:
-  case pgctButton:
-  case pgctComboList:
-    needFill = Text.isEmpty() && !InnerText.isEmpty();
-    break;
-  case pgctImage:
-    needFill = !HasPicture();
-    break;
-  case pgctCheckBox:
-    needFill = false;
-    break;
-  case pgctStaticGrid:
-    needFill = StaticGrid.RecordCount() == 0;
-    break;
-  }
-  bool defaultDraw = true;
-  if (report) report->DoDrawFillData(this, psotDrawGridCell, needFill, defaultDraw);
-  if (!defaultDraw) return;
-
   const bool pushed = grid->FMouseIsDown && GetSelected() && grid->SelectedCells.Count() == 1;
   const bool textShown = !HasPicture() && CellType != pgctStaticGrid && HasText() &&
                          (Visible || showHidden) && !(output && !Visible);

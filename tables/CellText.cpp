@@ -201,11 +201,7 @@ TDrawGridCell::TTextLook TDrawGridCell::DisplayLook(const TRenderContext* Contex
     const int i = own.toInt(&ok);
     text = ok && i >= 0 && i < ComboList.Count() ? ComboList[i] : QString();
   }
-  if (grid && grid->Diagram) {
-    if (Context) grid->Diagram->ExpandMacro(text, *Context);
-    // The event is told which cell is drawn; the text it may change is the drawn one.
-    grid->Diagram->DoDrawString(const_cast<TDrawGridCell*>(this), psotDrawGridCell, text);
-  }
+  if (grid && grid->Diagram && Context) grid->Diagram->ExpandMacro(text, *Context);
   text = PrefixStr + text + PostfixStr;
   text.replace(u'\t', QStringLiteral("    "));
   return look;

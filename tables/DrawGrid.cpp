@@ -495,7 +495,6 @@ void TDrawGrid::SetSelected(bool Value) {
   if (Diagram) {
     if (Value) {
       Diagram->AddSelected(this);
-      if (TPqCustomReportPmm* report = GetReport()) report->DoSelectedObject(this, psotDrawGrid);
     } else {
       Diagram->DeleteSelected(this);
     }

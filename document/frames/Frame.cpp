@@ -975,13 +975,7 @@ TBlockDrawer TdCustomFrame::AimDrawer(const TRect& R, double AAngle, TCanvas* Ca
 }
 
 std::vector<TPoint> TdCustomFrame::SurroundPtsAt(const TRect& Place) {
-  std::vector<TPoint> pts;
-  if (TDocumentServices* report = GetDocument()) pts = report->DoGetSurroundRgn(this);
-  if (pts.size() < 3) return OutlineAt(Place);
-  const int dx = Place.Left - Left, dy = Place.Top - Top;
-  for (TPoint& p : pts)
-    p = TPoint(p.X + dx, p.Y + dy);
-  return pts;
+  return OutlineAt(Place);
 }
 
 bool TdCustomFrame::PointInControl(const TPoint& P) {

@@ -181,8 +181,7 @@ public:
 
   // ---- hit tests ----
   std::vector<TPoint> GetSurroundPts() { return SurroundPtsAt(GetBoundsRect()); }
-  // The outline the frame has standing at Place: the document's own answer for the frame, carried
-  // along to Place, or the kind's outline there.
+  // The outline the frame has standing at Place: its kind's outline there.
   std::vector<TPoint> SurroundPtsAt(const TRect& Place);
   bool PointInControl(const TPoint& P) override;
   bool PtInSubassembly(const TPoint& P) override;

@@ -408,11 +408,6 @@ void TdCustomFrame::Paint(TCanvas& Canvas, const TRenderContext& Context) {
                       TPqRectFun::IntersectRect(ZoomedRect(Context.Zoom), report->ClipRect);
   const bool output = !Context.IsScreen() && Visible;
   if (!inClip && !output) return;
-  // A box that has not been filled shows its own text; the fill stays the data's to make.
-  const bool needRepaint = Text.isEmpty() && !InnerText.isEmpty();
-  bool defaultDraw = true;
-  report->DoDrawFillData(this, psotLabel, needRepaint, defaultDraw);
-  if (!defaultDraw) return;
   PaintFrameBackground(Canvas);
   PaintFrameText(Canvas, Context);
   PaintFrameShape(Canvas, Context);
@@ -421,7 +416,6 @@ void TdCustomFrame::Paint(TCanvas& Canvas, const TRenderContext& Context) {
 QStringList TdCustomFrame::PlainTextLines(const TRenderContext& Context) {
   QString s = Text.isEmpty() ? InnerText : Text;
   if (TObjectPage* page = Page()) page->ExpandMacro(s, Context);
-  if (TDocumentServices* report = GetDocument()) report->DoDrawString(this, psotLabel, s);
   s.replace(QLatin1Char('\t'), QStringLiteral("    "));
   TStringList list;
   list.SetText(s);

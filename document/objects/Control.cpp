@@ -93,12 +93,10 @@ void TPqControl::SelectedStateChanged() {
 
 void TPqControl::LineAttached(TPqControl* Line, TLinkPoint* Point) {
   if (TLinkSide* side = LinkSide.Peek(); side && side->OnLinkAdded) side->OnLinkAdded(this, Line, Point);
-  if (TDocumentServices* report = GetDocument()) report->DoLinkAdded(this, Line, Point);
 }
 
 void TPqControl::LineDetached(TPqControl* Line, TLinkPoint* Point) {
   if (TLinkSide* side = LinkSide.Peek(); side && side->OnLinkRemoved) side->OnLinkRemoved(this, Line, Point);
-  if (TDocumentServices* report = GetDocument()) report->DoLinkRemoved(this, Line, Point);
 }
 
 void TPqControl::LinkPointMoved(TLinkPoint*) {

@@ -79,7 +79,6 @@ public:
   virtual bool IsEditingObject(const TPqControl* AObject) const = 0;
   // The surface's events, raised for the page's objects.
   virtual void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) = 0;
-  virtual void DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr) = 0;
 
   // The object whose record an undo step of this page restored last: its linked copies follow it.
   TPqControl* SelObj = nullptr;

@@ -313,7 +313,6 @@ TPqControl* TPqPage::GetBlocks(int Index) const {
 
 void TPqPage::AddBlock(TPqControl* AItem) {
   FBlocks.push_back(AItem);
-  if (TDocumentServices* report = GetDocument()) report->DoInsertBlock(AItem);
 }
 
 void TPqPage::RemoveBlock(TPqControl* AItem) {
@@ -348,7 +347,6 @@ void TPqPage::ObjectRemoved(TPqControl* AObject) {
   RemoveBlock(AObject);
   TDocumentServices* report = GetDocument();
   if (!report) return;
-  if (report->PreviousDControl == AObject) report->PreviousDControl = nullptr;
   report->DoRemoveDControl(this, AObject);
   if (!AObject->IsDestroying()) report->CheckObjectsExtent();
 }
@@ -480,25 +478,10 @@ void TPqPage::DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjTyp
   if (TDocumentServices* report = GetDocument()) report->DoButtonClick(ASelectedObj, AObjType);
 }
 
-void TPqPage::DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
-                             bool& ADefaultDraw) {
-  if (TDocumentServices* report = GetDocument())
-    report->DoDrawFillData(ADrawDataObj, AObjType, ANeedRepaint, ADefaultDraw);
-}
-
-void TPqPage::DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr) {
-  if (TDocumentServices* report = GetDocument()) report->DoDrawString(ADrawDataObj, AObjType, ADrawStr);
-}
-
-void TPqPage::DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
-  if (TDocumentServices* report = GetDocument()) report->DoSelectedObject(ASelectedObj, AObjType);
-}
-
 // ---- macros -------------------------------------------------------------------------------------
 
 void TPqPage::ExpandMacro(QString& AText, const TRenderContext& Context) const {
-  TDocumentServices* report = GetDocument();
-  if (!report || Context.IsScreen()) return;
+  if (!GetDocument() || Context.IsScreen()) return;
   if (AText.trimmed().isEmpty() || !AText.startsWith(QLatin1String("[&")) || !AText.endsWith(u']')) return;
   auto is = [&](const char* Name) { return AText.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0; };
   const QDateTime now = QDateTime::currentDateTime();
@@ -514,8 +497,6 @@ void TPqPage::ExpandMacro(QString& AText, const TRenderContext& Context) const {
     AText = QString::number(GetIndex());
   else if (is("[&PageCount]"))
     AText = QString::number(FOwner ? FOwner->Count() : 0);
-  else
-    report->DoMacroParse(AText);
 }
 
 // ---- undo snapshots -----------------------------------------------------------------------------

@@ -209,10 +209,6 @@ public:
   int GetComboListHeight() const override;
   // The surface's events, raised for the page's objects.
   void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) override;
-  void DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
-                      bool& ADefaultDraw);
-  void DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr) override;
-  void DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
 
   // An in-place editor of the surface is open (and the special-character menu follows it).
   bool EditingText() const override;

@@ -35,17 +35,12 @@ struct TStandIn : TPlainDataWindowHost {
   bool Removed = false;
 
   bool Wizarding() const override { return Wizard; }
-  void ActTool_NoneExecute() override {}
-  void ShowExplain(int, bool) override {}
   void PagesChange(int P) override { Shown.push_back(P); }
   int Window = 1200, Client = 1180, Surface = 600, Left = 100;
   int MainWindowWidth() const override { return Window; }
   int MainWindowClientWidth() const override { return Client; }
   int SurfaceWidth() const override { return Surface; }
   int LeftPanelWidth() const override { return Left; }
-  void CloseDataLinkPanel() override {}
-  void DisableDataLink() override {}
-  void FocusSurface() override {}
   bool TemplateLinked() const override { return Linked; }
   void RemoveDataLinkedObjects() override { Removed = true; }
   QStringList& SelRow() override { return Rows; }
@@ -56,7 +51,6 @@ struct TStandIn : TPlainDataWindowHost {
   int PageObjectCount(int P) const override { return Objects[static_cast<size_t>(P)]; }
   void DeletePage(int P) override { Objects.erase(Objects.begin() + P); }
   void RepaintSelectedPage() override { ++PageRepaints; }
-  void ResetNewFieldTop() override {}
   void ApplySheetSelection(int Kind) override { Applied.push_back(Kind); }
   QString OpenFileName(const QString&) override { return OpenAnswer; }
   QString SaveFileName(const QString&, int& Filter) override {

@@ -23,34 +23,12 @@
 namespace {
 
 struct TQuietHost : TPlainDataWindowHost {
-  QStringList Rows, Cols;
   int Repaints = 0, AddressBook = 0, Focused = 0;
-  bool Wizarding() const override { return false; }
-  void ActTool_NoneExecute() override {}
-  void ShowExplain(int, bool) override {}
-  void PagesChange(int) override {}
-  int MainWindowWidth() const override { return 1200; }
-  int MainWindowClientWidth() const override { return 1200; }
   int SurfaceWidth() const override { return 600; }
   int LeftPanelWidth() const override { return 100; }
-  void CloseDataLinkPanel() override {}
-  void DisableDataLink() override {}
   void FocusSurface() override { ++Focused; }
-  bool TemplateLinked() const override { return false; }
-  void RemoveDataLinkedObjects() override {}
-  QStringList& SelRow() override { return Rows; }
-  QStringList& SelCol() override { return Cols; }
-  int FromLabel() const override { return 1; }
-  int LabelsPerPage() const override { return 1; }
-  int PageCount() const override { return 1; }
-  int PageObjectCount(int) const override { return 0; }
-  void DeletePage(int) override {}
   void RepaintSelectedPage() override { ++Repaints; }
-  void ResetNewFieldTop() override {}
-  void ApplySheetSelection(int) override {}
   void ActEdit_DBExecute() override { ++AddressBook; }
-  QString OpenFileName(const QString&) override { return QString(); }
-  QString SaveFileName(const QString&, int&) override { return QString(); }
 };
 
 struct SheetCommands : ::testing::Test {

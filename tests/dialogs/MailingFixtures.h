@@ -41,6 +41,24 @@ inline QStringList MailingRecord(int R) {
           QStringLiteral("CN%1").arg(R * 7 + 100, 6, 10, QLatin1Char('0'))};
 }
 
+// The engine's host with no window around it: no help, no address book, no dialogs.
+struct TWindowlessHost : TMergeDataWindowHost {
+  using TMergeDataWindowHost::TMergeDataWindowHost;
+  bool Wizarding() const override { return false; }
+  void ActTool_NoneExecute() override {}
+  void ShowExplain(int, bool) override {}
+  int MainWindowWidth() const override { return 1200; }
+  int MainWindowClientWidth() const override { return 1200; }
+  int SurfaceWidth() const override { return 800; }
+  int LeftPanelWidth() const override { return 0; }
+  void FocusSurface() override {}
+  bool ShowMessageOption() const override { return false; }
+  void ActEdit_DBExecute() override {}
+  void SheetEdited() override {}
+  QString OpenFileName(const QString&) override { return QString(); }
+  QString SaveFileName(const QString&, int&) override { return QString(); }
+};
+
 struct TMailing {
   TTempProgramFolder Folder;
   TScriptedBoxes Boxes;
@@ -48,7 +66,7 @@ struct TMailing {
   TTestReport Report;
   TTestReport Template;
   TPqMergeEngine Engine{Report, Template};
-  TMergeDataWindowHost Host{Engine};
+  TWindowlessHost Host{Engine};
   std::unique_ptr<TfrxObjectInspector> Window;
   std::unique_ptr<TDBPanel> Panel;
 

@@ -175,7 +175,6 @@ TEST(PageRecord, MacrosExpandOnlyOutsideDesign) {
   for (int i = 0; i < 3; ++i)
     d.Report.GetPages()->Add(QStringLiteral("Page%1").arg(i + 1));
   TPqPage* third = d.Report.GetPages()->GetPage(2);
-  d.Report.OnMacroParse = [](TObject*, QString& m) { m = QStringLiteral("parsed ") + m; };
   struct Case {
     const char* In;
     QString Out;
@@ -186,7 +185,7 @@ TEST(PageRecord, MacrosExpandOnlyOutsideDesign) {
   for (const Case& c :
        {Case{"[&PageIndex]", QStringLiteral("2")}, Case{"[&pagename]", QStringLiteral("Page3")},
         Case{"[&PageCount]", QStringLiteral("3")}, Case{"[&Date]", today},
-        Case{"[&page]", QStringLiteral("parsed [&page]")}, Case{"[&Date] x", QStringLiteral("[&Date] x")},
+        Case{"[&page]", QStringLiteral("[&page]")}, Case{"[&Date] x", QStringLiteral("[&Date] x")},
         Case{"Date]", QStringLiteral("Date]")}}) {
     QString text = QString::fromUtf8(c.In);
     const QString before = dateText();

@@ -158,8 +158,8 @@ TEST(CellText, LinkedCellsShowTheSheetAtTheTablesRecordWithoutAnUndoStep) {
   EXPECT_EQ(p.Report.Store->EntryCount(), entries);
 }
 
-// A page's paint reads the sheet cells its tables show before it draws any: a cell takes its text
-// from what the paint is handed, in range or not, and the data is asked nothing once cells draw.
+// A page's paint reads the sheet cells its tables show before it draws any: the paint reads no more
+// than the read-ahead of the cells its tables name, and the cells are drawn with what it read.
 TEST(CellText, APageReadsTheSheetCellsOfItsTablesBeforeAnyIsDrawn) {
   class TCountingSheet : public TDataSheet {
   public:
@@ -177,28 +177,28 @@ TEST(CellText, APageReadsTheSheetCellsOfItsTablesBeforeAnyIsDrawn) {
   const QString refs[] = {QStringLiteral("(C,1)"), QStringLiteral("(B,0)"), QStringLiteral("(C,9)")};
   for (int i = 0; i < 3; ++i)
     g->GetCell(0, i)->InnerText = g->GetCell(0, i)->Text = refs[i];
-  // The text each cell is drawn with, and how often the data had been read by then.
-  std::vector<std::pair<QString, int>> drawn;
-  p.Report.OnDrawString = [&](TObject*, TObject*, TPqSelectedObjectType, QString& Text) {
-    drawn.emplace_back(Text, sheet.Read);
-  };
+  std::vector<std::pair<int, int>> named;
+  g->SheetCellsShown(named);
+  sheet.Read = 0;
+  TSheetCells::Read(sheet, named);
+  const int readAhead = sheet.Read;
+  ASSERT_GT(readAhead, 1);
+  TPlainDataWindow noSheet;
   for (const TRenderTarget target : {rtPreview, rtExport}) {
     SCOPED_TRACE(int(target));
-    drawn.clear();
+    auto render = [&](const TDataWindowLink& Data) {
+      TRenderContext c = TRenderContext::Picture(target, 100, 96, false, false);
+      c.Window = TRenderContext::TWindow::Of(p.Report);
+      c.Window.Data = &Data;
+      TBitmap bmp(320, 40);
+      p.Page->Render(bmp.Canvas(), c);
+      return bmp.Image().copy();
+    };
     sheet.Read = 0;
-    TRenderContext c = TRenderContext::Picture(target, 100, 96, false, false);
-    c.Window = TRenderContext::TWindow::Of(p.Report);
-    TBitmap bmp(320, 40);
-    p.Page->Render(bmp.Canvas(), c);
-    ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[0].first, QStringLiteral("r3c2"));
-    EXPECT_EQ(drawn[1].first, QStringLiteral("r2c1"));
-    EXPECT_EQ(drawn[2].first, QString());
-    EXPECT_GT(sheet.Read, 0);
-    for (const auto& d : drawn)
-      EXPECT_EQ(d.second, sheet.Read);
+    const QImage shown = render(sheet);
+    EXPECT_EQ(sheet.Read, readAhead);
+    EXPECT_NE(shown, render(noSheet));
   }
-  p.Report.OnDrawString = nullptr;
 }
 
 TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
