@@ -332,9 +332,6 @@ void TMainForm::drReportClick() {
   if (!FSurface.Widget->isAncestorOf(QApplication::focusWidget())) FSurface.Widget->setFocus();
   HideAlignPanel();
   SetVisible(TMainControl::DBPanel, false);
-  // The panel's command goes with the panel: left ticked, its next click only unticked it and the
-  // panel stayed away.
-  SetChecked(TMainControl::mnuDBProp, false);
   TPqPage* page = drReport->GetSelectedPage();
   if (!Pointing || !page || page->SelectedCount() != 1 ||
       !dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)))
