@@ -8,6 +8,7 @@
 #include "datawindow/DockSite.h"
 #include "document/ReportServices.h"
 #include "job/LabelJob.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "sheet/WorkbookFiles.h"
 #include <QAction>
@@ -340,6 +341,10 @@ void TfrxObjectInspector::LoadFile(const QString& AName) {
   cxSpreadBook->ExchangeBook(std::move(book));
   setWindowTitle(AName);
   KeepTicks(answers);
+  // New data under linked labels is a link of its own: steps undone before it were taken on the
+  // records that stood then, and replayed they would number or add sheets over others.
+  if (FHost.TemplateLinked())
+    if (TPqMergeEngine* engine = FHost.MergeEngine()) engine->EndRedoList();
   FHost.PagesChange(0);
   ReadRecentFile(AName);
   FHost.FocusSurface();

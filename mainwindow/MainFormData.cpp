@@ -178,8 +178,10 @@ void TMainForm::WireDataSide() {
   Action(TCommand::ActView_DBProp)->setCheckable(true);
   Action(TCommand::ActDB_Link)->setCheckable(true);
   ShowWindowCommands({TCommand::ActView_DBProp});
-  connect(Action(TCommand::ActView_DBProp), &QAction::triggered, this, [this](bool On) {
-    SetChecked(TMainControl::btnDBProp, On);
+  // A press on the label puts the panel away and leaves the command ticked: the command shows a
+  // panel that is away and puts away one that shows, whatever its tick says.
+  connect(Action(TCommand::ActView_DBProp), &QAction::triggered, this, [this] {
+    SetChecked(TMainControl::btnDBProp, !DBPanel || DBPanel->isHidden());
     btnDBPropClick();
   });
 

@@ -262,9 +262,7 @@ void TMainForm::FontColorClick() {
   if (!page || page->SelectedCount() == 0 || !FontColor) return;
   const TColor c = FontColor->Color();
   if (TDiagramMemo* memo = surface->InplaceMemoEditor(); memo && memo->isVisible()) {
-    QPalette p = memo->palette();
-    p.setColor(QPalette::Text, ToQColor(c));
-    memo->setPalette(p);
+    memo->SetTextColor(c);
     memo->setFocus();
     return;
   }

@@ -17,6 +17,7 @@
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/Gesture.h"
 #include "job/LabelJob.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
@@ -35,6 +36,8 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -142,6 +145,30 @@ TDiagramMemo::TDiagramMemo(TPqReportPmm* Diagram) : QPlainTextEdit(Diagram), FDi
   MakeTransparent(*this);
   setTabChangesFocus(false);
   hide();
+}
+
+void TDiagramMemo::SetTextColor(TColor Value) {
+  FTextColor = Value;
+  QPalette p = palette();
+  p.setColor(QPalette::Text,
+             Value == clWindowText || Value == clDefault ? QColor(Qt::black) : ToQColor(Value));
+  setPalette(p);
+}
+
+void TDiagramMemo::Opened() {
+  FOpenFont = font();
+  FOpenColor = FTextColor;
+}
+
+void TDiagramMemo::GiveChosenFormat(TFont& F, int Zoom) const {
+  const QFont now = font();
+  if (now.family() != FOpenFont.family()) F.Name = now.family();
+  if (now.pixelSize() != FOpenFont.pixelSize() && Zoom > 0) F.Height = -Round(now.pixelSize() * 100.0 / Zoom);
+  for (auto [on, was, style] : {std::tuple{now.bold(), FOpenFont.bold(), fsBold},
+                                {now.italic(), FOpenFont.italic(), fsItalic},
+                                {now.underline(), FOpenFont.underline(), fsUnderline}})
+    if (on != was) F.Style = TFontStyles(on ? F.Style | style : F.Style & ~style);
+  if (FTextColor != FOpenColor) F.Color = FTextColor;
 }
 
 void TDiagramMemo::keyPressEvent(QKeyEvent* Event) {
@@ -281,7 +308,10 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
   } else {
     text = TrimRightText(Cell->GetText());
   }
-  memo.setFont(EditorFont(*obj->Font, Document().GetViewScale()));
+  // The text shows as it is going to stand: in its cell's font, which the bar may have given it.
+  memo.setFont(EditorFont(Cell->GetFont(), Document().GetViewScale()));
+  memo.SetTextColor(Cell->GetFont().Color);
+  memo.Opened();
   memo.setGeometry(ClientToCanvas(Cell->GetDiagramRect()).toQRect());
   if (IsMarker(text)) text.clear();
   if (text.isEmpty()) {
@@ -505,11 +535,22 @@ void TPqReportPmm::CloseEditor(bool AUpdate) {
   memo.hide();
   FMemoInfo.Showing = false;
   if (AUpdate && visible && memo.FCell && obj && PageCanTakeText(obj)) {
-    TFont font = *obj->Font;
-    font.Height = -Round(memo.font().pixelSize() * 100.0 / Document().GetViewScale());
-    if (font.Height != obj->Font->Height) obj->ChangeFont(font);
     // What was typed is a person's edit and records as one.
     EndLoading(*Document().Store);
+    // The face, size, style and colour chosen on the bar while typing stay with the text: in the
+    // box's font and in a font its cell keeps of its own. Hidden, the editor showed them only.
+    TTextCell* cell = memo.FCell;
+    TFont font = *obj->Font, own = cell->GetFont();
+    memo.GiveChosenFormat(font, Document().GetViewScale());
+    memo.GiveChosenFormat(own, Document().GetViewScale());
+    std::optional<TGesture> gesture;
+    if (!(font == *obj->Font) || (!cell->GetDControlFont() && !(own == cell->GetFont()))) {
+      gesture.emplace(Document());
+      gesture->Update(*obj, TChange::Whole, [&] {
+        obj->ChangeFont(font);
+        if (!cell->GetDControlFont()) cell->SetFont(own);
+      });
+    }
     QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
     if (lines.size() > 1 && lines.front().trimmed().isEmpty()) lines.removeFirst();
     QString text = lines.join(QStringLiteral("\r\n"));

@@ -2,6 +2,8 @@
 // The editors laid over an object while its text is typed on the label: a transparent memo for
 // plain text cells and a transparent rich-text box for rich text. Both take the platform's input
 // method (Hangul composition shows in place); the surface opens, closes and reads them.
+#include "platform/Graphics.h"
+
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -18,12 +20,23 @@ public:
   QString FName;
   bool FIgnoreChar = false;
 
+  // The colour the text is typed in: its cell's, until the bar's colour button gives another.
+  void SetTextColor(TColor Value);
+  // The editor as it opens now: what changes from here on was chosen while typing.
+  void Opened();
+  // Gives F the face, size, style and colour chosen while typing; what was not touched stays F's.
+  void GiveChosenFormat(TFont& F, int Zoom) const;
+
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
   // The window's box menu, whose commands know the open editor.
   void contextMenuEvent(QContextMenuEvent* Event) override;
   // Tab moves between the object's text cells, not between widgets.
   bool focusNextPrevChild(bool) override { return false; }
+
+private:
+  TColor FTextColor = clWindowText, FOpenColor = clWindowText;
+  QFont FOpenFont;
 };
 
 class TDiagramRTF : public QTextEdit {

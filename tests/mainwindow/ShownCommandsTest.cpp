@@ -570,6 +570,19 @@ TEST_F(TShownCommands, ALinkEndsTheRedoList) {
   EXPECT_EQ(PageBox()->currentIndex(), 0);
   EXPECT_GT(LinkedOn(0), 0) << "the sheet shown holds its records";
   EXPECT_EQ(LinkedOn(2), 0) << "the sheet left dropped its records";
+
+  // New data opened over the linked labels is a link as well: the move undone above stays undone.
+  ASSERT_TRUE(Offered("ActEdit_Redo"));
+  ShowTabOf("btnOpenDB");
+  SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/addresses.lo.csv"))));
+  // Open new data over the linked labels, keep the ticked rows, keep the ticked columns.
+  Boxes.Answers = {IDYES, IDYES, IDYES};
+  Click("btnOpenDB");
+  SetModalHook([](QDialog&) { return int(mrCancel); });
+  EXPECT_TRUE(Boxes.Answers.empty()) << "the questions of new data over linked labels were not asked";
+  EXPECT_GT(LinkedOn(0), 0);
+  EXPECT_FALSE(Offered("ActEdit_Redo")) << "the second link left the undone move to be redone";
+  EXPECT_EQ(moved->Left, 40);
 }
 
 // What the window shows of the sheet and of the selection follows changes made without a click on

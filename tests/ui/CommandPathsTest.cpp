@@ -269,8 +269,9 @@ struct TSnapshot {
   int Tab = 0;
   // The sheet's size, which turns with its orientation.
   QString Sheet;
-  // The text in an open editor, its look and where its cursor stands.
+  // The text in an open editor, its look and where its cursor stands; its look alone.
   QString Editor;
+  QString EditorLook;
   // The window's language, and whether it is shown at all.
   int Language = 0;
   bool Visible = true;
@@ -403,11 +404,12 @@ struct TPathWalk : TCommandWindow {
       s.Sheet = QStringLiteral("%1x%2")
                     .arg(p->GetLabelSize()->GetPageWidth())
                     .arg(p->GetLabelSize()->GetPageHeight());
-    if (auto* memo = Surface->InplaceMemoEditor(); memo && memo->isVisible())
-      s.Editor = memo->toPlainText() + memo->font().toString() +
-                 QString::number(int(memo->document()->defaultTextOption().alignment())) +
-                 memo->palette().color(QPalette::Text).name() +
-                 QString::number(memo->textCursor().position());
+    if (auto* memo = Surface->InplaceMemoEditor(); memo && memo->isVisible()) {
+      s.EditorLook = memo->font().toString() +
+                     QString::number(int(memo->document()->defaultTextOption().alignment())) +
+                     memo->palette().color(QPalette::Text).name();
+      s.Editor = memo->toPlainText() + s.EditorLook + QString::number(memo->textCursor().position());
+    }
     if (auto* rtf = Surface->InplaceRTFEditor(); rtf && rtf->isVisible())
       s.Editor = rtf->toHtml() + QString::number(rtf->textCursor().position());
     // The data sheet: its book, its size, what it holds and what is selected in it.
@@ -563,12 +565,15 @@ struct TPathWalk : TCommandWindow {
 #define FORMAT_BUTTONS                                                                                       \
   "btnBold", "btnItalic", "btnUnderline", "btnTrans", "btnLock", "BtnRightRotate", "BtnLeftRotate"
 
-// Data linked as a person links it: a text file opened from the data tab, its question answered yes.
+// Data linked as a person links it: a text file opened from the data tab, its question answered yes;
+// over data linked before, also the questions to open new data and to keep the ticked rows and
+// columns.
 void LinkFromTheDataTab(TPathWalk& W) {
   const TModalHook walking = SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/addresses.lo.csv"))));
-  W.Boxes.Answers = {IDYES};
+  W.Boxes.Answers = {IDYES, IDYES, IDYES};
   W.Form->pgSelect->setCurrentIndex(1);
   QTest::mouseClick(W.Button("btnOpenDB"), Qt::LeftButton);
+  W.Boxes.Answers.clear();
   SetModalHook(walking);
   W.Form->pgSelect->setCurrentIndex(0);
   QApplication::processEvents();
@@ -956,9 +961,6 @@ const TNothingToDo NothingToDo[] = {
     // text takes that colour anyway. Its palette is walked instead.
 };
 
-// Faults the walk found that wait for a mend of their own: printed on every walk, not failed.
-const std::set<QString> Unmended = {"text being typed:FontColor's palette", "text box:ActView_DBProp"};
-
 const char* WhyNothing(const QString& State, const QString& Command) {
   for (const TNothingToDo& n : NothingToDo)
     if (Command == QLatin1String(n.Command) && (n.States.empty() || n.States.contains(State))) return n.Why;
@@ -1158,15 +1160,7 @@ private:
   // the expensive part of a walk, and it is the same dialog in every state.
   std::set<QString> FAnswered;
 
-  void Fault(const QString& Text) {
-    for (const QString& u : Unmended)
-      if (u.startsWith(FName + QLatin1Char(':')) &&
-          Text.startsWith(u.mid(FName.size() + 1) + QLatin1Char(' '))) {
-        std::cout << FName.toStdString() << ": not mended yet: " << Text.toStdString() << "\n";
-        return;
-      }
-    Faults.push_back((FName + QStringLiteral(": ") + Text).toStdString());
-  }
+  void Fault(const QString& Text) { Faults.push_back((FName + QStringLiteral(": ") + Text).toStdString()); }
 
   // Every window but the main one closed, and every menu.
   void CloseWindows() {
@@ -1250,7 +1244,8 @@ private:
 
   // The commands a person reaches in this state, the buttons that run none of the window's commands
   // (they act on the selection or set what the next text takes), and one colour of each colour
-  // button's palette other than the one it shows.
+  // button's palette that looks other than the one it shows (black is no new colour for a text in
+  // the window's text colour).
   std::vector<TItem> Items() const {
     std::vector<TItem> items;
     static const QRegularExpression barMenus(QStringLiteral("^ActGrid_L[GSW].+"));
@@ -1269,7 +1264,7 @@ private:
       items.push_back({name, nullptr, b});
       if (auto* colour = qobject_cast<TColorButton*>(b); colour && colour->menu())
         for (QAction* a : colour->menu()->actions())
-          if (const QColor c(a->text()); c.isValid() && FromQColor(c) != colour->Color()) {
+          if (const QColor c(a->text()); c.isValid() && c != ToQColor(colour->Color())) {
             items.push_back({name + QStringLiteral("'s palette"), a, nullptr});
             break;
           }
@@ -1372,13 +1367,31 @@ private:
              bool Ok) {
     const bool dialog = W->Dialogs > dialogs;
     if (dialog) W->Note(FName + QStringLiteral(" after ") + Item.Name + QStringLiteral(" was cancelled"));
+    if (const TSnapshot after = W->Take();
+        changed == QLatin1String("text being typed") && after.EditorLook != before.EditorLook) {
+      // A format the editor shows is seen on the text once typing ends, against the text ended
+      // without it; what the bar keeps of it for the next text, on the next text.
+      const bool forNext = after.NextText != before.NextText;
+      EndTyping();
+      const QString with = W->Take().Looks;
+      const TFont nextWith = forNext ? NextFont() : TFont();
+      Restore(Item, wasChecked);
+      EndTyping();
+      const QString without = W->Take().Looks;
+      const TFont nextWithout = forNext ? NextFont() : TFont();
+      if (with == without)
+        Fault(Item.Name + QStringLiteral(" is usable and the text typed does not keep it"));
+      if (forNext && SameLook(nextWith, nextWithout))
+        Fault(Item.Name + QStringLiteral(" is usable and the next text typed does not take it"));
+      Restore(Item, Checked(Item));
+      return;
+    }
     if (changed.isEmpty() && W->Take().NextText != before.NextText) {
       // What the bar keeps for the next text is seen on the next text, against one typed without it.
       const TFont next = NextFont();
       Restore(Item, wasChecked);
       const TFont plain = NextFont();
-      if (next.Name != plain.Name || next.GetSize() != plain.GetSize() || next.Style != plain.Style ||
-          next.Color != plain.Color)
+      if (!SameLook(next, plain))
         changed = QStringLiteral("next text");
       else
         Fault(Item.Name + QStringLiteral(" is usable and the next text typed does not take it"));
@@ -1479,20 +1492,32 @@ private:
     return TRect();
   }
 
+  static bool SameLook(const TFont& A, const TFont& B) {
+    return A.Name == B.Name && A.GetSize() == B.GetSize() && A.Style == B.Style && A.Color == B.Color;
+  }
+
+  // A text being typed ended as a person ends it: a click on the sheet beside it.
+  void EndTyping() {
+    if (!W->Take().Editing) return;
+    const TRect r = FreeSpot(160, 120);
+    if (r.Width() <= 0) {
+      Fault(QStringLiteral("no room on the sheet to click beside the text"));
+      return;
+    }
+    QTest::mouseClick(W->Surface, Qt::LeftButton, {}, OnSheet(*W, r.Left + 20, r.Bottom - 10));
+    QApplication::processEvents();
+  }
+
   // The font a new text box takes: the text tool, a box drawn on a free part of the sheet, a
-  // letter typed into it and a click beside it.
+  // letter typed into it and a click beside it. A text being typed is ended first.
   TFont NextFont() {
     TFont none;
     none.Name = QStringLiteral("(no new text)");
+    EndTyping();
     const TRect r = FreeSpot(160, 120);
     if (r.Width() <= 0) {
       Fault(QStringLiteral("no room on the sheet for a new text"));
       return none;
-    }
-    // A text being typed is ended first, with a click beside it.
-    if (W->Take().Editing) {
-      QTest::mouseClick(W->Surface, Qt::LeftButton, {}, OnSheet(*W, r.Left + 20, r.Bottom - 10));
-      QApplication::processEvents();
     }
     const int count = W->Page()->Count();
     QToolButton* tool = W->Button("btnLabel");
@@ -1525,6 +1550,11 @@ private:
       return;
     }
     bool opened = false, triggered = false, wasChecked = false;
+    // The picked item's trigger is heard only while this runs: its menu outlives the flag.
+    struct THeard {
+      QMetaObject::Connection Connection;
+      ~THeard() { QObject::disconnect(Connection); }
+    } heard;
     TItem picked;
     TSnapshot before;
     int dialogs = 0;
@@ -1550,7 +1580,7 @@ private:
       wasChecked = a->isChecked();
       before = W->Take();
       dialogs = W->Dialogs;
-      QObject::connect(a, &QAction::triggered, &M, [&triggered] { triggered = true; });
+      heard.Connection = QObject::connect(a, &QAction::triggered, &M, [&triggered] { triggered = true; });
       const QPoint item = M.actionGeometry(a).center();
       // The click lands once the menu's window stands under the pointer's place.
       QPointer<QMenu> menu(&M);
@@ -1651,6 +1681,7 @@ void RedoAfterALink(TPathWalk& W) {
   W.Form->ActEdit_UndoExecute();
   LinkFromTheDataTab(W);
   ASSERT_FALSE(W.Surface->Document().SelRow.empty()) << "nothing was linked";
+  EXPECT_FALSE(W.Surface->Document().Store->CanRedo()) << "the link left the undone run to be redone";
 }
 
 QString Cells(TDrawGrid* G) {
@@ -1816,6 +1847,9 @@ TEST(CommandPathsLinked, EveryOfferedCommandThatIsUsableDoesSomething) {
        [](TPathWalk& W) {
          LinkFromTheDataTab(W);
          ASSERT_FALSE(W.Surface->Document().SelRow.empty()) << "nothing was linked";
+         // A click on the sheet's corner sends the link panel away; its command brings it back.
+         W.ClickSheet(2, 2);
+         ASSERT_TRUE(W.Form->DBPanel && W.Form->DBPanel->isHidden());
        },
        0},
       {"second sheet by next",
