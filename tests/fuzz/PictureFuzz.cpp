@@ -1,5 +1,6 @@
 // Fuzzes the picture loaders (by their first bytes: bitmap, PNG, JPEG, icon, GIF, metafile, ZSoft, SGI) and
-// the picture block of the value stream: a picture loads, bounded in size, or is refused cleanly.
+// the picture block of the value stream: a picture loads, bounded in size, or is refused cleanly. A
+// megapixel budget keeps a drawing that declares a giant page from spending seconds on one input.
 #include "base/ValueStream.h"
 #include "platform/Jpeg.h"
 #include "platform/Pictures.h"
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const QByteArray bytes = FuzzBytes(Data, Size);
+  const TPixelBudget budget(1 << 20);
   QImage target(32, 32, QImage::Format_ARGB32_Premultiplied);
   try {
     std::unique_ptr<TGraphic> g = LoadGraphic(bytes);
