@@ -7,16 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-template <class T> T GetLE(TStream& S) {
-  unsigned char b[sizeof(T)];
-  S.ReadBuffer(b, sizeof(T));
-  return qFromLittleEndian<T>(b);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- writer
 
 TPqWriterStream::~TPqWriterStream() {
@@ -150,28 +140,17 @@ void TPqWriterStream::WriteImage(const TImage& AImg) {
 
 // ---------------------------------------------------------------- reader
 
-bool TPqReaderStream::ReadBoolean() {
-  return ReadByte() != 0;
-}
-
-Byte TPqReaderStream::ReadByte() {
-  Byte b;
-  FStream.ReadBuffer(&b, 1);
-  return b;
-}
-
-uint16_t TPqReaderStream::ReadWord() {
-  return GetLE<uint16_t>(FStream);
-}
-int32_t TPqReaderStream::ReadInteger() {
-  return GetLE<int32_t>(FStream);
-}
-int64_t TPqReaderStream::ReadInt64() {
-  return GetLE<int64_t>(FStream);
+TPqReaderStream::TPqReaderStream(TStream& AStream) : FStream(AStream), FAhead(&FNoneAhead) {
+  // No bytes, but somewhere: copying none of them from there is still a copy from memory.
+  static const char nowhere = 0;
+  FNoneAhead = {&nowhere, &nowhere};
+  // Taking the stored code units as they lie needs a little-endian machine.
+  if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+    if (auto* lends = dynamic_cast<TLendsReadAhead*>(&AStream)) FAhead = &lends->ReadAhead();
 }
 
 double TPqReaderStream::ReadFloat() {
-  const uint64_t bits = GetLE<uint64_t>(FStream);
+  const uint64_t bits = qFromLittleEndian(Take<uint64_t>());
   double d;
   std::memcpy(&d, &bits, 8);
   return d;
@@ -184,18 +163,35 @@ int64_t TPqReaderStream::ReadCount(int64_t Count) {
 }
 
 QString TPqReaderStream::ReadStringW(int32_t MaxChars) {
+  QString s;
+  ReadStringW(s, MaxChars);
+  return s;
+}
+
+void TPqReaderStream::ReadStringW(QString& Target, int32_t MaxChars) {
   const int32_t n = ReadInteger();
   if (n < 0 || n / 2 > MaxChars) throw EReadError(QString::fromLatin1(SReadError));
+  const qsizetype chars = n / 2;
+  if (n <= FAhead->Count()) {
+    // Compared where it lies: an equal text costs no copy at all.
+    const char* at = FAhead->Next;
+    FAhead->Next += n;
+    if (Target.size() == chars && std::memcmp(Target.constData(), at, size_t(chars) * 2) == 0) return;
+    QString s(chars, Qt::Uninitialized);
+    std::memcpy(s.data(), at, size_t(chars) * 2);
+    Target = std::move(s);
+    return;
+  }
   ReadCount(n);
   // The code units go straight into the text: a long text is held once, not twice.
-  QString s(n / 2, Qt::Uninitialized);
-  FStream.ReadBuffer(s.data(), int64_t(n / 2) * 2);
+  QString s(chars, Qt::Uninitialized);
+  FStream.ReadBuffer(s.data(), int64_t(chars) * 2);
   if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
     for (QChar& c : s)
       c = QChar(qFromLittleEndian(c.unicode()));
   // An odd byte count leaves a half code unit, which belongs to no character.
   if (n % 2) ReadByte();
-  return s;
+  if (s != Target) Target = std::move(s);
 }
 
 void TPqReaderStream::ReadStrList(TStrings& AResultStrList, int32_t MaxLineChars) {
@@ -211,8 +207,7 @@ void TPqReaderStream::ReadStrList(TStrings& AResultStrList, int32_t MaxLineChars
 void TPqReaderStream::ReadFont(TFont& AResultFont) {
   // A document names few faces: a name equal to the one the font has keeps sharing that text
   // rather than holding a copy of its own in every object.
-  QString name = ReadStringW(MaxNameChars);
-  if (name != AResultFont.Name) AResultFont.Name = std::move(name);
+  ReadStringW(AResultFont.Name, MaxNameChars);
   // Beyond the largest size a font dialog offers, a size is damage; it would only slow painting.
   AResultFont.SetSize(std::clamp(ReadInteger(), -MaxFontPoints, MaxFontPoints));
   AResultFont.Charset = Byte(ReadInteger() & 0xFF);

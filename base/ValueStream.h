@@ -6,6 +6,7 @@
 #include "platform/Jpeg.h"
 #include "platform/Pictures.h"
 
+#include <QtEndian>
 #include <cstring>
 
 // A buffered writer gathers the values in a block of its own and hands the stream whole blocks:
@@ -79,22 +80,46 @@ constexpr int32_t MaxNameChars = 1 << 12; // names, titles, font faces, list lin
 constexpr int32_t MaxListLines = 1 << 16; // lines of a text list
 constexpr int32_t MaxFontPoints = 1638;   // font sizes, in points
 
+// The bytes a stream holds in memory from its position on. A reader takes a value from there by
+// moving Next past it, which moves the stream's position with it: a document is hundreds of
+// thousands of small values, and a call through the stream for each costs more than the value.
+struct TReadAhead {
+  const char* Next = nullptr;
+  const char* End = nullptr;
+  int64_t Count() const { return End - Next; }
+};
+
+// A stream that lends its readers the bytes ahead of its position; it keeps Next and End true
+// whatever else is done with it (reads, seeks), and its position is where Next points.
+class TLendsReadAhead {
+public:
+  virtual TReadAhead& ReadAhead() = 0;
+
+protected:
+  ~TLendsReadAhead() = default;
+};
+
 // Every read delivers its value complete or raises EReadError ("Stream read error"); counts are
 // checked against what the stream still holds, and against the field's limit, before anything is
 // allocated.
 class TPqReaderStream {
 public:
-  explicit TPqReaderStream(TStream& AStream) : FStream(AStream) {}
+  explicit TPqReaderStream(TStream& AStream);
+  TPqReaderStream(const TPqReaderStream&) = delete;
+  TPqReaderStream& operator=(const TPqReaderStream&) = delete;
   TStream& Stream() const { return FStream; }
 
-  bool ReadBoolean();
-  Byte ReadByte();
-  uint16_t ReadWord();
-  int32_t ReadInteger();
-  int64_t ReadInt64();
+  bool ReadBoolean() { return ReadByte() != 0; }
+  Byte ReadByte() { return Take<Byte>(); }
+  uint16_t ReadWord() { return qFromLittleEndian(Take<uint16_t>()); }
+  int32_t ReadInteger() { return qFromLittleEndian(Take<int32_t>()); }
+  int64_t ReadInt64() { return qFromLittleEndian(Take<int64_t>()); }
   double ReadFloat();
   QString ReadString(int32_t MaxChars = MaxTextChars) { return ReadStringW(MaxChars); }
   QString ReadStringW(int32_t MaxChars = MaxTextChars);
+  // Reads a text into Target, which keeps the text it shares with others when the stored one is
+  // equal to it: names of fonts and object kinds repeat through a whole document.
+  void ReadStringW(QString& Target, int32_t MaxChars = MaxTextChars);
   // Clears the list, then adds the lines in order (at most MaxListLines of MaxNameChars each
   // unless the caller allows longer ones).
   void ReadStrList(TStrings& AResultStrList, int32_t MaxLineChars = MaxNameChars);
@@ -108,17 +133,30 @@ public:
   void ReadImage(TBitmap& AResultImg);
   // A block that cannot be loaded leaves the image as it was; an empty block too.
   void ReadImage(TImage& AResultImg);
-  void ReadBuffer(void* ABuffer, int64_t ACount) { FStream.ReadBuffer(ABuffer, ACount); }
+  void ReadBuffer(void* ABuffer, int64_t ACount) {
+    if (ACount >= 0 && ACount <= FAhead->Count()) {
+      std::memcpy(ABuffer, FAhead->Next, size_t(ACount));
+      FAhead->Next += ACount;
+    } else {
+      FStream.ReadBuffer(ABuffer, ACount);
+    }
+  }
   template <class T> T ReadRecord() {
     static_assert(std::is_trivially_copyable_v<T>);
-    T r;
-    FStream.ReadBuffer(&r, sizeof(T));
-    return r;
+    return Take<T>();
   }
   template <class T> void ReadRecord(T& ARecord) { ARecord = ReadRecord<T>(); }
 
 private:
+  template <class T> T Take() {
+    T v;
+    ReadBuffer(&v, sizeof(T));
+    return v;
+  }
   QByteArray ReadBlock();
   int64_t ReadCount(int64_t Count);
   TStream& FStream;
+  // The stream's bytes ahead, or none of a stream that does not lend them.
+  TReadAhead FNoneAhead;
+  TReadAhead* FAhead;
 };

@@ -251,10 +251,18 @@ public:
     std::memcpy(s.data(), at, size_t(n / 2) * 2);
     return s;
   }
+  // Reads a text into Target, compared where it lies first: an equal text is not copied.
+  void StringInto(QString& Target) {
+    const int32_t n = Get<int32_t>();
+    if (n < 0) throw std::runtime_error("negative length");
+    const char* at = Skip(n);
+    if (Target.size() == n / 2 && std::memcmp(Target.constData(), at, size_t(n / 2) * 2) == 0) return;
+    Target = QString(n / 2, Qt::Uninitialized);
+    std::memcpy(Target.data(), at, size_t(n / 2) * 2);
+  }
   void Font(TPlainFont& F) {
     // Fonts of a document repeat: an equal name shares the text it had.
-    QString name = String();
-    if (name != F.Name) F.Name = std::move(name);
+    StringInto(F.Name);
     F.Size = Get<int32_t>();
     F.Charset = Get<int32_t>();
     F.Color = Get<int32_t>();
@@ -354,8 +362,11 @@ void ReadPlainPage(TPlainReader& R, TPlainPage& P, TPlainFont& LastFont) {
   for (int32_t i = 0; i < lines; ++i)
     P.Stock.push_back(R.String());
   P.Frames.resize(size_t(std::max(objects, 0)));
+  static const QString frameKind = QStringLiteral("TdCustomFrame");
+  QString kind = frameKind;
   for (TPlainFrame& f : P.Frames) {
-    if (R.String() != u"TdCustomFrame") throw std::runtime_error("not a frame");
+    R.StringInto(kind);
+    if (kind != frameKind) throw std::runtime_error("not a frame");
     ReadPlainFrame(R, f, LastFont);
   }
 }
@@ -428,10 +439,17 @@ double Median(std::vector<double> V) {
   return V.empty() ? 0 : (V.size() % 2 ? V[V.size() / 2] : (V[V.size() / 2 - 1] + V[V.size() / 2]) / 2);
 }
 
-double OpenRatio = 0, OpenProgramS = 0, OpenFloorS = 0;
+double OpenRatio = 0, OpenProgramS = 0, OpenFloorS = 0, OpenCpuRatio = 0;
 
-// The open and its floor, alternating; the ratio is of the medians. Before any time counts, the
-// floor's records are compared with the objects the open made.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The open and its floor, the side that goes first changing every round so that neither always
+// meets the heap the other has just freed; the ratio is of the medians. Before any time counts,
+// the floor's records are compared with the objects the open made.
 void BM_OpenAgainstFloor(benchmark::State& state) {
   TFixture& fx = Fixture();
   {
@@ -450,30 +468,45 @@ void BM_OpenAgainstFloor(benchmark::State& state) {
       return;
     }
   }
-  std::vector<double> open, floor;
-  for (auto _ : state) {
+  // Processor time as well: on a shared machine the wall clock also counts the waits for a core.
+  std::vector<double> open, floor, openCpu, floorCpu;
+  auto openProgram = [&] {
+    TPqCustomReportPmm target;
+    const auto t0 = Clock::now();
+    const double c0 = ThreadSeconds();
     {
-      TPqCustomReportPmm target;
-      const auto t0 = Clock::now();
-      {
-        TMemoryStream in(fx.Container);
-        LoadDocumentFromStream(target, in);
-      }
-      open.push_back(Seconds(t0, Clock::now()));
+      TMemoryStream in(fx.Container);
+      LoadDocumentFromStream(target, in);
     }
-    const auto t1 = Clock::now();
-    {
-      const TPlainDocument d = OpenFloor(fx.Container);
-      benchmark::DoNotOptimize(d.Pages.data());
-      floor.push_back(Seconds(t1, Clock::now()));
+    openCpu.push_back(ThreadSeconds() - c0);
+    open.push_back(Seconds(t0, Clock::now()));
+  };
+  auto openFloor = [&] {
+    const auto t0 = Clock::now();
+    const double c0 = ThreadSeconds();
+    const TPlainDocument d = OpenFloor(fx.Container);
+    benchmark::DoNotOptimize(d.Pages.data());
+    floorCpu.push_back(ThreadSeconds() - c0);
+    floor.push_back(Seconds(t0, Clock::now()));
+  };
+  int round = 0;
+  for (auto _ : state) {
+    if (round++ % 2 == 0) {
+      openProgram();
+      openFloor();
+    } else {
+      openFloor();
+      openProgram();
     }
   }
   OpenProgramS = Median(open);
   OpenFloorS = Median(floor);
   OpenRatio = OpenProgramS / OpenFloorS;
+  OpenCpuRatio = Median(openCpu) / Median(floorCpu);
   state.counters["open_s"] = OpenProgramS;
   state.counters["floor_s"] = OpenFloorS;
   state.counters["open_ratio"] = OpenRatio;
+  state.counters["cpu_ratio"] = OpenCpuRatio;
 }
 
 // ---- peak memory of an open, each side in a process of its own -----------------------------------
@@ -608,8 +641,12 @@ void BM_OpenPeakFreshProcess(benchmark::State& state) {
     QByteArray Digest;
   } sides[2];
   bool agree = true;
+  int round = 0;
   for (auto _ : state) {
-    for (int side = 0; side < 2; ++side) {
+    // The side that starts changes every round, so that neither always meets the other's trail.
+    const int first = round++ % 2;
+    for (int turn = 0; turn < 2; ++turn) {
+      const int side = (first + turn) % 2;
       QProcess p;
       p.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--open-peak"), side == 0 ? QStringLiteral("program") : QStringLiteral("floor"),
@@ -1029,7 +1066,7 @@ void BM_FrameMemory(benchmark::State& state) {
 
 BENCHMARK(BM_FrameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(7);
-BENCHMARK(BM_OpenAgainstFloor)->Unit(benchmark::kSecond)->Iterations(9);
+BENCHMARK(BM_OpenAgainstFloor)->Unit(benchmark::kSecond)->Iterations(15);
 BENCHMARK(BM_OpenPeakFreshProcess)->Unit(benchmark::kSecond)->Iterations(5);
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintPageFrames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -1048,8 +1085,9 @@ int main(int argc, char** argv) {
                 RepeatPaint.Wall, RepeatPaint.Cpu, RepeatPaint.ProgramMs, RepeatPaint.FloorMs,
                 RepeatPaint.Summed);
   if (OpenRatio > 0)
-    std::printf("open / floor (inflate and plain records), alternating, medians: %.3f (%.3f s / %.3f s)\n",
-                OpenRatio, OpenProgramS, OpenFloorS);
+    std::printf("open / floor (inflate and plain records), alternating, medians: %.3f (%.3f s / %.3f s), "
+                "cpu %.3f\n",
+                OpenRatio, OpenProgramS, OpenFloorS, OpenCpuRatio);
   if (PeakRatio > 0)
     std::printf("open's peak memory, each side in a fresh process, medians: program %.1f MB, floor %.1f MB, "
                 "ratio %.3f; growth over the process's start %.3f; program's growth / plain bytes %.3f\n",

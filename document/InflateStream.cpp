@@ -40,17 +40,25 @@ TInflateStream::TInflateStream(TStream& Source) : FState(std::make_unique<TState
     throw EZDecompressionError(QString::fromLatin1(zError(Z_STREAM_ERROR)));
   FState->Open = true;
   FState->Memory = dynamic_cast<TMemoryStream*>(&Source);
+  FOut = FState->Out.get();
+  FAhead = {FOut, FOut};
 }
 
 TInflateStream::~TInflateStream() {
   if (FState->Open) inflateEnd(&FState->Z);
 }
 
-void TInflateStream::Produce() {
+void TInflateStream::SetPos(int64_t Pos) {
+  const int64_t inWindow = std::min(Pos, FEnd);
+  FAhead = {FOut + (inWindow - FStart), FOut + (FEnd - FStart)};
+  FBeyond = Pos - inWindow;
+}
+
+void TInflateStream::Produce(int64_t Pos) {
   TState& s = *FState;
   if (FEnd - FStart == Window) {
     // Keep what lies behind the position up to the history, and what lies ahead of it.
-    const int64_t keepFrom = std::max(FStart, std::min(FPos, FEnd) - History);
+    const int64_t keepFrom = std::max(FStart, std::min(Pos, FEnd) - History);
     std::memmove(s.Out.get(), s.Out.get() + (keepFrom - FStart), size_t(FEnd - keepFrom));
     FStart = keepFrom;
   }
@@ -87,15 +95,22 @@ void TInflateStream::Produce() {
 int64_t TInflateStream::Read(void* Buffer, int64_t Count) {
   auto* to = static_cast<char*>(Buffer);
   int64_t done = 0;
-  while (done < Count && FPos < FSize) {
-    if (FPos >= FEnd) {
-      Produce();
+  int64_t pos = Pos();
+  // Whatever ends the read, the lent bytes start at the position again.
+  struct TKeep {
+    TInflateStream& S;
+    int64_t& Pos;
+    ~TKeep() { S.SetPos(Pos); }
+  } keep{*this, pos};
+  while (done < Count && pos < FSize) {
+    if (pos >= FEnd) {
+      Produce(pos);
       continue;
     }
-    const int64_t n = std::min(Count - done, FEnd - FPos);
-    std::memcpy(to + done, FState->Out.get() + (FPos - FStart), size_t(n));
+    const int64_t n = std::min(Count - done, FEnd - pos);
+    std::memcpy(to + done, FOut + (pos - FStart), size_t(n));
     done += n;
-    FPos += n;
+    pos += n;
   }
   return done;
 }
@@ -109,10 +124,10 @@ void TInflateStream::SetSize(int64_t) {
 }
 
 int64_t TInflateStream::Seek(int64_t Offset, TSeekOrigin Origin) {
-  const int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPos : FSize;
+  const int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? Pos() : FSize;
   const int64_t to = std::max<int64_t>(0, base + Offset);
   // What was slid out of the window cannot be had again without inflating from the start.
   if (to < FStart) ReadError();
-  FPos = to;
-  return FPos;
+  SetPos(to);
+  return to;
 }

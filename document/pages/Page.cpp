@@ -634,13 +634,17 @@ void TPqPage::ReadData(TPqReaderStream& AReader) {
   ReadObjects(AReader, count);
 }
 
-TPqControl* ReadObjectRecord(TPqReaderStream& Reader, TPqPage& Page,
-                             const std::function<QString()>& TableName) {
-  const QString kind = Reader.ReadStringW(MaxNameChars);
+namespace {
+
+// Kind holds the kind read last: the objects of a page are mostly of one kind, whose name then
+// costs no copy of its own.
+TPqControl* ReadRecordOfKind(TPqReaderStream& Reader, TPqPage& Page,
+                             const std::function<QString()>& TableName, QString& Kind) {
+  Reader.ReadStringW(Kind, MaxNameChars);
   std::unique_ptr<TPqControl> made;
   {
     TOnlyNameReadScope reading;
-    made = CreateDControlForRecord(kind, &Page);
+    made = CreateDControlForRecord(Kind, &Page);
   }
   TPqControl* o = made.get();
   Page.AddObject(made.release());
@@ -661,6 +665,14 @@ TPqControl* ReadObjectRecord(TPqReaderStream& Reader, TPqPage& Page,
   return o;
 }
 
+} // namespace
+
+TPqControl* ReadObjectRecord(TPqReaderStream& Reader, TPqPage& Page,
+                             const std::function<QString()>& TableName) {
+  QString kind;
+  return ReadRecordOfKind(Reader, Page, TableName, kind);
+}
+
 void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   TDocumentServices* report = GetDocument();
   Clear();
@@ -670,8 +682,9 @@ void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   // The count is checked against what the record can hold.
   FCompList.reserve(size_t(std::max(ACount, 0)));
   FPlace.reserve(size_t(std::max(ACount, 0)));
+  QString kind;
   for (int i = 0; i < ACount; ++i) {
-    ReadObjectRecord(AReader, *this);
+    ReadRecordOfKind(AReader, *this, {}, kind);
     StepProgress(report);
   }
   RemoveDuplicateDataFields();

@@ -1,5 +1,6 @@
 #include "document/InflateStream.h"
 #include "base/PqZlib.h"
+#include "base/ValueStream.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,41 @@ TEST(InflateStream, SeeksBackWithinItsHistoryOnly) {
   // The start of the document has long left the window.
   EXPECT_THROW(s.SetPosition(0), EReadError);
   EXPECT_THROW(s.WriteBuffer(c, 1), EWriteError);
+}
+
+// A reader takes small values straight from the window: values and texts that straddle the
+// window's edges, peeks back at what was just read and counts checked against what is left must
+// all see the bytes and the position a byte-by-byte read would.
+TEST(InflateStream, ReaderTakesValuesAcrossTheWindowsEdgesAndPeeksBack) {
+  TMemoryStream plain;
+  {
+    TPqWriterStream w(plain, true);
+    for (int i = 0; i < 30000; ++i) {
+      w.WriteInteger(i);
+      w.WriteStringW(QString(i % 41, QChar(u'가' + i % 7)));
+      w.WriteByte(Byte(i));
+    }
+  }
+  ASSERT_GT(plain.GetSize(), 3 * TInflateStream::Window);
+  TMemoryStream packed(Container(plain.Bytes()));
+  TInflateStream s(packed);
+  TPqReaderStream r(s);
+  QString text;
+  for (int i = 0; i < 30000; ++i) {
+    const int64_t at = s.GetPosition();
+    if (i % 5 == 0) {
+      // A peek at the next value, as a record reader does before it decides.
+      ASSERT_EQ(r.ReadInteger(), i);
+      s.SetPosition(at);
+    }
+    ASSERT_EQ(r.ReadInteger(), i);
+    r.ReadStringW(text);
+    ASSERT_EQ(text, QString(i % 41, QChar(u'가' + i % 7))) << i;
+    ASSERT_EQ(r.ReadByte(), Byte(i));
+    ASSERT_EQ(s.GetPosition(), at + 4 + 4 + 2 * (i % 41) + 1);
+    ASSERT_EQ(s.Remaining(), plain.GetSize() - s.GetPosition());
+  }
+  EXPECT_THROW(r.ReadByte(), EReadError);
 }
 
 TEST(InflateStream, DamagedContainersRaiseInsteadOfGivingBytes) {
