@@ -10,6 +10,7 @@
 #include "document/EditScope.h"
 #include "document/JobLink.h"
 #include "job/LinkedCopies.h"
+#include "job/Sheets.h"
 #include "platform/Classes.h"
 #include "platform/Types.h"
 #include "sheet/MergeSource.h"
@@ -29,11 +30,13 @@ class TPqCustomReportPmm;
 class TPqControl;
 class TPqPage;
 class TdCustomFrame;
+struct TLabelNumbering;
 struct TWizardRunExtras;
+class TPqStoreMgr;
 
 // What moving the sheets' objects onto a new stock asks of the layers above the job, which repeat
-// an object over labels and number labels. The window hands in its own; a window-less caller one
-// over its own surface and merge engine.
+// an object over labels, lay sheets for the merge data and show long work. The window hands in its
+// own; a window-less caller one over its own surface and merge engine.
 class TStockRelayout {
 public:
   virtual ~TStockRelayout() = default;
@@ -43,8 +46,8 @@ public:
   // Object, whose own place is its place inside a label, copied to labels FromLabel..EndLabel of
   // the sheets as linked copies, with no copy on the template; false when nothing was copied.
   virtual bool CopyToLabels(TPqControl& Object, int FromLabel, int EndLabel) = 0;
-  // The labels numbered again from the template's numbered box Box, which stays their master.
-  virtual void Number(TdCustomFrame& Box) = 0;
+  // How far adding the sheets a numbered run needs has come; false stops the adding.
+  virtual bool SheetsProgress(int Done, int Total) = 0;
   // Sheets enough for the ticked rows of the merge data, the template's linked boxes as they are.
   virtual void AddRecordSheets() = 0;
 };
@@ -149,6 +152,26 @@ public:
   // redone steps look for them. The first label of data merge goes back to where the run found
   // it or forward to where the run left it.
   void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
+
+  // ---- numbering ----
+  // Numbers labels by AFrame's own numbering (its range, step, head, tail and start label; text,
+  // padded when SerialNumEqal, or barcodes of its symbology): a numbered copy of AFrame in every
+  // label from the start label on, sheet after sheet, sheets added as needed, each copy an entry of
+  // the one undo step, and a master of them on the template, all under one new link name. AFrame's
+  // own place is its place inside a label. KeepMaster: AFrame is the template's master already and
+  // no other is made. False, with a message and nothing made, for a step of 0, a range that gives no
+  // number or a stock without labels.
+  bool NumberLabels(TdCustomFrame& AFrame, bool KeepMaster, const TSheetsProgress& Progress = {});
+  // The person's numbering Numbering carried out on Box, a box of the shown sheet lying in the
+  // label whose corner is Label: the boxes the run replaces go (Box and, by its link name, its
+  // copies on every sheet and its masters on the template), Box takes the numbering and its place
+  // inside its label and becomes the numbered copies and their master (a barcode run: square
+  // two-dimensional symbols and a plain 9-point font). With Record the run is one undo step: an
+  // entry for each box it replaced (but a box Drawn for the run, which was never recorded) and one
+  // for each copy; its undo takes down the master and the sheets it added, its redo puts them back.
+  // The first entry of that step; nullptr when nothing was recorded.
+  TPqStoreMgr* NumberRun(TdCustomFrame& Box, const TLabelNumbering& Numbering, bool Drawn, TPointX Label,
+                         bool Record, const TSheetsProgress& Progress = {});
 
   // ---- the label stock ----
   // Every sheet of the shown document is cut to Stock, on a white sheet, with the stock's label

@@ -149,8 +149,8 @@ void TMainForm::ActFile_ResizeExecute() {
 
 namespace {
 
-// The window's surface repeats the objects over the new stock's labels and its merge engine
-// numbers them.
+// The window's surface repeats the objects over the new stock's labels; its merge engine lays the
+// sheets for the merge data and shows how adding sheets goes.
 class TWindowRelayout : public TStockRelayout {
 public:
   TWindowRelayout(TMainForm& Form, TPqReportPmm& Report)
@@ -161,14 +161,8 @@ public:
   bool CopyToLabels(TPqControl& Object, int FromLabel, int EndLabel) override {
     return FCopies.CopyToLabels(&Object, TLabelRange{FromLabel, EndLabel}, 0);
   }
-  void Number(TdCustomFrame& Box) override {
-    if (!FEngine) return;
-    FEngine->PaperResize = true;
-    if (Box.IsSerialNum)
-      FEngine->AcceptSerial(true, Box, Box.SerialNumEqal ? 1 : 0);
-    else
-      FEngine->AcceptSerial(false, Box, int(Box.Barcode->GetBarCodeType()));
-    FEngine->PaperResize = false;
+  bool SheetsProgress(int Done, int Total) override {
+    return !FEngine || FEngine->SheetsProgress(Done, Total);
   }
   void AddRecordSheets() override {
     if (FEngine) FEngine->ConnectDB(true);
