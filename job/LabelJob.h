@@ -12,9 +12,11 @@
 #include "job/LinkedCopies.h"
 #include "job/Sheets.h"
 #include "platform/Classes.h"
+#include "platform/Graphics.h"
 #include "platform/Types.h"
 #include "sheet/MergeSource.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,6 +32,8 @@ class TPqCustomReportPmm;
 class TPqControl;
 class TPqPage;
 class TdCustomFrame;
+class TGesture;
+class TPicture;
 struct TLabelNumbering;
 struct TWizardRunExtras;
 class TPqStoreMgr;
@@ -50,6 +54,19 @@ public:
   virtual bool SheetsProgress(int Done, int Total) = 0;
   // Sheets enough for the ticked rows of the merge data, the template's linked boxes as they are.
   virtual void AddRecordSheets() = 0;
+};
+
+// The look of a drop shadow, as the shadow panel sets it.
+struct TShadowLook {
+  int Alpha = 70, Blur = 80, OffsetX = 2, OffsetY = 2;
+  TColor Color = 0x808080;
+};
+// One value of a words' drop shadow.
+enum class TShadowValue { Alpha, Blur, OffsetX, OffsetY };
+// The 3D sides of a box's words: their angle, depth and the colours they run from and to.
+struct TSidesLook {
+  int Angle = 45, Width = 10;
+  TColor Begin = 0x808080, End = 0xFFFFFF;
 };
 
 class TLabelJob : public TJobLink {
@@ -153,6 +170,43 @@ public:
   // it or forward to where the run left it.
   void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
 
+  // ---- pictures ----
+  // Each command below acts on Objects, boxes and tables of the shown sheet, as one undo step.
+  // The pictures of the boxes (a box with words loses its words' picture) and of the tables'
+  // selected cells go.
+  void TakePictures(const std::vector<TPqControl*>& Objects);
+  // Picture goes into the tables' selected cells and into the boxes, as their picture or, OnText,
+  // as their words' picture.
+  void PutPicture(const TPicture& Picture, const std::vector<TPqControl*>& Objects, bool OnText);
+  // A scanned picture: Whole goes into the tables' selected cells, Fitted, the scan fitted to a
+  // label, into the boxes, whose outline is hidden.
+  void PutScan(const TPicture& Whole, const TPicture& Fitted, const std::vector<TPqControl*>& Objects);
+  // Box, just drawn for a picture and not yet recorded, takes Picture at Size (a box with words
+  // takes it as its words' picture and keeps its size), its corner on the corner of the label
+  // holding it when ToLabel: one undo step, which makes the box.
+  void PlacePictureBox(TdCustomFrame& Box, const TPicture& Picture, QSize Size, bool ToLabel);
+
+  // ---- effects of the selected boxes ----
+  // Each command below acts on the selected boxes of the shown sheet's selected page, as one undo
+  // step, carrying each box's change to its linked copies.
+  // The drop shadow of the words (OnWords) or of the box switched on or off; whether the last box's
+  // is on now.
+  bool ToggleShadow(bool OnWords);
+  // The shadow follows a moving slider: the words' shadow takes the whole Look, a box's shadow its
+  // offsets (and the alpha of a picture's); nothing of the words' is recorded, the release is.
+  void MoveShadow(const TShadowLook& Look, bool OnWords);
+  // A slider of the words' shadow let go at Value, having started at Old.
+  void SetShadowValue(TShadowValue Which, int Old, int Value);
+  // The colour of the words' shadow, or of the box's shadow where it is shown.
+  void SetShadowColor(TColor Color, bool OnWords);
+  // The words' 3D sides shown (On) with Look, or hidden; whether the last box shows them now.
+  bool ToggleSides(bool On, const TSidesLook& Look);
+  // The sides follow a moving slider, shown, recording nothing.
+  void MoveSides(const TSidesLook& Look);
+  // A slider of the sides let go at Value, having started at Old: the angle (Angle) or the depth.
+  void SetSidesValue(bool Angle, int Old, int Value);
+  void SetSidesColors(TColor Begin, TColor End);
+
   // ---- numbering ----
   // Numbers labels by AFrame's own numbering (its range, step, head, tail and start label; text,
   // padded when SerialNumEqal, or barcodes of its symbology): a numbered copy of AFrame in every
@@ -188,6 +242,8 @@ public:
   void ChangeStock(const std::shared_ptr<TIndexLabelSize>& Stock, TStockRelayout* Relayout);
 
 private:
+  // Edit for each selected box of the shown sheet, with its place in the selection, in one gesture.
+  void ForEachSelectedBox(const std::function<void(TGesture&, TdCustomFrame&, int)>& Edit);
   void MoveObjectsToTemplate(TStockRelayout& Relayout);
   void RebuildFromTemplate(TStockRelayout& Relayout);
   // The rule over the two documents; false without a shown document.
