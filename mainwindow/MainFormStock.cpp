@@ -154,12 +154,10 @@ namespace {
 class TWindowRelayout : public TStockRelayout {
 public:
   TWindowRelayout(TMainForm& Form, TPqReportPmm& Report)
-      : FCopies(Form.LabelCopiesOn(Report)), FEngine(Form.MergeEngine()) {
-    FCopies.PaperResize = true;
-  }
+      : FCopies(Form.LabelCopiesOn(Report)), FEngine(Form.MergeEngine()) {}
   TPointX LabelAt(int& LabelNo, int X, int Y) override { return FCopies.LabelAtPos(LabelNo, X, Y); }
   bool CopyToLabels(TPqControl& Object, int FromLabel, int EndLabel) override {
-    return FCopies.CopyToLabels(&Object, TLabelRange{FromLabel, EndLabel}, 0);
+    return FCopies.CopyToLabels(&Object, TLabelRange{FromLabel, EndLabel}, 0, true);
   }
   bool SheetsProgress(int Done, int Total) override {
     return !FEngine || FEngine->SheetsProgress(Done, Total);

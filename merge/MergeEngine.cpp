@@ -131,7 +131,7 @@ TPqPage* TPqMergeEngine::AddSheet(const QString& Name) {
   return AppendSheet(FReport, Name);
 }
 
-void TPqMergeEngine::ActPage_AddExecute() {
+void TPqMergeEngine::ActPage_AddExecute(bool Bulk) {
   TPqPages& pages = *FReport.GetPages();
   const int previous = FReport.GetPageIndex();
   int n = pages.Count() + 1;
@@ -141,8 +141,7 @@ void TPqMergeEngine::ActPage_AddExecute() {
       ++n;
   }
   AddSheet(NewSheetName(n));
-  if (DirectAdd) {
-    // Bulk adding: the sheets are shown later, once.
+  if (Bulk) {
     if (previous >= 0) FReport.SetPageIndexField(previous);
     return;
   }

@@ -94,8 +94,6 @@ public:
   int SheetLinkTop = 0;
 
   // ---- main-window state the engine reads ----
-  bool DirectAdd = false;
-  bool PaperResize = false;
   bool ZipCreateDB = false;
   bool IsSelDirectDB = false;
   bool IsLoading = false;
@@ -123,8 +121,9 @@ public:
   void FitBarcodeBox(TdCustomFrame& B);
 
   // ---- what belongs to the main window ----
-  // Appends a page sharing page 0's stock (the page-add command).
-  virtual void ActPage_AddExecute();
+  // Appends a page sharing page 0's stock (the page-add command) and shows it; one of a Bulk of
+  // pages is shown later, with the others, and the page shown stays.
+  virtual void ActPage_AddExecute(bool Bulk);
   // The page switch: the transient boxes of the page left and of the page entered go, the
   // entered page's copies are built again.
   virtual void PagesChange(int Index);
