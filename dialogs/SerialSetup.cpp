@@ -72,16 +72,17 @@ QPixmap HeaderPicture(bool Barcodes) {
 
 } // namespace
 
-void ApplySerialAnswer(const TSerialSetupParam& P, TPqControl& Box) {
-  Box.IsSerialNum = P.IsSerial;
-  Box.IsSerialBarcode = P.IsBarcode;
-  Box.SetSerialHeader(P.StrHead);
-  Box.SetSerialTail(P.StrTail);
-  Box.SerialSNum = P.NumStart;
-  Box.SerialENum = P.NumEnd;
-  Box.SerialGab = int16_t(P.NumGab);
-  Box.SerialNumEqal = P.Eqal;
-  Box.SerialStartLabel = Word(P.FromLabel);
+TLabelNumbering NumberingOf(const TSerialSetupParam& P) {
+  TLabelNumbering n;
+  n.Barcodes = P.IsBarcode;
+  n.Head = P.StrHead;
+  n.Tail = P.StrTail;
+  n.Start = P.NumStart;
+  n.End = P.NumEnd;
+  n.Step = P.NumGab;
+  n.EqualWidth = P.Eqal;
+  n.FromLabel = P.FromLabel;
+  return n;
 }
 
 int SerialDigitCount(long long Start, long long End, long long Step) {

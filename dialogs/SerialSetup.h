@@ -2,6 +2,7 @@
 // The consecutive-number dialog: head and tail texts, the number range and step, equal digit count
 // and, for consecutive barcodes, the symbology, with a preview of the first label. It only collects
 // the answers; the main window makes the numbered copies from them.
+#include "job/Numbering.h"
 #include "platform/Types.h"
 
 #include <QDialog>
@@ -19,7 +20,6 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 class TDBarcode;
-class TPqControl;
 
 struct TSerialSetupParam {
   // The box's own barcode: OK hides it and sets its symbology; the preview never touches it.
@@ -38,10 +38,8 @@ struct TSerialSetupParam {
   bool Changed = false;
 };
 
-// The answer of the dialog or of the wizard's numbering step given to the box it sets up: its
-// numbering or numbered-barcode flag and the range. A barcode of numbers is a serial barcode;
-// the box's data-column barcode flag is another thing and stays as it is.
-void ApplySerialAnswer(const TSerialSetupParam& P, TPqControl& Box);
+// The numbering the answer of the dialog or of the wizard's numbering step chose.
+TLabelNumbering NumberingOf(const TSerialSetupParam& P);
 
 // Digit count every number of the range is padded to: that of the widest endpoint actually reached.
 int SerialDigitCount(long long Start, long long End, long long Step);

@@ -648,7 +648,8 @@ void TLabelJob::RebuildFromTemplate(TStockRelayout& Relayout) {
         std::unordered_set<QString> before;
         ForEachSheetObject([&](TPqControl& C) { before.insert(C.OnlyName); });
         FShown->SetPageIndex(0);
-        Relayout.Number(*box);
+        NumberLabels(*box, true,
+                     [&Relayout](int Done, int Total) { return Relayout.SheetsProgress(Done, Total); });
         // The template box takes the new copies' link name, so that the next paper change finds
         // them as its copies.
         ForEachSheetObject([&](TPqControl& C) {

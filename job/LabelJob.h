@@ -10,10 +10,13 @@
 #include "document/EditScope.h"
 #include "document/JobLink.h"
 #include "job/LinkedCopies.h"
+#include "job/Sheets.h"
 #include "platform/Classes.h"
+#include "platform/Graphics.h"
 #include "platform/Types.h"
 #include "sheet/MergeSource.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,11 +32,15 @@ class TPqCustomReportPmm;
 class TPqControl;
 class TPqPage;
 class TdCustomFrame;
+class TGesture;
+class TPicture;
+struct TLabelNumbering;
 struct TWizardRunExtras;
+class TPqStoreMgr;
 
 // What moving the sheets' objects onto a new stock asks of the layers above the job, which repeat
-// an object over labels and number labels. The window hands in its own; a window-less caller one
-// over its own surface and merge engine.
+// an object over labels, lay sheets for the merge data and show long work. The window hands in its
+// own; a window-less caller one over its own surface and merge engine.
 class TStockRelayout {
 public:
   virtual ~TStockRelayout() = default;
@@ -43,10 +50,23 @@ public:
   // Object, whose own place is its place inside a label, copied to labels FromLabel..EndLabel of
   // the sheets as linked copies, with no copy on the template; false when nothing was copied.
   virtual bool CopyToLabels(TPqControl& Object, int FromLabel, int EndLabel) = 0;
-  // The labels numbered again from the template's numbered box Box, which stays their master.
-  virtual void Number(TdCustomFrame& Box) = 0;
+  // How far adding the sheets a numbered run needs has come; false stops the adding.
+  virtual bool SheetsProgress(int Done, int Total) = 0;
   // Sheets enough for the ticked rows of the merge data, the template's linked boxes as they are.
   virtual void AddRecordSheets() = 0;
+};
+
+// The look of a drop shadow, as the shadow panel sets it.
+struct TShadowLook {
+  int Alpha = 70, Blur = 80, OffsetX = 2, OffsetY = 2;
+  TColor Color = 0x808080;
+};
+// One value of a words' drop shadow.
+enum class TShadowValue { Alpha, Blur, OffsetX, OffsetY };
+// The 3D sides of a box's words: their angle, depth and the colours they run from and to.
+struct TSidesLook {
+  int Angle = 45, Width = 10;
+  TColor Begin = 0x808080, End = 0xFFFFFF;
 };
 
 class TLabelJob : public TJobLink {
@@ -151,6 +171,63 @@ public:
   // it or forward to where the run left it.
   void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
 
+  // ---- pictures ----
+  // Each command below acts on Objects, boxes and tables of the shown sheet, as one undo step.
+  // The pictures of the boxes (a box with words loses its words' picture) and of the tables'
+  // selected cells go.
+  void TakePictures(const std::vector<TPqControl*>& Objects);
+  // Picture goes into the tables' selected cells and into the boxes, as their picture or, OnText,
+  // as their words' picture.
+  void PutPicture(const TPicture& Picture, const std::vector<TPqControl*>& Objects, bool OnText);
+  // A scanned picture: Whole goes into the tables' selected cells, Fitted, the scan fitted to a
+  // label, into the boxes, whose outline is hidden.
+  void PutScan(const TPicture& Whole, const TPicture& Fitted, const std::vector<TPqControl*>& Objects);
+  // Box, just drawn for a picture and not yet recorded, takes Picture at Size (a box with words
+  // takes it as its words' picture and keeps its size), its corner on the corner of the label
+  // holding it when ToLabel: one undo step, which makes the box.
+  void PlacePictureBox(TdCustomFrame& Box, const TPicture& Picture, QSize Size, bool ToLabel);
+
+  // ---- effects of the selected boxes ----
+  // Each command below acts on the selected boxes of the shown sheet's selected page, as one undo
+  // step, carrying each box's change to its linked copies.
+  // The drop shadow of the words (OnWords) or of the box switched on or off; whether the last box's
+  // is on now.
+  bool ToggleShadow(bool OnWords);
+  // The shadow follows a moving slider: the words' shadow takes the whole Look, a box's shadow its
+  // offsets (and the alpha of a picture's); nothing of the words' is recorded, the release is.
+  void MoveShadow(const TShadowLook& Look, bool OnWords);
+  // A slider of the words' shadow let go at Value, having started at Old.
+  void SetShadowValue(TShadowValue Which, int Old, int Value);
+  // The colour of the words' shadow, or of the box's shadow where it is shown.
+  void SetShadowColor(TColor Color, bool OnWords);
+  // The words' 3D sides shown (On) with Look, or hidden; whether the last box shows them now.
+  bool ToggleSides(bool On, const TSidesLook& Look);
+  // The sides follow a moving slider, shown, recording nothing.
+  void MoveSides(const TSidesLook& Look);
+  // A slider of the sides let go at Value, having started at Old: the angle (Angle) or the depth.
+  void SetSidesValue(bool Angle, int Old, int Value);
+  void SetSidesColors(TColor Begin, TColor End);
+
+  // ---- numbering ----
+  // Numbers labels by AFrame's own numbering (its range, step, head, tail and start label; text,
+  // padded when SerialNumEqal, or barcodes of its symbology): a numbered copy of AFrame in every
+  // label from the start label on, sheet after sheet, sheets added as needed, each copy an entry of
+  // the one undo step, and a master of them on the template, all under one new link name. AFrame's
+  // own place is its place inside a label. KeepMaster: AFrame is the template's master already and
+  // no other is made. False, with a message and nothing made, for a step of 0, a range that gives no
+  // number or a stock without labels.
+  bool NumberLabels(TdCustomFrame& AFrame, bool KeepMaster, const TSheetsProgress& Progress = {});
+  // The person's numbering Numbering carried out on Box, a box of the shown sheet lying in the
+  // label whose corner is Label: the boxes the run replaces go (Box and, by its link name, its
+  // copies on every sheet and its masters on the template), Box takes the numbering and its place
+  // inside its label and becomes the numbered copies and their master (a barcode run: square
+  // two-dimensional symbols and a plain 9-point font). With Record the run is one undo step: an
+  // entry for each box it replaced (but a box Drawn for the run, which was never recorded) and one
+  // for each copy; its undo takes down the master and the sheets it added, its redo puts them back.
+  // The first entry of that step; nullptr when nothing was recorded.
+  TPqStoreMgr* NumberRun(TdCustomFrame& Box, const TLabelNumbering& Numbering, bool Drawn, TPointX Label,
+                         bool Record, const TSheetsProgress& Progress = {});
+
   // ---- the label stock ----
   // Every sheet of the shown document is cut to Stock, on a white sheet, with the stock's label
   // codes; the template's label follows.
@@ -166,6 +243,8 @@ public:
   void ChangeStock(const std::shared_ptr<TIndexLabelSize>& Stock, TStockRelayout* Relayout);
 
 private:
+  // Edit for each selected box of the shown sheet, with its place in the selection, in one gesture.
+  void ForEachSelectedBox(const std::function<void(TGesture&, TdCustomFrame&, int)>& Edit);
   void MoveObjectsToTemplate(TStockRelayout& Relayout);
   void RebuildFromTemplate(TStockRelayout& Relayout);
   // The rule over the two documents; false without a shown document.

@@ -163,23 +163,7 @@ void CreateEffectPanels(TMainForm& F) {
   pnShadow->AddClose(QStringLiteral("sBitBtn1"));
 
   auto toggleShadow = [&F, shadowAction, shadowButton, pnShadow] {
-    bool on = false;
-    const bool text = F.TextMode();
-    F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-      if (text) {
-        F.RecordChange(frame, TChange::TextGradual, TChange::TextShadowColor, index, [frame = frame, &on] {
-          TAAShadow& s = TextShadow(frame);
-          s.SetAEnabled(!s.GetAEnabled());
-          on = s.GetAEnabled();
-          frame->Art->SetVisible(on);
-        });
-      } else {
-        F.RecordChange(frame, TChange::Shadow, TChange::Shadow, index, [frame = frame, &on] {
-          frame->Shadow->SetVisible(!frame->Shadow->GetVisible());
-          on = frame->Shadow->GetVisible();
-        });
-      }
-    });
+    const bool on = F.Job.ToggleShadow(F.TextMode());
     const QIcon icon = MainImage(on ? 165 : 112);
     if (shadowAction) shadowAction->setIcon(icon);
     shadowButton->setIcon(icon);
@@ -228,60 +212,25 @@ void CreateEffectPanels(TMainForm& F) {
   QObject::connect(pnShadow, &TEffectPanel::BarMoved, &F,
                    [&F, pnShadow, tbAlpha, tbBlur, tbOffsetX, tbOffsetY, cbShadowColor](QSlider*) {
                      if (!pnShadow->isVisible()) return;
-                     const bool text = F.TextMode();
-                     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-                       TAAShadow& s = TextShadow(frame);
-                       if (text) {
-                         s.SetAlpha(tbAlpha->value());
-                         s.SetBlur(tbBlur->value());
-                         s.SetOffsetX(tbOffsetX->value());
-                         s.SetOffsetY(tbOffsetY->value());
-                         s.SetColor(cbShadowColor->Color());
-                         F.Job.CarryLive(index, TChange::Art);
-                       } else {
-                         if (HasPicture(frame)) s.SetAlpha(tbAlpha->value());
-                         frame->Shadow->SetHOffset(tbOffsetX->value());
-                         frame->Shadow->SetVerOffset(tbOffsetY->value());
-                         F.ApplyToLinkedCopies(index, TChange::Shadow);
-                       }
-                     });
+                     F.Job.MoveShadow({tbAlpha->value(), tbBlur->value(), tbOffsetX->value(),
+                                       tbOffsetY->value(), cbShadowColor->Color()},
+                                      F.TextMode());
                      Invalidate(F);
                    });
   QObject::connect(pnShadow, &TEffectPanel::BarReleased, &F, [&F, tbAlpha](QSlider* Bar, int Old) {
     const bool text = F.TextMode();
     if (Bar != tbAlpha && !text) return;
     const QString name = Bar->objectName();
-    auto set = [&name](TAAShadow& S, int V) {
-      if (name == QLatin1String("tbAlpha"))
-        S.SetAlpha(V);
-      else if (name == QLatin1String("tbBlur"))
-        S.SetBlur(V);
-      else if (name == QLatin1String("tbOffsetX"))
-        S.SetOffsetX(V);
-      else
-        S.SetOffsetY(V);
-    };
-    const int value = Bar->value();
-    F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-      set(TextShadow(frame), Old);
-      F.RecordChange(frame, TChange::Art, TChange::Art, index,
-                     [&, frame = frame] { set(TextShadow(frame), value); });
-    });
+    const TShadowValue which = name == QLatin1String("tbAlpha")     ? TShadowValue::Alpha
+                               : name == QLatin1String("tbBlur")    ? TShadowValue::Blur
+                               : name == QLatin1String("tbOffsetX") ? TShadowValue::OffsetX
+                                                                    : TShadowValue::OffsetY;
+    F.Job.SetShadowValue(which, Old, Bar->value());
     Invalidate(F);
   });
   QObject::connect(cbShadowColor, &TColorButton::Picked, &F, [&F, pnShadow, cbShadowColor] {
     if (!pnShadow->isVisible()) return;
-    const TColor c = cbShadowColor->Color();
-    const bool text = F.TextMode();
-    F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-      if (text) {
-        F.RecordChange(frame, TChange::Art, TChange::Art, index,
-                       [frame = frame, c] { TextShadow(frame).SetColor(c); });
-      } else if (frame->Shadow.Made() && frame->Shadow->GetVisible()) {
-        F.RecordChange(frame, TChange::Shadow, TChange::Shadow, index,
-                       [frame = frame, c] { frame->Shadow->SetColor(c); });
-      }
-    });
+    F.Job.SetShadowColor(cbShadowColor->Color(), F.TextMode());
     Invalidate(F);
   });
 
@@ -301,20 +250,8 @@ void CreateEffectPanels(TMainForm& F) {
                    [&F, button3D, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor] {
                      if (!F.TextMode()) return;
                      const bool on = button3D->property("Image").toInt() == 226;
-                     bool now = !on;
-                     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-                       // The 3D settings record leaves out whether the sides are shown; the whole text-cell
-                       // record keeps it, so that undoing the switch turns the sides back on or off.
-                       F.RecordChange(frame, TChange::TextCells, TChange::Text3D, index, [&, frame = frame] {
-                         TTextCells& cells = *frame->TextCells;
-                         cells.SetTVisible(on);
-                         cells.SetAngle2(tbAngle2->value());
-                         cells.SetDWidth(float(tbDWidth->value()));
-                         cells.SetTBColor(cbTBColor->Color());
-                         cells.SetTEColor(cbTEColor->Color());
-                         now = cells.GetTVisible();
-                       });
-                     });
+                     const bool now = F.Job.ToggleSides(
+                         on, {tbAngle2->value(), tbDWidth->value(), cbTBColor->Color(), cbTEColor->Color()});
                      button3D->setProperty("Image", now ? 227 : 226);
                      button3D->setIcon(MainImage(now ? 227 : 226));
                      pn3D->hide();
@@ -338,40 +275,20 @@ void CreateEffectPanels(TMainForm& F) {
                      pn3D->ShowValues();
                      ShowUnder(F, pn3D, TCommand::btn3D);
                    });
-  QObject::connect(pn3D, &TEffectPanel::BarMoved, &F,
-                   [&F, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor](QSlider*) {
-                     if (!pn3D->isVisible() || !F.TextMode()) return;
-                     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-                       TTextCells& cells = *frame->TextCells;
-                       cells.SetTVisible(true);
-                       cells.SetAngle2(tbAngle2->value());
-                       cells.SetDWidth(float(tbDWidth->value()));
-                       cells.SetTBColor(cbTBColor->Color());
-                       cells.SetTEColor(cbTEColor->Color());
-                       F.Job.CarryLive(index, TChange::Text3D);
-                     });
-                     Invalidate(F);
-                   });
+  QObject::connect(
+      pn3D, &TEffectPanel::BarMoved, &F, [&F, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor](QSlider*) {
+        if (!pn3D->isVisible() || !F.TextMode()) return;
+        F.Job.MoveSides({tbAngle2->value(), tbDWidth->value(), cbTBColor->Color(), cbTEColor->Color()});
+        Invalidate(F);
+      });
   QObject::connect(pn3D, &TEffectPanel::BarReleased, &F, [&F, tbAngle2](QSlider* Bar, int Old) {
     if (!F.TextMode()) return;
-    const bool angle = Bar == tbAngle2;
-    const int value = Bar->value();
-    F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-      TTextCells& cells = *frame->TextCells;
-      angle ? cells.SetAngle2(Old) : cells.SetDWidth(float(Old));
-      F.RecordChange(frame, TChange::Text3D, TChange::Text3D, index,
-                     [&] { angle ? cells.SetAngle2(value) : cells.SetDWidth(float(value)); });
-    });
+    F.Job.SetSidesValue(Bar == tbAngle2, Old, Bar->value());
     Invalidate(F);
   });
   auto colours3D = [&F, pn3D, cbTBColor, cbTEColor] {
     if (!pn3D->isVisible() || !F.TextMode()) return;
-    F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-      F.RecordChange(frame, TChange::Text3D, TChange::Text3D, index, [&, frame = frame] {
-        frame->TextCells->SetTBColor(cbTBColor->Color());
-        frame->TextCells->SetTEColor(cbTEColor->Color());
-      });
-    });
+    F.Job.SetSidesColors(cbTBColor->Color(), cbTEColor->Color());
     Invalidate(F);
   };
   QObject::connect(cbTBColor, &TColorButton::Picked, &F, colours3D);

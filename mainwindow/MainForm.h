@@ -330,6 +330,8 @@ public:
   void ActWizardExecute();
   // Takes away (IsUndo) or puts back what a wizard run made beyond its undo entries.
   void WizardRunAround(TWizardRunExtras& Run, bool IsUndo);
+  // The page tabs follow the sheets the undo of a run First begins takes down and its redo puts back.
+  void FollowRunSteps(TPqStoreMgr& First);
   // Pixels per inch of the design screen.
   static int GetScreenPPI();
   // The program folder with its trailing separator.

@@ -37,10 +37,10 @@ class TMainMergeEngine : public TPqMergeEngine {
 public:
   TMainMergeEngine(TMainForm& Form) : TPqMergeEngine(*Form.drReport, *Form.VirtualReport), F(Form) {}
   void UpdateDBPanel() override { F.UpdateDBPanel(); }
-  void ActPage_AddExecute() override {
-    TPqMergeEngine::ActPage_AddExecute();
+  void ActPage_AddExecute(bool Bulk) override {
+    TPqMergeEngine::ActPage_AddExecute(Bulk);
     // Sheets added in bulk get their tabs in one update when the merge shows its first sheet.
-    if (!DirectAdd) F.UpdatePageTabs();
+    if (!Bulk) F.UpdatePageTabs();
   }
   void PagesAdded() override { F.UpdatePageTabs(); }
   // Shown only when adding the sheets takes longer than two seconds.

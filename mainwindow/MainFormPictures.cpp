@@ -40,14 +40,6 @@ namespace {
 
 const TCommand InsertImage = TCommand::ActInsert_insImage;
 
-bool HasText(TdCustomFrame& F) {
-  return F.HasTextCells() && !F.FirstTextCell()->GetText().isEmpty();
-}
-
-TAATexture& Texture(TdCustomFrame& F) {
-  return F.Art->Effect().FontEffect().Texture();
-}
-
 } // namespace
 
 void ShowPictureError(const QStringList& Files = {}) {
@@ -82,19 +74,11 @@ void ShowPictureError(const QString& File, const QString& Why) {
 }
 
 // A new picture box takes the picture's own size, the whole label, or the picture fitted into it.
-void SizePictureBox(TdCustomFrame& Box, const TPictureOptions& O, QSize Label, int Zoom) {
-  const TPicture& pic = *Box.GetPicture();
-  const TRect r = Box.GetBoundsRect();
-  QSize size;
-  if (O.OriSize)
-    size = QSize(int(pic.Width() * 100.0 / Zoom), int(pic.Height() * 100.0 / Zoom));
-  else if (Label.isEmpty())
-    size = QSize(pic.Width(), pic.Height());
-  else if (O.Full)
-    size = Label;
-  else
-    size = FitPictureInto(pic.Width(), pic.Height(), Label.width(), Label.height());
-  Box.SetBounds(r.Left, r.Top, std::max(1, size.width()), std::max(1, size.height()));
+QSize PictureBoxSize(const TPicture& Pic, const TPictureOptions& O, QSize Label, int Zoom) {
+  if (O.OriSize) return QSize(int(Pic.Width() * 100.0 / Zoom), int(Pic.Height() * 100.0 / Zoom));
+  if (Label.isEmpty()) return QSize(Pic.Width(), Pic.Height());
+  if (O.Full) return Label;
+  return FitPictureInto(Pic.Width(), Pic.Height(), Label.width(), Label.height());
 }
 
 void TMainForm::SetUpPictures() {
@@ -152,39 +136,8 @@ void TMainForm::ActInsert_insImageExecute() {
       action->setText(Remove ? (english ? QStringLiteral("Remove &picture") : QStringLiteral("그림 제거(&P)"))
                              : (english ? QStringLiteral("&Picture") : QStringLiteral("그림 삽입(&P)")));
   };
-  auto record = [&](TdCustomFrame* F, int Group, const std::function<void()>& Change) {
-    const bool undo = !s->Document().Store->StopStore && !s->IsVirtualComp(F);
-    std::unique_ptr<TPqStoreMgr> entry;
-    if (undo) {
-      entry = std::make_unique<TPqStoreMgr>();
-      s->Document().StoreData(*entry, QStringLiteral("Update"), Group, true, F, false);
-    }
-    Change();
-    if (undo) {
-      s->Document().StoreData(*entry, QStringLiteral("Update"), Group, false, F, false);
-      s->Document().Store->Store(entry.release());
-    }
-    s->Document().Store->SetModified(true);
-  };
-
   if (CommandImage(InsertImage) == 164) {
-    // Each cell's setter records its own undo step.
-    for (TDrawGrid* t : tables) {
-      for (int i = 0; i < t->SelectedCells.Count(); ++i)
-        t->SelectedCells.GetItem(i)->SetPicture(TPicture());
-      t->InvalidateSelectedCells();
-    }
-    for (TdCustomFrame* f : frames) {
-      // A box with text carries its picture as the texture of its art text.
-      if (HasText(*f))
-        record(f, 210, [f] {
-          f->Art->SetVisible(false);
-          Texture(*f).SetPicture(TPicture());
-        });
-      else
-        record(f, 210, [f] { f->GetPicture()->Clear(); });
-      f->Invalidate();
-    }
+    Job.TakePictures(SelectedObjects(page));
     setState(false);
     return;
   }
@@ -223,76 +176,25 @@ void TMainForm::ActInsert_insImageExecute() {
     const QSize label = LabelPixelSize();
     return ::LoadImg(file, Pic, options, label.width(), label.height(), &why) && !Pic.Empty();
   };
-  for (TDrawGrid* t : tables) {
-    TPicture pic;
-    if (!load(pic)) {
-      ShowPictureError(file, why);
-      return;
-    }
-    for (int i = 0; i < t->SelectedCells.Count(); ++i) {
-      TDrawGridCell* cell = t->SelectedCells.GetItem(i);
-      cell->SetCellType(pgctImage);
-      cell->SetPicture(pic);
-    }
-    t->InvalidateSelectedCells();
-    setState(true);
+  // The picture is read once for every box and cell it goes into.
+  TPicture pic;
+  if (!load(pic)) {
+    ShowPictureError(file, why);
+    dropNewBox();
+    return;
   }
-  for (TdCustomFrame* f : frames) {
-    f->Art->Effect().FontEffect().Shadow().SetAlpha(100);
-    f->Art->SetVisible(true);
-    if (newBox && HasText(*f)) {
-      TPicture pic;
-      if (!load(pic)) {
-        ShowPictureError(file, why);
-        return;
-      }
-      Texture(*f).SetPicture(pic);
-      f->Art->SetVisible(true);
-    } else if (newBox) {
-      TPicture pic;
-      if (!load(pic)) {
-        ShowPictureError(file, why);
-        dropNewBox();
-        return;
-      }
-      f->GetPicture()->Assign(pic);
-      f->SetTransparent(true);
-      f->Image->Transparent = true;
-      SizePictureBox(*f, options, LabelPixelSize(), s->Document().GetViewScale());
-      f->Frame->SetVisible(false);
-      if (options.FitSize) {
-        const TRect r = f->GetBoundsRect();
-        if (const auto label = LabelCellHolding(drReport, r.Left, r.Top, 1, TLabelReach::PageEdge))
-          f->SetBounds(Round(label->X), Round(label->Y), r.Width(), r.Height());
-      }
+  if (newBox) {
+    for (TdCustomFrame* f : frames) {
+      Job.PlacePictureBox(*f, pic,
+                          PictureBoxSize(pic, options, LabelPixelSize(), s->Document().GetViewScale()),
+                          options.FitSize);
       RepaintObjectArea(f->GetBoundsRect());
-      auto entry = std::make_unique<TPqStoreMgr>();
-      s->Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, f, false);
-      s->Document().StoreData(*entry, QStringLiteral("Create.") + f->ClassName(), 0, false, f, false);
-      TEditScope(s->Document(), TEditMode::Keep).Recording([&] {
-        s->Document().Store->Store(entry.release());
-      });
-    } else {
-      TPicture pic;
-      if (!load(pic)) {
-        ShowPictureError(file, why);
-        return;
-      }
-      const bool onText = TextMode();
-      record(f, onText ? 43 : 210, [&] {
-        f->SetTransparent(true);
-        f->Image->Transparent = true;
-        if (onText) {
-          Texture(*f).SetAEnabled(true);
-          Texture(*f).SetPicture(pic);
-        } else {
-          f->GetPicture()->Assign(pic);
-        }
-      });
+      f->Invalidate();
     }
-    setState(true);
-    f->Invalidate();
+  } else {
+    Job.PutPicture(pic, SelectedObjects(page), TextMode());
   }
+  if (!frames.empty() || !tables.empty()) setState(true);
 }
 
 // A picture wider than one label at 100 % is shrunk to the label's width, and then to its height,
@@ -355,34 +257,11 @@ void TMainForm::ActIns_TwainExecute() {
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetImage(image.convertToFormat(QImage::Format_RGB888));
   whole.SetGraphic(std::move(bitmap));
-  for (TDrawGrid* t : tables) {
-    for (int i = 0; i < t->SelectedCells.Count(); ++i) {
-      TDrawGridCell* cell = t->SelectedCells.GetItem(i);
-      cell->SetCellType(pgctImage);
-      cell->SetPicture(whole);
-    }
-    t->InvalidateSelectedCells();
-  }
   TPicture fitted;
   auto small = std::make_unique<TBitmap>();
   small->SetImage(FitScanToLabel(image, LabelPixelSize()));
   fitted.SetGraphic(std::move(small));
-  for (TdCustomFrame* f : frames) {
-    const bool undo = !s->Document().Store->StopStore;
-    std::unique_ptr<TPqStoreMgr> entry;
-    if (undo) {
-      entry = std::make_unique<TPqStoreMgr>();
-      s->Document().StoreData(*entry, QStringLiteral("Update"), 210, true, f, false);
-    }
-    f->GetPicture()->Assign(fitted);
-    f->Frame->SetVisible(false);
-    if (undo) {
-      s->Document().StoreData(*entry, QStringLiteral("Update"), 210, false, f, false);
-      s->Document().Store->Store(entry.release());
-    }
-    s->Document().Store->SetModified(true);
-    f->Invalidate();
-  }
+  Job.PutScan(whole, fitted, SelectedObjects(page));
 }
 
 void TMainForm::ActEditImageExecute() {

@@ -11,7 +11,6 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
-#include "job/WizardRunExtras.h"
 #include "mainwindow/BarcodeCheck.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
@@ -22,7 +21,6 @@
 
 #include <QAction>
 #include <QToolButton>
-#include <set>
 
 namespace {
 
@@ -159,16 +157,11 @@ void TMainForm::ActInsert_InsSerialExecute() {
   }
   // A box just drawn with the tool was left unrecorded for this command to record what it made.
   const bool record = UndoRedoEnabled() && (drawn || edit.OuterRecords());
-  auto extras = std::make_shared<TWizardRunExtras>();
-  TPqPage& tpl = engine->TemplatePage();
-  TPqStoreMgr* first = engine->ApplySerialRun(*box, drawn, lx, ly, record, [&](TdCustomFrame& Box) {
-    extras->Before(&tpl, *s->Document().GetPages(), s->Document().FromLabel);
-    ApplySerialAnswer(out, Box);
-  });
-  if (first) {
-    extras->After(&tpl, *s->Document().GetPages());
-    first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
-  }
+  if (TPqStoreMgr* first =
+          Job.NumberRun(*box, NumberingOf(out), drawn, TPointX(lx, ly), record,
+                        [engine](int Done, int Total) { return engine->SheetsProgress(Done, Total); }))
+    FollowRunSteps(*first);
+  UpdatePageTabs();
   s->SetPageIndex(pageIndex);
   s->update();
 }

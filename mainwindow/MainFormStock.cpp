@@ -149,26 +149,18 @@ void TMainForm::ActFile_ResizeExecute() {
 
 namespace {
 
-// The window's surface repeats the objects over the new stock's labels and its merge engine
-// numbers them.
+// The window's surface repeats the objects over the new stock's labels; its merge engine lays the
+// sheets for the merge data and shows how adding sheets goes.
 class TWindowRelayout : public TStockRelayout {
 public:
   TWindowRelayout(TMainForm& Form, TPqReportPmm& Report)
-      : FCopies(Form.LabelCopiesOn(Report)), FEngine(Form.MergeEngine()) {
-    FCopies.PaperResize = true;
-  }
+      : FCopies(Form.LabelCopiesOn(Report)), FEngine(Form.MergeEngine()) {}
   TPointX LabelAt(int& LabelNo, int X, int Y) override { return FCopies.LabelAtPos(LabelNo, X, Y); }
   bool CopyToLabels(TPqControl& Object, int FromLabel, int EndLabel) override {
-    return FCopies.CopyToLabels(&Object, TLabelRange{FromLabel, EndLabel}, 0);
+    return FCopies.CopyToLabels(&Object, TLabelRange{FromLabel, EndLabel}, 0, true);
   }
-  void Number(TdCustomFrame& Box) override {
-    if (!FEngine) return;
-    FEngine->PaperResize = true;
-    if (Box.IsSerialNum)
-      FEngine->AcceptSerial(true, Box, Box.SerialNumEqal ? 1 : 0);
-    else
-      FEngine->AcceptSerial(false, Box, int(Box.Barcode->GetBarCodeType()));
-    FEngine->PaperResize = false;
+  bool SheetsProgress(int Done, int Total) override {
+    return !FEngine || FEngine->SheetsProgress(Done, Total);
   }
   void AddRecordSheets() override {
     if (FEngine) FEngine->ConnectDB(true);

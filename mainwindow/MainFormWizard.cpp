@@ -344,7 +344,7 @@ void TMainForm::ActWizardExecute() {
       box->IndexTop = box->Top;
       const TSerialSetupParam& p = w->FParam;
       box->Barcode->SetBarCodeType(static_cast<TBarCodeType>(std::max(0, w->cbBType->currentIndex())));
-      ApplySerialAnswer(p, *box);
+      ApplyNumbering(NumberingOf(p), *box);
       TFont f = *box->Font;
       if (p.IsBarcode) {
         f.Name = QStringLiteral("Tahoma");
@@ -357,10 +357,9 @@ void TMainForm::ActWizardExecute() {
       box->ChangeFont(f);
     }
     if (TPqMergeEngine* engine = MergeEngine()) {
-      if (w->FParam.IsBarcode)
-        engine->AcceptSerial(false, *box, w->cbBType->currentIndex());
-      else
-        engine->AcceptSerial(true, *box, w->FParam.Eqal ? 1 : 0);
+      Job.NumberLabels(*box, false,
+                       [engine](int Done, int Total) { return engine->SheetsProgress(Done, Total); });
+      UpdatePageTabs();
     }
     TEditScope quiet(s->Document(), TEditMode::Quiet);
     s->SetPageIndex(pageIndex);
@@ -465,6 +464,14 @@ void TMainForm::ActWizardExecute() {
   IsReceive = false;
   s->Invalidate();
   s->update();
+}
+
+void TMainForm::FollowRunSteps(TPqStoreMgr& First) {
+  First.AroundGroup = [this, restore = std::move(First.AroundGroup)](bool IsUndo) {
+    if (restore) restore(IsUndo);
+    UpdatePageTabs();
+    UpdatePageControls();
+  };
 }
 
 void TMainForm::WizardRunAround(TWizardRunExtras& Run, bool IsUndo) {

@@ -7,6 +7,8 @@
 
 #include "merge/PrintJob.h"
 
+#include "job/Sheets.h"
+
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
 #include "document/LabelRows.h"
@@ -117,30 +119,19 @@ TdCustomFrame* TPqMergeEngine::NewBox(TPqPage& APage) {
   return added;
 }
 
+void TPqMergeEngine::RemoveBox(TPqPage& APage, TPqControl* Box) {
+  APage.DeleteSelected(Box);
+  for (int i = APage.Count() - 1; i >= 0; --i)
+    if (APage.GetObj(i) == Box) APage.DeletePage(i);
+}
+
 // ---- what the main window does, in its plain form ----
 
-namespace {
-
-QString NewSheetName(int N) {
-  return Application.IsEnglish() ? QStringLiteral("Untitled %1").arg(N) : QStringLiteral("%1번").arg(N);
-}
-
-} // namespace
-
 TPqPage* TPqMergeEngine::AddSheet(const QString& Name) {
-  TPqPages& pages = *FReport.GetPages();
-  TPqPage* page = pages.Add(Name);
-  if (TPqPage* first = pages.GetPage(0); first && first != page) {
-    if (first->GetSharedLabelSize())
-      page->SetLabelSize(first->GetSharedLabelSize());
-    else
-      page->SetLabelSizeDirect(first->GetLabelSize());
-    page->LabelCodeNumber = first->LabelCodeNumber;
-  }
-  return page;
+  return AppendSheet(FReport, Name);
 }
 
-void TPqMergeEngine::ActPage_AddExecute() {
+void TPqMergeEngine::ActPage_AddExecute(bool Bulk) {
   TPqPages& pages = *FReport.GetPages();
   const int previous = FReport.GetPageIndex();
   int n = pages.Count() + 1;
@@ -150,8 +141,7 @@ void TPqMergeEngine::ActPage_AddExecute() {
       ++n;
   }
   AddSheet(NewSheetName(n));
-  if (DirectAdd) {
-    // Bulk adding: the sheets are shown later, once.
+  if (Bulk) {
     if (previous >= 0) FReport.SetPageIndexField(previous);
     return;
   }
@@ -179,38 +169,10 @@ void TPqMergeEngine::PagesChange(int Index) {
 // ---- the merge ----
 
 bool TPqMergeEngine::AddPagesUpTo(int Need) {
-  TPqPages& pages = *FReport.GetPages();
-  const int had = pages.Count();
-  if (Need <= had) return true;
-  // Thousands of sheets for a large workbook: names are looked up in a set rather than among
-  // all sheets for each one, and the window hears of them once, when all are there. The names
-  // are those the page-add command would give one by one.
-  const int previous = FReport.GetPageIndex();
-  QSet<QString> taken;
-  for (int i = 0; i < had; ++i)
-    taken.insert(pages.GetPage(i)->GetName().toCaseFolded());
-  int lowest = 1;
-  bool whole = true;
-  while (pages.Count() < Need) {
-    if ((pages.Count() - had) % 64 == 0 && !SheetsProgress(pages.Count() - had, Need - had)) {
-      whole = false;
-      break;
-    }
-    int n = pages.Count() + 1;
-    if (taken.contains(NewSheetName(n).toCaseFolded())) {
-      while (taken.contains(NewSheetName(lowest).toCaseFolded()))
-        ++lowest;
-      n = lowest;
-    }
-    taken.insert(NewSheetName(n).toCaseFolded());
-    AddSheet(NewSheetName(n));
-  }
-  // Stopped by the user: the document is left with the sheets it had.
-  if (!whole)
-    while (pages.Count() > had)
-      pages.Delete(pages.Count() - 1);
-  SheetsProgress(Need - had, Need - had);
-  if (previous >= 0) FReport.SetPageIndexField(previous);
+  if (Need <= FReport.GetPages()->Count()) return true;
+  // The window hears of the sheets once, when all are there.
+  const bool whole =
+      AddSheetsUpTo(FReport, Need, [this](int Done, int Total) { return SheetsProgress(Done, Total); });
   PagesAdded();
   return whole;
 }

@@ -1,11 +1,10 @@
 #pragma once
-// The engine of data merge and consecutive numbering. It works on the visible design surface and
+// The engine of data merge. It works on the visible design surface and
 // on the template surface, whose first page holds one data-linked box per linked sheet column:
 //   - the merge settings and their accessors (the merge API of the whole program);
 //   - ConnectDB adds sheets until every ticked row has a label, CreateDBCompo builds the template
 //     boxes (MergeTemplate.cpp), CreatePageDBCompo builds one sheet's data-linked copies;
-//   - ApplySheetSelection carries a changed ticking of the data sheet into template and sheets;
-//   - AcceptSerial numbers labels consecutively (Serial.cpp).
+//   - ApplySheetSelection carries a changed ticking of the data sheet into template and sheets.
 // The data sheet is read through the report's data window (display texts, ticked columns and rows
 // in list order, which need not be ascending). What belongs to the main window (adding a page, the
 // page switch, the data panel) is asked of virtual members that the main window overrides; their
@@ -83,24 +82,6 @@ public:
   // nothing while loading or closing or for an empty sheet.
   void RepaintSelectedPage();
 
-  // ---- consecutive numbering (Serial.cpp) ----
-  // Puts numbered copies of AFrame into the label cells from its start label on, and a master on
-  // the template page. IsSNum: numbers as text (AType 1 pads with zeros); else barcodes of
-  // symbology AType. False, with a message and nothing made, for a step of 0, a range that gives
-  // no number or a stock without labels.
-  bool AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType);
-  // One answer of the numbering dialog carried out on Box, a box of the shown sheet lying in the
-  // label whose corner is (LabelX, LabelY): the boxes the run replaces go (Box and, by its link
-  // name, its copies on every sheet and its masters on the template), Answer gives Box what the
-  // person chose, Box takes its place inside its label and becomes the numbered copies and their
-  // master (a barcode run: square two-dimensional symbols and a plain 9-point font). With Record
-  // the run is one undo step of the shown sheet: an entry for each box it replaced (but a box
-  // Drawn for the run, which was never recorded) and one for each copy. Returns the first entry of
-  // that step, on which a caller keeps what the run made beyond the entries (the masters, the
-  // sheets added); nullptr when nothing was recorded.
-  TPqStoreMgr* ApplySerialRun(TdCustomFrame& Box, bool Drawn, double LabelX, double LabelY, bool Record,
-                              const std::function<void(TdCustomFrame& Box)>& Answer);
-
   // ---- merge state ----
   std::vector<int> oldSelCol;
   bool oldZipBar = false;
@@ -113,8 +94,6 @@ public:
   int SheetLinkTop = 0;
 
   // ---- main-window state the engine reads ----
-  bool DirectAdd = false;
-  bool PaperResize = false;
   bool ZipCreateDB = false;
   bool IsSelDirectDB = false;
   bool IsLoading = false;
@@ -142,8 +121,9 @@ public:
   void FitBarcodeBox(TdCustomFrame& B);
 
   // ---- what belongs to the main window ----
-  // Appends a page sharing page 0's stock (the page-add command).
-  virtual void ActPage_AddExecute();
+  // Appends a page sharing page 0's stock (the page-add command) and shows it; one of a Bulk of
+  // pages is shown later, with the others, and the page shown stays.
+  virtual void ActPage_AddExecute(bool Bulk);
   // The page switch: the transient boxes of the page left and of the page entered go, the
   // entered page's copies are built again.
   virtual void PagesChange(int Index);
@@ -221,7 +201,3 @@ protected:
   TPqCustomReportPmm& FReport;
   TPqCustomReportPmm& FTemplate;
 };
-
-// The text of serial number V between Header and Tail; Padded fills it with zeros to MaxLength
-// digits, a minus sign going before the zeros.
-QString SerialText(const QString& Header, const QString& Tail, long long V, int MaxLength, bool Padded);

@@ -101,7 +101,7 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   TPqPage& T = TemplatePage();
   // The address book takes the labels over with its own fields: an earlier link's boxes would
   // keep their places, fonts and columns among them.
-  if (ZipCreateDB && !PaperResize) {
+  if (ZipCreateDB) {
     TEditScope quiet(FTemplate, TEditMode::Quiet);
     for (int i = T.Count() - 1; i >= 0; --i)
       if (T.GetObj(i)->LinkDB) T.DeletePage(i);
@@ -121,49 +121,45 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   }
   // 2. Reconcile with the linked columns: -1 for a column whose box stays or went, the column
   //    number for one that needs a box.
-  if (!(linked && PaperResize)) {
-    if (linked) {
-      TEditScope quiet(FTemplate, TEditMode::Quiet);
-      const size_t n = oldSelCol.size();
-      for (int16_t v : FReport.SelCol) {
-        const size_t m = oldSelCol.size();
-        for (size_t j = 0; j < m; ++j) {
-          if (oldSelCol[j] == v) {
-            oldSelCol[j] = -1;
-            break;
-          }
-          if (j == m - 1) oldSelCol.push_back(v);
+  if (linked) {
+    TEditScope quiet(FTemplate, TEditMode::Quiet);
+    const size_t n = oldSelCol.size();
+    for (int16_t v : FReport.SelCol) {
+      const size_t m = oldSelCol.size();
+      for (size_t j = 0; j < m; ++j) {
+        if (oldSelCol[j] == v) {
+          oldSelCol[j] = -1;
+          break;
         }
+        if (j == m - 1) oldSelCol.push_back(v);
       }
-      auto stillLinked = [this](int col) {
-        return std::find(FReport.SelCol.begin(), FReport.SelCol.end(), col) != FReport.SelCol.end();
-      };
-      for (size_t j = 0; j < n; ++j) {
-        const int col = oldSelCol[j];
-        if (col == -1) continue;
-        // A second box of a column that stays linked (both sides of an index label) is kept.
-        if (!stillLinked(col)) {
-          for (int i = T.Count() - 1; i >= 0; --i)
-            if (T.GetObj(i)->LinkDB && T.GetObj(i)->DBCol == col) T.DeletePage(i);
-        }
-        oldSelCol[j] = -1;
-      }
-      if (oldZipBar != FReport.ZipBar && !FReport.ZipBar) {
-        for (int i = T.Count() - 1; i >= 0; --i)
-          if (T.GetObj(i)->IsZipBar) {
-            T.DeletePage(i);
-            break;
-          }
-      }
-    } else {
-      oldSelCol.assign(FReport.SelCol.begin(), FReport.SelCol.end());
     }
+    auto stillLinked = [this](int col) {
+      return std::find(FReport.SelCol.begin(), FReport.SelCol.end(), col) != FReport.SelCol.end();
+    };
+    for (size_t j = 0; j < n; ++j) {
+      const int col = oldSelCol[j];
+      if (col == -1) continue;
+      // A second box of a column that stays linked (both sides of an index label) is kept.
+      if (!stillLinked(col)) {
+        for (int i = T.Count() - 1; i >= 0; --i)
+          if (T.GetObj(i)->LinkDB && T.GetObj(i)->DBCol == col) T.DeletePage(i);
+      }
+      oldSelCol[j] = -1;
+    }
+    if (oldZipBar != FReport.ZipBar && !FReport.ZipBar) {
+      for (int i = T.Count() - 1; i >= 0; --i)
+        if (T.GetObj(i)->IsZipBar) {
+          T.DeletePage(i);
+          break;
+        }
+    }
+  } else {
+    oldSelCol.assign(FReport.SelCol.begin(), FReport.SelCol.end());
   }
   // 3, 4. New boxes.
   int s = 0;
-  auto build = [&](int e, bool isZip, bool isBar) {
-    if (!PaperResize) BuildTemplateBox(s, e, isZip, isBar);
-  };
+  auto build = [&](int e, bool isZip, bool isBar) { BuildTemplateBox(s, e, isZip, isBar); };
   const std::vector<int> columns = oldSelCol;
   for (int e : columns) {
     if (IsSelDirectDB) {
@@ -215,7 +211,7 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   // unless a record runs into the next field or off the label; boxes the user placed before (a
   // template already linked) stay where they are.
   const bool ownLayout = ZipCreateDB || IsSelDirectDB || IsDM;
-  if (!PaperResize && !IsIndexLabel() && T.Count() > 0 && (ownLayout || !linked)) {
+  if (!IsIndexLabel() && T.Count() > 0 && (ownLayout || !linked)) {
     // Address objects the address insertion put on the labels (a sender) stay where they are: the
     // fields go below them.
     struct TKeepOff {

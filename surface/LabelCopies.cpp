@@ -175,7 +175,8 @@ TPointX TLabelCopies::LabelAtPos(int& LabelNo, int X, int Y) {
   return TPointX(X - RoundX(hit->X), Y - RoundX(hit->Y));
 }
 
-bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, int SizeMode) {
+bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, int SizeMode,
+                                bool PlacedInLabel) {
   LastError.clear();
   const TCopyKind kind = KindOf(Source);
   TPqPage* startPage = FReport.Document().GetSelectedPage();
@@ -220,7 +221,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
       double lx, ly;
       LeftTopOfLine(*static_cast<TCustomDiagramLine*>(Source), lx, ly);
       // While the stock changes the line's own points are its place inside the label.
-      offset = PaperResize ? TPointX(lx, ly) : LabelAtPos(labelNo, RoundX(lx), RoundX(ly));
+      offset = PlacedInLabel ? TPointX(lx, ly) : LabelAtPos(labelNo, RoundX(lx), RoundX(ly));
     } else if (frame && (SizeMode == 1 || SizeMode == 2)) {
       const int b =
           SizeMode == 2 ? int(int16_t(RoundX(dpi / 25.4 * FReport.Document().GetViewScale() / 100.0))) : 0;
@@ -231,7 +232,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
       const TRect r = Source->DisplayRect();
       const int left = kind == TCopyKind::Table ? static_cast<TDrawGrid*>(Source)->GetLeft() : r.Left;
       const int top = kind == TCopyKind::Table ? static_cast<TDrawGrid*>(Source)->GetTop() : r.Top;
-      if (PaperResize)
+      if (PlacedInLabel)
         offset = frame ? TPointX(frame->Left, frame->Top) : TPointX(left, top);
       else
         offset = LabelAtPos(labelNo, left, top);
@@ -264,7 +265,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
         }
       }
     }
-    TPqPage* templatePage = FTemplate && !PaperResize ? FTemplate->GetSelectedPage() : nullptr;
+    TPqPage* templatePage = FTemplate && !PlacedInLabel ? FTemplate->GetSelectedPage() : nullptr;
     if (templatePage && !oldName.isEmpty()) {
       TEditScope loadingTemplate(*FTemplate->Store, TEditMode::Load);
       for (int i = templatePage->Count() - 1; i >= 0; --i) {

@@ -42,9 +42,6 @@ public:
   // single-label template (may be null: no template copy is made).
   TLabelCopies(TPqReportPmm& Report, TPqCustomReportPmm* Template);
 
-  // Set while the label stock changes: the object's own position is its place inside the label
-  // and no template copy is made.
-  bool PaperResize = false;
   // Adds one sheet at the end of the visible surface; the plain adder names it after its number.
   std::function<void()> AddPage;
 
@@ -61,8 +58,9 @@ public:
 
   // Copies Source to every label of Range and to the template. All or nothing: on failure no copy
   // stays, the older copies are back and the source is as it was. The source itself stays on its
-  // page (the command removes it). Returns false on failure.
-  bool CopyToLabels(TPqControl* Source, const TLabelRange& Range, int SizeMode);
+  // page (the command removes it). With PlacedInLabel (a change of stock) the source's own position
+  // is its place inside the label and no template copy is made. Returns false on failure.
+  bool CopyToLabels(TPqControl* Source, const TLabelRange& Range, int SizeMode, bool PlacedInLabel = false);
   // The link name the last successful copy gave its copies.
   QString LastLinkName;
   // Why the last copy failed; empty after success.

@@ -165,7 +165,6 @@ TEST(DataLink, SyncingWhileNotFixedAddsSheetsAndShowsTheStartLabel) {
   m.Window->SyncLinkedRows();
   EXPECT_EQ(m.Report.GetPages()->Count(), 2);
   EXPECT_EQ(m.Report.GetPageIndex(), 1);
-  EXPECT_FALSE(m.Engine.DirectAdd) << "pages the user adds later are shown as usual";
 }
 
 TEST(DataLink, UnlinkingRemovesEveryLinkedObjectFromBothSurfaces) {

@@ -208,7 +208,7 @@ TEST_F(TSerialAnswer, ANumberedBarcodeIsMarkedWhereTheDialogReadsItBack) {
   p.NumGab = 2;
   p.Eqal = true;
   p.FromLabel = 3;
-  ApplySerialAnswer(p, *box);
+  ApplyNumbering(NumberingOf(p), *box);
   EXPECT_TRUE(box->IsSerialBarcode);
   EXPECT_FALSE(box->IsSerialNum);
   EXPECT_TRUE(box->IsBarcode) << "the data-column flag is not the answer's";
@@ -219,7 +219,7 @@ TEST_F(TSerialAnswer, ANumberedBarcodeIsMarkedWhereTheDialogReadsItBack) {
   box->IsBarcode = false;
   p.IsBarcode = false;
   p.IsSerial = true;
-  ApplySerialAnswer(p, *box);
+  ApplyNumbering(NumberingOf(p), *box);
   EXPECT_TRUE(box->IsSerialNum);
   EXPECT_FALSE(box->IsSerialBarcode);
   EXPECT_FALSE(box->IsBarcode);

@@ -345,8 +345,8 @@ TEST_F(LabelJobTest, UndoingARunTakesDownItsTemplateCopyAndEmptySheetsAndRedoBri
   EXPECT_TRUE(run.HeldObjects.empty() && run.HeldPages.empty());
 }
 
-// Stands for the layers that repeat and number over labels: finds labels by the document's rule
-// and notes what it is asked to copy and number, with the object's place at that moment.
+// Stands for the layers that repeat over labels: finds labels by the document's rule and notes what
+// it is asked to copy, with the object's place at that moment.
 struct TNotedRelayout : TStockRelayout {
   TPqCustomReportPmm& Sheets;
   explicit TNotedRelayout(TPqCustomReportPmm& S) : Sheets(S) {}
@@ -356,7 +356,6 @@ struct TNotedRelayout : TStockRelayout {
     TPoint Place;
   };
   std::vector<TCopy> Copies;
-  std::vector<QString> Numbered;
   int SheetRuns = 0;
   TPointX LabelAt(int& LabelNo, int X, int Y) override {
     const auto hit = LabelCellHolding(&Sheets, X, Y);
@@ -370,17 +369,7 @@ struct TNotedRelayout : TStockRelayout {
     Copies.push_back({f.GetName(), From, End, TPoint(f.Left, f.Top)});
     return true;
   }
-  void Number(TdCustomFrame& Box) override {
-    Numbered.push_back(Box.GetName());
-    TEditScope build(Sheets, TEditMode::Build);
-    TPqPage* page = Sheets.GetPages()->GetPage(0);
-    auto* copy = new TdCustomFrame(page);
-    page->AddObject(copy);
-    copy->SetDiagram(page);
-    copy->SetName(QStringLiteral("N1"));
-    copy->IsSerialNum = true;
-    copy->SetOnlyName(QStringLiteral("renumbered"));
-  }
+  bool SheetsProgress(int, int) override { return true; }
   void AddRecordSheets() override { ++SheetRuns; }
 };
 
@@ -402,6 +391,10 @@ TEST_F(LabelJobTest, ChangingTheStockMovesEveryObjectOntoTheTemplateByItsLabelAn
   TdCustomFrame* numbered = Copy(TemplatePage, Template, QStringLiteral("S"), 4, 4);
   numbered->SetOnlyName(QStringLiteral("run"));
   numbered->IsSerialNum = true;
+  numbered->SerialSNum = 7;
+  numbered->SerialENum = 9;
+  numbered->SerialGab = 1;
+  numbered->SerialStartLabel = 2;
   Sheets.Store->ClearEntries();
 
   auto stock = DesignStock3x7(QStringLiteral("A4-1234"));
@@ -417,15 +410,23 @@ TEST_F(LabelJobTest, ChangingTheStockMovesEveryObjectOntoTheTemplateByItsLabelAn
             std::make_tuple(QStringLiteral("A"), 2, 2, TPoint(10, 5)));
   EXPECT_EQ(std::make_tuple(c[2].Name, c[2].From, c[2].End, c[2].Place),
             std::make_tuple(QStringLiteral("B"), 22, 22, TPoint(7, 3)));
-  EXPECT_EQ(relayout.Numbered, std::vector<QString>{QStringLiteral("S")});
   EXPECT_EQ(relayout.SheetRuns, 1);
   // One-label objects live on as their copies; the run's template object stays on the first label.
   ASSERT_EQ(TemplatePage->Count(), 2);
   EXPECT_EQ(TemplatePage->GetObj(0), repeated);
   EXPECT_EQ(TPoint(repeated->Left, repeated->Top), TPoint(29 + 20, 58 + 20));
-  EXPECT_EQ(numbered->OnlyName, QStringLiteral("renumbered"));
   ASSERT_EQ(Sheets.GetPages()->Count(), 1);
-  EXPECT_EQ(First->Count(), 1) << "the linked copy went; only the fresh numbered copy is there";
+  // The run is numbered again on the new stock, its box staying the master of the new copies.
+  ASSERT_EQ(First->Count(), 3) << "the linked copy went; only the fresh numbered copies are there";
+  QStringList texts;
+  for (int i = 0; i < First->Count(); ++i) {
+    auto* copy = dynamic_cast<TdCustomFrame*>(First->GetObj(i));
+    ASSERT_TRUE(copy && copy->IsSerialNum);
+    EXPECT_EQ(copy->OnlyName, numbered->OnlyName);
+    texts << copy->FirstTextCell()->GetText();
+  }
+  EXPECT_EQ(texts, QStringList({"7", "8", "9"}));
+  EXPECT_NE(numbered->OnlyName, QStringLiteral("run"));
   EXPECT_EQ(First->GetSharedLabelSize(), stock);
   EXPECT_EQ(TemplatePage->GetSharedLabelSize(), stock);
   EXPECT_EQ(TemplatePage->LabelCodeNumber, First->LabelCodeNumber);

@@ -327,6 +327,12 @@ const TGestureRow kRows[] = {
        for (TdCustomFrame* b : W.Boxes)
          EXPECT_EQ(b->GetAngle(), 90);
      }},
+    {"ShadowOverThreeBoxes", [](TGestureWindow& W) { W.ThreeBoxes(); },
+     [](TGestureWindow& W) { W.Trigger(TCommand::ActInsert_insShadow); },
+     [](TGestureWindow& W) {
+       for (TdCustomFrame* b : W.Boxes)
+         EXPECT_TRUE(b->Shadow.Made() && b->Shadow->GetVisible());
+     }},
     {"FontSizeOverALinkedCopyAndTwoBoxes",
      [](TGestureWindow& W) {
        W.LinkedCopies();

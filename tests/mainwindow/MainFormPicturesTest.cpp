@@ -1,5 +1,6 @@
 // Pictures through the main window: the picture tool and its file dialog, loading into and
 // removing from a selected box, and files dropped on the window (pictures, text, damaged files).
+#include "CommandWindow.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
 #include "WindowShows.h"
@@ -7,6 +8,7 @@
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
 #include "document/ObjectKinds.h"
+#include "document/Store.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
@@ -264,6 +266,26 @@ TEST_F(TPictureWindow, SelectedTableCellsTakeAndLoseThePicture) {
   Form->ActInsert_insImageExecute();
   EXPECT_FALSE(g->GetCell(0, 0)->HasPicture());
   EXPECT_FALSE(g->GetCell(1, 1)->HasPicture());
+}
+
+// A picture put into several boxes at once is one undo step that takes it out of every box.
+TEST_F(TPictureWindow, APictureIntoSeveralBoxesIsOneUndoStep) {
+  std::vector<TdCustomFrame*> boxes;
+  Surface->UnselectAll();
+  for (int x : {40, 200, 360}) {
+    boxes.push_back(AddTextBox(*Surface, x, 40, 100, 40));
+    boxes.back()->SetSelected(true);
+  }
+  TPqStore& store = *Surface->Document().Store;
+  const int pointer = store.GetPointer();
+  Files = {Image("three.png", 16, 8)};
+  Form->ActInsert_insImageExecute();
+  for (TdCustomFrame* b : boxes)
+    EXPECT_FALSE(b->GetPicture()->Empty());
+  ASSERT_TRUE(store.Undo());
+  EXPECT_EQ(store.GetPointer(), pointer);
+  for (TdCustomFrame* b : boxes)
+    EXPECT_TRUE(b->GetPicture()->Empty());
 }
 
 TEST_F(TPictureWindow, ABoxWithTextCarriesItsPictureAsTheTextsTexture) {

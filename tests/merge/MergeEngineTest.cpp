@@ -824,9 +824,8 @@ TEST(MergeEngine, SheetsAreAddedInOneBatchNamedAsThePageCommandNamesThem) {
       for (int i = 1; i < start.size(); ++i)
         d->Report.GetPages()->Add(start[i])->SetLabelSize(d->Page(0).GetSharedLabelSize());
     // One at a time, as the page-add command does.
-    one.Engine.DirectAdd = true;
     while (one.Report.GetPages()->Count() < 40)
-      one.Engine.ActPage_AddExecute();
+      one.Engine.ActPage_AddExecute(true);
     TWatchedEngine engine(batch.Report, batch.Template);
     EXPECT_TRUE(engine.AddPagesUpTo(40));
     EXPECT_EQ(PageNames(batch.Report), PageNames(one.Report));

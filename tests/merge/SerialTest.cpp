@@ -5,6 +5,7 @@
 #include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
+#include "job/Numbering.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,13 @@ TEST(Serial, NumbersLandOnTheirLabels) {
     box.SerialStartLabel = Word(c.StartLabel);
     box.SetSerialHeader(QString::fromUtf8(c.Header));
     box.SetSerialTail(QString::fromUtf8(c.Tail));
-    ASSERT_TRUE(d.Engine.AcceptSerial(c.Text, box, c.AType));
+    box.IsSerialNum = c.Text;
+    box.IsSerialBarcode = !c.Text;
+    if (c.Text)
+      box.SerialNumEqal = c.AType == 1;
+    else
+      box.Barcode->SetBarCodeType(TBarCodeType(c.AType));
+    ASSERT_TRUE(d.Main.Job.NumberLabels(box, false));
     EXPECT_EQ(d.Report.GetPages()->Count(), c.Sheets);
     const auto got = Numbered(d, box);
     ASSERT_EQ(int(got.size()), c.Copies);
@@ -218,7 +225,8 @@ TEST(Serial, EqualWidthPadsPastSevenZeros) {
   EXPECT_EQ(SerialText("", "", -42, 10, false), "-42");
 }
 
-TEST(Serial, MasterLinkNamesAndOneUndoStepPerCopy) {
+// Every copy keeps an entry of its own, and the run is taken back by one undo.
+TEST(Serial, MasterLinkNamesAndOneUndoStepForTheRun) {
   TMergeDocument d;
   TdCustomFrame box(&d.Page(0));
   box.SetBounds(10, 10, 40, 15);
@@ -226,7 +234,9 @@ TEST(Serial, MasterLinkNamesAndOneUndoStepPerCopy) {
   box.SerialENum = 30;
   box.SerialGab = 1;
   box.SerialStartLabel = 1;
-  ASSERT_TRUE(d.Engine.AcceptSerial(true, box, 1));
+  box.IsSerialNum = true;
+  box.SerialNumEqal = true;
+  ASSERT_TRUE(d.Main.Job.NumberLabels(box, false));
   auto masters = FramesOf(d.TemplatePage());
   ASSERT_EQ(masters.size(), 1u);
   EXPECT_EQ(masters[0]->SerialNum, 0);
@@ -249,6 +259,10 @@ TEST(Serial, MasterLinkNamesAndOneUndoStepPerCopy) {
   EXPECT_EQ(d.Template.Store->EntryCount(), 0);
   EXPECT_FALSE(d.Report.Store->StopStore);
   EXPECT_FALSE(d.Report.Store->IsLoadSave);
+  ASSERT_TRUE(d.Report.Store->Undo());
+  EXPECT_EQ(d.Report.Store->GetPointer(), -1);
+  for (int p = 0; p < d.Report.GetPages()->Count(); ++p)
+    EXPECT_TRUE(FramesOf(d.Page(p)).empty()) << "sheet " << p;
 }
 
 TEST(Serial, SettingsThatGiveNoNumberAreRefused) {
@@ -269,7 +283,8 @@ TEST(Serial, SettingsThatGiveNoNumberAreRefused) {
     box.SerialSNum = c.Start;
     box.SerialENum = c.End;
     box.SerialGab = int16_t(c.Step);
-    EXPECT_FALSE(d.Engine.AcceptSerial(true, box, 0));
+    box.IsSerialNum = true;
+    EXPECT_FALSE(d.Main.Job.NumberLabels(box, false));
     ASSERT_EQ(d.Main.Asked.size(), 1u) << "the user is told";
     EXPECT_EQ(d.Report.GetPages()->Count(), 1);
     EXPECT_TRUE(FramesOf(d.Page(0)).empty());
@@ -291,15 +306,10 @@ TEST(Serial, ARunOnABoxOfTheSheetIsOneUndoStep) {
       box = TPqMergeEngine::NewBox(d.Page(0));
       box->SetBounds(58, 63, 40, 15);
     }
-    auto answer = [](TdCustomFrame& B) {
-      B.IsSerialNum = true;
-      B.SerialSNum = 1;
-      B.SerialENum = 30;
-      B.SerialGab = 1;
-      B.SerialStartLabel = 1;
-    };
+    TLabelNumbering answer;
+    answer.End = 30;
     // Label 1's corner is half an inch in from the sheet's.
-    TPqStoreMgr* first = d.Engine.ApplySerialRun(*box, false, 48, 48, record, answer);
+    TPqStoreMgr* first = d.Main.Job.NumberRun(*box, answer, false, TPointX(48, 48), record);
     int copies = 0;
     for (int p = 0; p < d.Report.GetPages()->Count(); ++p)
       for (TdCustomFrame* f : FramesOf(d.Page(p))) {

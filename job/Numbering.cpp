@@ -1,7 +1,7 @@
 // Consecutive numbering: one numbered copy of a box in every label cell from its start label on,
 // sheet after sheet, and a master of it on the template page. The copies are ordinary objects of
 // their sheets, saved with the document; all of them and the master share one link name.
-#include "merge/MergeEngine.h"
+#include "job/Numbering.h"
 
 #include "document/EditScope.h"
 #include "document/MainFormLink.h"
@@ -9,8 +9,12 @@
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
+#include "document/pages/MergedLabels.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/Gesture.h"
+#include "job/LabelJob.h"
+#include "job/WizardRunExtras.h"
 #include "platform/Application.h"
 
 #include <cmath>
@@ -18,24 +22,51 @@
 
 namespace {
 
-int Digits(long long V) {
+int NumberDigits(long long V) {
   return static_cast<int>(QString::number(std::llabs(V)).size());
 }
 
-// Digit count the numbers of a serial setting are padded to.
-int SerialMaxLength(long long S, long long E, long long Gab) {
-  const int dS = Digits(S), dE = Digits(E);
+// Digit count the numbers of a run are padded to.
+int PaddedLength(long long S, long long E, long long Gab) {
+  const int dS = NumberDigits(S), dE = NumberDigits(E);
   const double q = double(E - S) / double(Gab);
-  if (dS < dE && q != std::trunc(q)) return Digits(Gab * static_cast<long long>(std::trunc(q)) + S);
+  if (dS < dE && q != std::trunc(q)) return NumberDigits(Gab * static_cast<long long>(std::trunc(q)) + S);
   if (dS < dE) return dE;
   return dS;
 }
 
-bool TwoDimensional(TBarCodeType T) {
+bool IsTwoDimensional(TBarCodeType T) {
   return T == bcCodeAztec_Code || T == bcCodeDataMatrix || T == bcCodeQRCode || T == bcCodePDF417;
 }
 
+// A new box of the kind the template uses, attached to Page.
+TdCustomFrame* NewNumberedBox(TPqPage& Page) {
+  std::unique_ptr<TdCustomFrame> box = NewMergeBox(Page);
+  Page.AddObject(box.get());
+  TdCustomFrame* added = box.release();
+  added->SetDiagram(&Page);
+  return added;
+}
+
+void TakeOff(TPqPage& Page, TPqControl* Box) {
+  Page.DeleteSelected(Box);
+  for (int i = Page.Count() - 1; i >= 0; --i)
+    if (Page.GetObj(i) == Box) Page.DeletePage(i);
+}
+
 } // namespace
+
+void ApplyNumbering(const TLabelNumbering& Numbering, TPqControl& Box) {
+  Box.IsSerialNum = !Numbering.Barcodes;
+  Box.IsSerialBarcode = Numbering.Barcodes;
+  Box.SetSerialHeader(Numbering.Head);
+  Box.SetSerialTail(Numbering.Tail);
+  Box.SerialSNum = Numbering.Start;
+  Box.SerialENum = Numbering.End;
+  Box.SerialGab = int16_t(Numbering.Step);
+  Box.SerialNumEqal = Numbering.EqualWidth;
+  Box.SerialStartLabel = Word(Numbering.FromLabel);
+}
 
 // The text of number V: Padded puts the sign before the zeros that fill it to MaxLength digits.
 QString SerialText(const QString& Header, const QString& Tail, long long V, int MaxLength, bool Padded) {
@@ -47,8 +78,14 @@ QString SerialText(const QString& Header, const QString& Tail, long long V, int 
          digits + Tail;
 }
 
-bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType) {
-  const int perSheet = LabelsPerSheet();
+bool TLabelJob::NumberLabels(TdCustomFrame& AFrame, bool KeepMaster, const TSheetsProgress& Progress) {
+  if (!FShown || !FTemplate) return false;
+  TPqCustomReportPmm& report = *FShown;
+  const bool IsSNum = !AFrame.IsSerialBarcode;
+  const int AType = IsSNum ? (AFrame.SerialNumEqal ? 1 : 0) : int(AFrame.Barcode->GetBarCodeType());
+  TPqPage* firstSheet = report.GetPages()->GetPage(0);
+  const TIndexLabelSize* firstStock = firstSheet ? firstSheet->GetLabelSize() : nullptr;
+  const int perSheet = firstStock ? int(firstStock->fColumns) * int(firstStock->fRows) : 0;
   const long long S = AFrame.SerialSNum, E = AFrame.SerialENum, gab = AFrame.SerialGab;
   const double countF = gab == 0 ? 0 : std::trunc(double(E - S) / double(gab)) + 1;
   if (perSheet <= 0 || gab == 0 || countF < 1) {
@@ -60,9 +97,10 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
             : (gab == 0        ? QStringLiteral("일련번호의 증가값은 0이 될 수 없습니다.")
                : perSheet <= 0 ? QStringLiteral("라벨 용지에 번호를 넣을 라벨이 없습니다.")
                                : QStringLiteral("시작 번호와 끝 번호로는 이 증가값에 맞는 번호가 없습니다."));
-    FReport.FormLink().MessageBox(text, QStringLiteral("TAGWELL"), MB_OK | MB_ICONWARNING);
+    report.FormLink().MessageBox(text, QStringLiteral("TAGWELL"), MB_OK | MB_ICONWARNING);
     return false;
   }
+  TGesture gesture(*this);
   const long long count = static_cast<long long>(countF);
   const long long start = AFrame.SerialStartLabel < 1 ? 1 : AFrame.SerialStartLabel;
   const int startSheet = CeilDiv(start, perSheet) - 1;
@@ -70,13 +108,13 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
   int lastUsed = static_cast<int>((count + start - 1) % perSheet);
   if (lastUsed == 0) lastUsed = perSheet;
 
-  AddPagesUpTo(sheets);
+  AddSheetsUpTo(report, sheets, Progress);
 
   const QString name = NewOnlyName(AFrame.GetDocument());
   const bool padded = !IsSNum || AType == 1;
-  const int maxLength = padded ? SerialMaxLength(S, E, gab) : AFrame.Rare().MaxLength;
+  const int maxLength = padded ? PaddedLength(S, E, gab) : AFrame.Rare().MaxLength;
   long long n = 0;
-  TPqStore& store = *FReport.Store;
+  TPqStore& store = *report.Store;
 
   auto fill = [&](TdCustomFrame& B, long long Ordinal) {
     B.SetOnlyName(name);
@@ -110,9 +148,9 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
   };
 
   auto makeMaster = [&] {
-    TPqPage& T = TemplatePage();
+    TPqPage& T = MergeTemplatePage(*FTemplate);
     TEditScope build(FTemplate, TEditMode::Build);
-    TdCustomFrame& B = *NewBox(T);
+    TdCustomFrame& B = *NewNumberedBox(T);
     B.SetBounds(AFrame.Left, AFrame.Top, AFrame.Width, AFrame.Height);
     B.Right = B.GetRight();
     B.Bottom = B.GetBottom();
@@ -123,10 +161,10 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
 
   auto makeCopy = [&](int r, int c) {
     TEditScope build(store, TEditMode::Build);
-    TPqPage& page = *FReport.GetSelectedPage();
-    TdCustomFrame& B = *NewBox(page);
+    TPqPage& page = *report.GetSelectedPage();
+    TdCustomFrame& B = *NewNumberedBox(page);
     double x = 0, y = 0;
-    LabelCellPosition(&FReport, r, c, 0, 0, x, y);
+    LabelCellPosition(&report, r, c, 0, 0, x, y);
     B.SetBounds(Round(AFrame.Left + x), Round(AFrame.Top + y), AFrame.Width, AFrame.Height);
     B.Right = B.GetRight();
     B.Bottom = B.GetBottom();
@@ -134,7 +172,8 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
     B.IndexTop = B.Top;
     ++n;
     fill(B, n);
-    // One undo step per copy: undoing deletes it, redoing creates it again.
+    gesture.Changed();
+    // One entry per copy, all in the run's one step: undoing deletes it, redoing creates it again.
     if (build.OuterRecords() && UndoRedoEnabled()) {
       auto entry = std::make_unique<TPqStoreMgr>();
       build.Recording([&] {
@@ -145,19 +184,18 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
     }
   };
 
-  TPqPage* first = FReport.GetPages()->GetPage(0);
-  TIndexLabelSize& stock = *first->GetLabelSize();
+  const TIndexLabelSize& stock = *firstStock;
   const int rowsPerSheet = stock.fRows, cols = stock.fColumns;
   bool started = false;
   for (int p = 0; p < sheets; ++p) {
-    FReport.SetPageIndex(p);
-    if (!FReport.GetSelectedPage()) continue;
+    report.SetPageIndex(p);
+    if (!report.GetSelectedPage()) continue;
     if (p == startSheet) {
       long long i = static_cast<long long>(perSheet) * startSheet;
       for (int r = 0; r < rowsPerSheet; ++r)
         for (int c = 0; c < cols; ++c) {
           ++i;
-          if (r == 0 && c == 0 && !PaperResize) makeMaster();
+          if (r == 0 && c == 0 && !KeepMaster) makeMaster();
           if (start <= i && i <= start + count - 1) makeCopy(r, c);
         }
       started = true;
@@ -172,21 +210,18 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
           makeCopy(r, c);
     }
   }
-  FReport.Invalidate();
+  report.Invalidate();
   return true;
 }
 
-void TPqMergeEngine::RemoveBox(TPqPage& APage, TPqControl* Box) {
-  APage.DeleteSelected(Box);
-  for (int i = APage.Count() - 1; i >= 0; --i)
-    if (APage.GetObj(i) == Box) APage.DeletePage(i);
-}
-
-TPqStoreMgr* TPqMergeEngine::ApplySerialRun(TdCustomFrame& Box, bool Drawn, double LabelX, double LabelY,
-                                            bool Record,
-                                            const std::function<void(TdCustomFrame& Box)>& Answer) {
-  TEditScope edit(FReport, TEditMode::Quiet);
-  TPqStore& store = *FReport.Store;
+TPqStoreMgr* TLabelJob::NumberRun(TdCustomFrame& Box, const TLabelNumbering& Numbering, bool Drawn,
+                                  TPointX Label, bool Record, const TSheetsProgress& Progress) {
+  if (!FShown || !FTemplate) return nullptr;
+  TPqCustomReportPmm& report = *FShown;
+  TEditScope edit(report, TEditMode::Quiet);
+  TPqStore& store = *report.Store;
+  TGesture gesture(*this);
+  gesture.Changed();
   const QString name = Box.OnlyName;
   // A box without a link name stands for itself alone: an empty name would match every unnamed box.
   auto same = [&](const TPqControl* o) { return o == &Box || (!name.isEmpty() && o->OnlyName == name); };
@@ -204,11 +239,11 @@ TPqStoreMgr* TPqMergeEngine::ApplySerialRun(TdCustomFrame& Box, bool Drawn, doub
     // The box just drawn was never recorded: undone, the run leaves nothing in its place.
     if (!Record || (Drawn && O == &Box)) return;
     auto entry = std::make_unique<TPqStoreMgr>();
-    FReport.StoreData(*entry, QStringLiteral("Create.") + O->ClassName(), 0, true, O, false);
-    FReport.StoreData(*entry, QStringLiteral("Delete"), 0, false, O, false);
+    report.StoreData(*entry, QStringLiteral("Create.") + O->ClassName(), 0, true, O, false);
+    report.StoreData(*entry, QStringLiteral("Delete"), 0, false, O, false);
     store.Store(entry.release());
   };
-  TPqPage& tpl = TemplatePage();
+  TPqPage& tpl = MergeTemplatePage(*FTemplate);
   if (!name.isEmpty()) {
     TEditScope quietTemplate(FTemplate, TEditMode::Quiet);
     for (int i = tpl.Count() - 1; i >= 0; --i)
@@ -218,22 +253,25 @@ TPqStoreMgr* TPqMergeEngine::ApplySerialRun(TdCustomFrame& Box, bool Drawn, doub
       }
   }
   std::vector<std::pair<TPqPage*, TPqControl*>> doomed;
-  const int sheets = FReport.GetPages()->Count();
+  const int sheets = report.GetPages()->Count();
   for (int p = 0; p < sheets; ++p) {
-    TPqPage* sheet = FReport.GetPages()->GetPage(p);
+    TPqPage* sheet = report.GetPages()->GetPage(p);
     for (int i = sheet->Count() - 1; i >= 0; --i)
       if (same(sheet->GetObj(i))) {
         doomed.emplace_back(sheet, sheet->GetObj(i));
         recordRemoval(sheet->GetObj(i));
       }
   }
-  Answer(Box);
+  // What the run makes beyond its entries is noted from here on: the replaced masters are gone.
+  auto extras = std::make_shared<TWizardRunExtras>();
+  extras->Before(&tpl, *report.GetPages(), report.FromLabel);
+  ApplyNumbering(Numbering, Box);
   // The box's place inside its label is where every numbered copy goes.
-  Box.SetBounds(Box.Left - int(std::lround(LabelX)), Box.Top - int(std::lround(LabelY)), Box.Width,
+  Box.SetBounds(Box.Left - int(std::lround(Label.X)), Box.Top - int(std::lround(Label.Y)), Box.Width,
                 Box.Height);
   const bool barcode = Box.IsSerialBarcode;
-  const TBarCodeType type = Box.Barcode->GetBarCodeType();
-  if (barcode && TwoDimensional(type)) Box.SetBounds(Box.Left, Box.Top, Box.Width, Box.Width);
+  if (barcode && IsTwoDimensional(Box.Barcode->GetBarCodeType()))
+    Box.SetBounds(Box.Left, Box.Top, Box.Width, Box.Width);
   if (barcode) {
     TFont f = *Box.Font;
     f.SetSize(9);
@@ -241,14 +279,16 @@ TPqStoreMgr* TPqMergeEngine::ApplySerialRun(TdCustomFrame& Box, bool Drawn, doub
     Box.ChangeFont(f);
   }
   {
-    // The copies record their own steps, one each, inside the run's group.
-    TEditScope copies(FReport, Record ? TEditMode::Record : TEditMode::Quiet);
-    if (barcode)
-      AcceptSerial(false, Box, int(type));
-    else
-      AcceptSerial(true, Box, Box.SerialNumEqal ? 1 : 0);
+    // The copies record their own entries, one each, inside the run's group.
+    TEditScope copies(report, Record ? TEditMode::Record : TEditMode::Quiet);
+    NumberLabels(Box, false, Progress);
   }
   for (auto& [sheet, obj] : doomed)
-    RemoveBox(*sheet, obj);
-  return Record ? store.FirstOfGroup(run) : nullptr;
+    TakeOff(*sheet, obj);
+  TPqStoreMgr* first = Record ? store.FirstOfGroup(run) : nullptr;
+  if (first) {
+    extras->After(&tpl, *report.GetPages());
+    first->AroundGroup = [this, extras](bool IsUndo) { RestoreRun(*extras, IsUndo); };
+  }
+  return first;
 }

@@ -1,0 +1,170 @@
+// The effects of the selected boxes of the shown sheet: the drop shadow of a box or of its words,
+// and the 3D sides of its words. A command over several boxes is one undo step; each box's change
+// reaches its linked copies.
+#include "job/LabelJob.h"
+
+#include "document/Document.h"
+#include "document/frames/ArtText.h"
+#include "document/frames/Frame.h"
+#include "document/objects/BorderShadowGradient.h"
+#include "document/pages/Page.h"
+#include "document/text/TextCells.h"
+#include "document/text/TextEffects.h"
+#include "job/Gesture.h"
+
+namespace {
+
+// The records an effect's undo entry keeps and the changes its linked copies take.
+constexpr TChange WordsShadowSwitch = TChange(20);
+constexpr TChange WordsShadowCarry = TChange(34);
+constexpr TChange WordsEffects = TChange(40);
+constexpr TChange BoxShadow = TChange(94);
+constexpr TChange WordsCells = TChange(101);
+constexpr TChange WordsSides = TChange(111);
+
+TAAShadow& WordsShadow(TdCustomFrame& Frame) {
+  return Frame.Art->Effect().FontEffect().Shadow();
+}
+
+bool ShowsPicture(TdCustomFrame& Frame) {
+  return Frame.Image.Made() && !Frame.Image->Picture.Empty();
+}
+
+void SetShadowValueOf(TAAShadow& S, TShadowValue Which, int V) {
+  switch (Which) {
+  case TShadowValue::Alpha:
+    S.SetAlpha(V);
+    break;
+  case TShadowValue::Blur:
+    S.SetBlur(V);
+    break;
+  case TShadowValue::OffsetX:
+    S.SetOffsetX(V);
+    break;
+  case TShadowValue::OffsetY:
+    S.SetOffsetY(V);
+    break;
+  }
+}
+
+void ShowSides(TTextCells& Cells, bool Visible, const TSidesLook& Look) {
+  Cells.SetTVisible(Visible);
+  Cells.SetAngle2(Look.Angle);
+  Cells.SetDWidth(float(Look.Width));
+  Cells.SetTBColor(Look.Begin);
+  Cells.SetTEColor(Look.End);
+}
+
+} // namespace
+
+void TLabelJob::ForEachSelectedBox(const std::function<void(TGesture&, TdCustomFrame&, int)>& Edit) {
+  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!page) return;
+  // The selection is taken first: carrying a change to the copies may reselect.
+  const std::vector<TPqControl*> selected = SelectedObjects(page);
+  TGesture gesture(*this);
+  for (size_t i = 0; i < selected.size(); ++i)
+    if (auto* frame = dynamic_cast<TdCustomFrame*>(selected[i])) Edit(gesture, *frame, int(i));
+}
+
+bool TLabelJob::ToggleShadow(bool OnWords) {
+  bool on = false;
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+    if (OnWords) {
+      G.Update(F, WordsShadowSwitch, [&] {
+        TAAShadow& s = WordsShadow(F);
+        s.SetAEnabled(!s.GetAEnabled());
+        on = s.GetAEnabled();
+        F.Art->SetVisible(on);
+      });
+      G.Carry(Index, WordsShadowCarry);
+    } else {
+      G.Update(F, BoxShadow, [&] {
+        F.Shadow->SetVisible(!F.Shadow->GetVisible());
+        on = F.Shadow->GetVisible();
+      });
+      G.Carry(Index, BoxShadow);
+    }
+  });
+  return on;
+}
+
+void TLabelJob::MoveShadow(const TShadowLook& Look, bool OnWords) {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+    TAAShadow& s = WordsShadow(F);
+    if (OnWords) {
+      s.SetAlpha(Look.Alpha);
+      s.SetBlur(Look.Blur);
+      s.SetOffsetX(Look.OffsetX);
+      s.SetOffsetY(Look.OffsetY);
+      s.SetColor(Look.Color);
+      CarryLive(Index, int(WordsEffects));
+    } else {
+      if (ShowsPicture(F)) s.SetAlpha(Look.Alpha);
+      F.Shadow->SetHOffset(Look.OffsetX);
+      F.Shadow->SetVerOffset(Look.OffsetY);
+      G.Carry(Index, BoxShadow);
+    }
+  });
+}
+
+void TLabelJob::SetShadowValue(TShadowValue Which, int Old, int Value) {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+    // The slider moved the shadow unrecorded: the entry starts from where it stood before.
+    SetShadowValueOf(WordsShadow(F), Which, Old);
+    G.Update(F, WordsEffects, [&] { SetShadowValueOf(WordsShadow(F), Which, Value); });
+    G.Carry(Index, WordsEffects);
+  });
+}
+
+void TLabelJob::SetShadowColor(TColor Color, bool OnWords) {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+    if (OnWords) {
+      G.Update(F, WordsEffects, [&] { WordsShadow(F).SetColor(Color); });
+      G.Carry(Index, WordsEffects);
+    } else if (F.Shadow.Made() && F.Shadow->GetVisible()) {
+      G.Update(F, BoxShadow, [&] { F.Shadow->SetColor(Color); });
+      G.Carry(Index, BoxShadow);
+    }
+  });
+}
+
+bool TLabelJob::ToggleSides(bool On, const TSidesLook& Look) {
+  bool now = !On;
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+    // The sides' own record leaves out whether they are shown; the whole text-cell record keeps it,
+    // so that undoing the switch turns the sides back on or off.
+    G.Update(F, WordsCells, [&] {
+      ShowSides(*F.TextCells, On, Look);
+      now = F.TextCells->GetTVisible();
+    });
+    G.Carry(Index, WordsSides);
+  });
+  return now;
+}
+
+void TLabelJob::MoveSides(const TSidesLook& Look) {
+  ForEachSelectedBox([&](TGesture&, TdCustomFrame& F, int Index) {
+    ShowSides(*F.TextCells, true, Look);
+    CarryLive(Index, int(WordsSides));
+  });
+}
+
+void TLabelJob::SetSidesValue(bool Angle, int Old, int Value) {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+    TTextCells& cells = *F.TextCells;
+    Angle ? cells.SetAngle2(Old) : cells.SetDWidth(float(Old));
+    G.Update(F, WordsSides, [&] { Angle ? cells.SetAngle2(Value) : cells.SetDWidth(float(Value)); });
+    G.Carry(Index, WordsSides);
+  });
+}
+
+void TLabelJob::SetSidesColors(TColor Begin, TColor End) {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+    G.Update(F, WordsSides, [&] {
+      F.TextCells->SetTBColor(Begin);
+      F.TextCells->SetTEColor(End);
+    });
+    G.Carry(Index, WordsSides);
+  });
+}
