@@ -10,6 +10,7 @@ enum class TChange : int {
   TextShadowColor = 34,
   Art = 40,
   TextTextureOn = 41,
+  TextEffects = 43,
   Barcode = 50,
   BarColor = 52,
   BarBackColor = 54,
@@ -49,5 +50,6 @@ enum class TChange : int {
   ToBack = 203,
   ToFront = 204,
   Restrictions = 205,
+  Picture = 210,
   CharScale = 223,
 };

@@ -15,12 +15,12 @@
 namespace {
 
 // The records an effect's undo entry keeps and the changes its linked copies take.
-constexpr TChange WordsShadowSwitch = TChange(20);
-constexpr TChange WordsShadowCarry = TChange(34);
-constexpr TChange WordsEffects = TChange(40);
-constexpr TChange BoxShadow = TChange(94);
-constexpr TChange WordsCells = TChange(101);
-constexpr TChange WordsSides = TChange(111);
+constexpr TChange WordsShadowSwitch = TChange::TextGradual;
+constexpr TChange WordsShadowCarry = TChange::TextShadowColor;
+constexpr TChange WordsEffects = TChange::Art;
+constexpr TChange BoxShadow = TChange::Shadow;
+constexpr TChange WordsCells = TChange::TextCells;
+constexpr TChange WordsSides = TChange::Text3D;
 
 TAAShadow& WordsShadow(TdCustomFrame& Frame) {
   return Frame.Art->Effect().FontEffect().Shadow();

@@ -16,8 +16,8 @@
 namespace {
 
 // The record of a box's picture, and of its text's effects, which hold a text's picture.
-constexpr TChange PictureRecord = TChange(210);
-constexpr TChange TextEffectsRecord = TChange(43);
+constexpr TChange PictureRecord = TChange::Picture;
+constexpr TChange TextEffectsRecord = TChange::TextEffects;
 
 // A box with words carries its picture as the texture of its art text.
 bool BoxHasWords(TdCustomFrame& F) {
