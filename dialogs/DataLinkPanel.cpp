@@ -99,6 +99,27 @@ QString ColumnLetter(int Column) {
   return SheetColumnLetters(Column);
 }
 
+namespace {
+
+// No list entry shows more of a heading than this.
+constexpr qsizetype LongestHeading = 256;
+
+// A heading trimmed, cut to what an entry can show: a record of millions of characters in the
+// heading row was copied whole into every entry, which took seconds and as much memory again.
+QString ShownHeading(const QString& Heading) {
+  QStringView text(Heading);
+  while (!text.isEmpty() && text.front().isSpace())
+    text = text.sliced(1);
+  if (text.size() > LongestHeading) {
+    qsizetype cut = LongestHeading;
+    if (text[cut - 1].isHighSurrogate()) --cut;
+    text = text.left(cut);
+  }
+  return text.trimmed().toString();
+}
+
+} // namespace
+
 bool CanPasteZon(const TDataWindowLink& Data, int Column) {
   TMergeCell cell;
   if (!Data.GetCell(0, Column, cell)) return false;
@@ -440,7 +461,8 @@ void TDBPanel::UpdateDBPanel() {
   const int headings = HeadingRow();
   for (int16_t c : R.SelCol) {
     TMergeCell cell;
-    const QString head = R.DataWindow().GetCell(headings, c, cell) ? cell.DisplayText.trimmed() : QString();
+    const QString head =
+        R.DataWindow().GetCell(headings, c, cell) ? ShownHeading(cell.DisplayText) : QString();
     // A column with no heading goes by its letter alone: "B-" reads as a name cut short.
     const QString entry = head.isEmpty() ? ColumnLetter(c) : ColumnLetter(c) + u'-' + head;
     for (QComboBox* box : {cbZonCol, cbZipCol, cbBarCol})

@@ -856,14 +856,29 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
   } else {
     readTexts(ownTexts);
   }
+  // No label is as tall as this many lines of the box, nor does a line of it hold more letters
+  // than this (none is narrower than half a pixel): a record line longer than both allow makes the
+  // box taller than any label, told without wrapping millions of characters to count their lines.
+  const qsizetype tallestLines = qsizetype(FReport.DesignPixelsPerInch()) * 100 / std::max(1, lineHeight) + 2;
+  const qsizetype longestLine = tallestLines * MostCharsOnALine(width);
   if (Least) {
     // A line surely wider than the box breaks at least once, unless not even its first letter fits
-    // (it is then kept whole) or only its trailing blanks overhang (they go with the break).
+    // (it is then kept whole) or only its trailing blanks overhang (they go with the break). A line
+    // only grows wider as it goes on: of a line longer than any label holds, a beginning already
+    // surely wider settles it, where reading all of a line of millions of letters took seconds.
+    const auto surelyWider = [&](QStringView Text) {
+      if (Text.size() > longestLine) {
+        qsizetype head = longestLine;
+        if (Text[head - 1].isHighSurrogate()) --head;
+        if (letters.Against(Text.left(head), width) > 0) return true;
+      }
+      return letters.Against(Text, width) > 0;
+    };
     const auto surelyBreaks = [&](const QString& Line) {
       QStringView text(Line);
       while (!text.isEmpty() && text.back() == QLatin1Char(' '))
         text.chop(1);
-      return !text.isEmpty() && letters.Against(text, width) > 0 && letters.Against(text.left(1), width) < 0;
+      return !text.isEmpty() && surelyWider(text) && letters.Against(text.left(1), width) < 0;
     };
     int most = 1;
     for (const TStackMeasures::TRecordText& record : *texts)
@@ -872,11 +887,6 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
                                  std::count_if(record.Lines.begin(), record.Lines.end(), surelyBreaks)));
     return std::max(15, most * lineHeight + 2);
   }
-  // No label is as tall as this many lines of the box, nor does a line of it hold more letters
-  // than this (none is narrower than half a pixel): a record line longer than both allow makes the
-  // box taller than any label, told without wrapping millions of characters to count their lines.
-  const qsizetype tallestLines = qsizetype(FReport.DesignPixelsPerInch()) * 100 / std::max(1, lineHeight) + 2;
-  const qsizetype longestLine = tallestLines * MostCharsOnALine(width);
   std::optional<TLaidOutLines> ownLayouts;
   TLaidOutLines& layouts =
       FStackMeasures

@@ -495,6 +495,16 @@ void TPqControl::UnclipRegion(TCanvas& Canvas) {
 
 namespace {
 
+// A record's lines in a list and back: a record of millions of characters on one line, the usual
+// long one, is shared rather than copied each way on every paint.
+QStringList RecordLines(const QString& Text) {
+  return Text.contains(QLatin1Char('\n')) ? Text.split(QLatin1Char('\n')) : QStringList{Text};
+}
+
+QString JoinedLines(const QStringList& Lines) {
+  return Lines.size() == 1 ? Lines.first() : Lines.join(QStringLiteral("\r\n"));
+}
+
 // The lines a data-linked object shows: its record's cell, or on the design surface the marks
 // that stand for it. Record: the record it is drawn for; null: its own row's.
 QStringList LinkedLines(const TPqControl& Object, const TMergeRecord* Record,
@@ -508,10 +518,10 @@ QStringList LinkedLines(const TPqControl& Object, const TMergeRecord* Record,
   } else if (Settings.DBSameFont) {
     if (LinkedCell(Object, Record, cell)) {
       const QString text = cell.RichText.isEmpty() ? cell.DisplayText : cell.RichText;
-      if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
+      if (!text.isEmpty()) lines = RecordLines(text);
     }
   } else if (LinkedCell(Object, Record, cell) && !cell.DisplayText.isEmpty()) {
-    lines = cell.DisplayText.split(QLatin1Char('\n'));
+    lines = RecordLines(cell.DisplayText);
   }
   if (Settings.DBAbridgment && design && IsRepeatedCopy(Object)) {
     lines = QStringList{(english ? QStringLiteral("(Matrix(") : QStringLiteral("(자료행렬(")) +
@@ -529,10 +539,10 @@ void StoreLinkedText(TPqControl& Object, const TRenderContext* Context) {
   TDocumentServices* report = Object.GetDocument();
   if (!Object.LinkDB || !report || !Object.HasTextCells()) return;
   bool abridged = false;
-  const QString text = LinkedLines(Object, Context ? Context->Record : nullptr,
-                                   Context ? Context->Settings : TRenderContext::TSettings::Read(),
-                                   !Context || Context->IsScreen(), abridged)
-                           .join(QStringLiteral("\r\n"));
+  const QString text =
+      JoinedLines(LinkedLines(Object, Context ? Context->Record : nullptr,
+                              Context ? Context->Settings : TRenderContext::TSettings::Read(),
+                              !Context || Context->IsScreen(), abridged));
   // The record's value is no user edit: it records no undo step.
   TEditScope quiet(report->Store.get(), TEditMode::Quiet);
   Object.TextCells->Items(0)->SetText(text);
@@ -565,7 +575,7 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   QString text;
   if (Object.LinkDB) {
     lines = LinkedLines(Object, Context.Record, settings, design, abridged);
-    text = lines.join(QStringLiteral("\r\n"));
+    text = JoinedLines(lines);
   } else {
     text = Cell.GetText();
     // A text of one line, the usual label text, is drawn as it is, without a list made for it.
@@ -597,8 +607,8 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
                   bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged,
                   const TRenderContext& Context, const TCellLook* Look) {
   if (Lines.isEmpty()) return;
-  DrawCellTextOf(Object, Canvas, Lines.size() == 1 ? Lines.first() : Lines.join(QStringLiteral("\r\n")),
-                 &Lines, Rect, LayText, FontAngle, CentreX, CentreY, Abridged, Context, Look);
+  DrawCellTextOf(Object, Canvas, JoinedLines(Lines), &Lines, Rect, LayText, FontAngle, CentreX, CentreY,
+                 Abridged, Context, Look);
 }
 
 namespace {

@@ -212,6 +212,26 @@ TEST(DataLinkPanel, ColumnBoxesListTheLinkedColumnsByLetterAndHeading) {
   EXPECT_EQ(n.Report.BarCol, 3);
 }
 
+TEST(DataLinkPanel, AHeadingOfMillionsOfCharactersIsListedByItsBeginning) {
+  TMailing m;
+  m.LoadRows({"x\ty", "1\t2"});
+  const QString heading = QStringLiteral("이름 ") + QString(2'000'000, u'z');
+  m.Sheet().SetText(0, 1, QStringLiteral("  ") + heading + QStringLiteral("  "));
+  m.Sheet().FSelColList.Assign({0, 1});
+  m.Sheet().FSelRowList.Assign({1});
+  m.Window->actSendExecute();
+  TDBPanel& p = m.ShowPanel();
+  for (QComboBox* box : {p.cbZonCol, p.cbZipCol, p.cbBarCol}) {
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(1), QStringLiteral("A-x"));
+    const QString entry = box->itemText(2);
+    EXPECT_TRUE(entry.startsWith(QStringLiteral("B-이름 zzz"))) << qPrintable(entry.left(20));
+    EXPECT_LE(entry.size(), 1000);
+  }
+  Choose(p.cbZonCol, 2);
+  EXPECT_EQ(m.Report.HonorCol, 2);
+}
+
 TEST(DataLinkPanel, ColumnsAreNamedFromTheHeadingsOverTheRecordsNotFromASheetTitle) {
   struct TCase {
     const char* Why;

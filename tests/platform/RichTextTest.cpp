@@ -675,6 +675,9 @@ TEST(RichText, LongTextsDrawTheLinesTheirWholeLayoutDraws) {
     qsizetype laidOut = 0;
     for (const QString& l : c.Text->split(QLatin1Char('\n')))
       laidOut += l.size();
-    if (c.Place == rvpTop || c.Text == &manyLines) EXPECT_LT(layout.LaidOutChars(), laidOut);
+    // Only what the page can show of the text is laid out.
+    if (c.Place == rvpTop || c.Text == &manyLines) {
+      EXPECT_LT(layout.LaidOutChars(), laidOut);
+    }
   }
 }
