@@ -98,7 +98,7 @@ void TLabelJob::MoveShadow(const TShadowLook& Look, bool OnWords) {
       s.SetOffsetX(Look.OffsetX);
       s.SetOffsetY(Look.OffsetY);
       s.SetColor(Look.Color);
-      CarryLive(Index, int(WordsEffects));
+      CarryLive(Index, WordsEffects);
     } else {
       if (ShowsPicture(F)) s.SetAlpha(Look.Alpha);
       F.Shadow->SetHOffset(Look.OffsetX);
@@ -146,7 +146,7 @@ bool TLabelJob::ToggleSides(bool On, const TSidesLook& Look) {
 void TLabelJob::MoveSides(const TSidesLook& Look) {
   ForEachSelectedBox([&](TGesture&, TdCustomFrame& F, int Index) {
     ShowSides(*F.TextCells, true, Look);
-    CarryLive(Index, int(WordsSides));
+    CarryLive(Index, WordsSides);
   });
 }
 

@@ -144,7 +144,7 @@ void TLabelJob::PutScan(const TPicture& Whole, const TPicture& Fitted,
     if (FShown->Store->StopStore)
       change();
     else
-      RecordObjectUpdate(*FShown, f, int(PictureRecord), change);
+      RecordObjectUpdate(*FShown, f, PictureRecord, change);
     f->Invalidate();
   }
 }
