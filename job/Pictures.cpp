@@ -36,6 +36,35 @@ template <class Kind> std::vector<Kind*> OfKind(const std::vector<TPqControl*>& 
   return found;
 }
 
+// The tables' selected cells show Picture, each cell's setter recording its own entry.
+void PutIntoCells(const std::vector<TDrawGrid*>& Tables, const TPicture& Picture, TGesture& Gesture) {
+  for (TDrawGrid* t : Tables) {
+    for (int i = 0; i < t->SelectedCells.Count(); ++i) {
+      TDrawGridCell* cell = t->SelectedCells.GetItem(i);
+      cell->SetCellType(pgctImage);
+      cell->SetPicture(Picture);
+    }
+    t->InvalidateSelectedCells();
+    Gesture.Changed();
+  }
+}
+
+// A box shows a picture through its own image or its words' texture, on a transparent ground and
+// with its art text on: each of those groups is an entry of the gesture, so one undo takes all of
+// them back. A group the box already has as wanted keeps no entry.
+void ShowPictureIn(TGesture& Gesture, TdCustomFrame& F, TChange Kind, const std::function<void()>& Put) {
+  if (!F.Art->GetVisible() || F.Art->Effect().FontEffect().Shadow().GetAlpha() != 100)
+    Gesture.Update(F, TChange::Art, [&F] {
+      F.Art->Effect().FontEffect().Shadow().SetAlpha(100);
+      F.Art->SetVisible(true);
+    });
+  if (!F.GetTransparent()) Gesture.Update(F, TChange::Transparent, [&F] { F.SetTransparent(true); });
+  Gesture.Update(F, Kind, [&] {
+    F.Image->Transparent = true;
+    Put();
+  });
+}
+
 } // namespace
 
 void TLabelJob::TakePictures(const std::vector<TPqControl*>& Objects) {
@@ -65,21 +94,9 @@ void TLabelJob::PutPicture(const TPicture& Picture, const std::vector<TPqControl
   const auto Frames = OfKind<TdCustomFrame>(Objects);
   const auto Tables = OfKind<TDrawGrid>(Objects);
   TGesture gesture(*this);
-  for (TDrawGrid* t : Tables) {
-    for (int i = 0; i < t->SelectedCells.Count(); ++i) {
-      TDrawGridCell* cell = t->SelectedCells.GetItem(i);
-      cell->SetCellType(pgctImage);
-      cell->SetPicture(Picture);
-    }
-    t->InvalidateSelectedCells();
-    gesture.Changed();
-  }
+  PutIntoCells(Tables, Picture, gesture);
   for (TdCustomFrame* f : Frames) {
-    f->Art->Effect().FontEffect().Shadow().SetAlpha(100);
-    f->Art->SetVisible(true);
-    gesture.Update(*f, OnText ? TextEffectsRecord : PictureRecord, [&] {
-      f->SetTransparent(true);
-      f->Image->Transparent = true;
+    ShowPictureIn(gesture, *f, OnText ? TextEffectsRecord : PictureRecord, [&] {
       if (OnText) {
         WordsTexture(*f).SetAEnabled(true);
         WordsTexture(*f).SetPicture(Picture);
@@ -114,10 +131,7 @@ void TLabelJob::PlacePictureBox(TdCustomFrame& Box, const TPicture& Picture, QSi
       Box.SetBounds(Round(label->X), Round(label->Y), placed.Width(), placed.Height());
   }
   // The box was drawn unrecorded: its one entry makes it with its picture.
-  auto entry = std::make_unique<TPqStoreMgr>();
-  FShown->StoreData(*entry, QStringLiteral("Delete"), 0, true, &Box, false);
-  FShown->StoreData(*entry, QStringLiteral("Create.") + Box.ClassName(), 0, false, &Box, false);
-  TEditScope(*FShown, TEditMode::Keep).Recording([&] { FShown->Store->Store(entry.release()); });
+  gesture.Created(Box);
 }
 
 void TLabelJob::PutScan(const TPicture& Whole, const TPicture& Fitted,
@@ -126,25 +140,12 @@ void TLabelJob::PutScan(const TPicture& Whole, const TPicture& Fitted,
   const auto Frames = OfKind<TdCustomFrame>(Objects);
   const auto Tables = OfKind<TDrawGrid>(Objects);
   TGesture gesture(*this);
-  for (TDrawGrid* t : Tables) {
-    for (int i = 0; i < t->SelectedCells.Count(); ++i) {
-      TDrawGridCell* cell = t->SelectedCells.GetItem(i);
-      cell->SetCellType(pgctImage);
-      cell->SetPicture(Whole);
-    }
-    t->InvalidateSelectedCells();
-    gesture.Changed();
-  }
+  PutIntoCells(Tables, Whole, gesture);
   for (TdCustomFrame* f : Frames) {
-    gesture.Changed();
-    const auto change = [&] {
-      f->GetPicture()->Assign(Fitted);
-      f->Frame->SetVisible(false);
-    };
-    if (FShown->Store->StopStore)
-      change();
-    else
-      RecordObjectUpdate(*FShown, f, PictureRecord, change);
+    // The hidden outline is an entry of its own: the picture's record does not hold it.
+    if (f->Frame->GetVisible())
+      gesture.Update(*f, TChange::BorderStyle, [f] { f->Frame->SetVisible(false); });
+    gesture.Update(*f, PictureRecord, [&] { f->GetPicture()->Assign(Fitted); });
     f->Invalidate();
   }
 }

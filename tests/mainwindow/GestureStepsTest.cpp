@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "dialogs/ZipBoxForm.h"
 #include "document/Store.h"
+#include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Commands.h"
@@ -16,6 +17,8 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -153,6 +156,21 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
     QDropEvent drop(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Form.get(), &drop);
   }
+  // The picture command answered with a small picture file.
+  void PutPicture() {
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString path = Folder.Path(QStringLiteral("blue.png"));
+    ASSERT_TRUE(image.save(path, "PNG"));
+    TModalHook previous = SetModalHook([path](QDialog& D) {
+      auto* files = qobject_cast<QFileDialog*>(&D);
+      if (!files) return int(mrCancel);
+      files->selectFile(path);
+      return int(mrOk);
+    });
+    Trigger(TCommand::ActInsert_insImage);
+    SetModalHook(previous);
+  }
   void Trigger(TCommand C) {
     Form->ActListUpdate();
     QAction* a = Form->Action(C);
@@ -276,6 +294,14 @@ const TGestureRow kRows[] = {
        EXPECT_EQ(W.Captions.size(), 1u);
        EXPECT_EQ(W.Page->Count(), 0);
        EXPECT_EQ(W.Form->VirtualReport->GetSelectedPage()->Count(), 0);
+     }},
+    {"PictureIntoThreeBoxes", [](TGestureWindow& W) { W.ThreeBoxes(); },
+     [](TGestureWindow& W) { W.PutPicture(); },
+     [](TGestureWindow& W) {
+       for (TdCustomFrame* b : W.Boxes) {
+         EXPECT_EQ(b->GetPicture()->Width(), 16);
+         EXPECT_TRUE(b->Art->GetVisible());
+       }
      }},
     {"RotationOverThreeBoxes", [](TGestureWindow& W) { W.ThreeBoxes(); },
      [](TGestureWindow& W) { W.ClickButton(QStringLiteral("BtnRightRotate")); },
