@@ -50,7 +50,7 @@ void TGesture::Begin(TPqCustomReportPmm* Shown) {
     if ((*it)->FShown == FShown) FOuter = *it;
   OpenGestures().push_back(this);
   // Both stores group: the template's own setters may record while the sheet's carry is quiet.
-  FShown->Store->BeginGroup();
+  FGroup = FShown->Store->BeginGroup();
   if (FTemplate && FTemplate->Store) FTemplate->Store->BeginGroup();
   FCount = FShown->Store->EntryCount();
   FPointer = FShown->Store->GetPointer();
@@ -116,4 +116,8 @@ void TGesture::Carry(int SelIndex, TChange Kind) {
 
 void TGesture::Changed() {
   FChanged = true;
+}
+
+TPqStoreMgr* TGesture::FirstEntry() const {
+  return FShown ? FShown->Store->FirstOfGroup(FGroup) : nullptr;
 }

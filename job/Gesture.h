@@ -39,6 +39,9 @@ public:
   void Carry(int SelIndex, TChange Kind);
   // Something changed that the gesture records no entry for; the document is modified all the same.
   void Changed();
+  // The oldest entry of the step the gesture makes (of the outermost one it folds into), where what
+  // the step changed beyond its entries is kept; nullptr while it has stored none.
+  TPqStoreMgr* FirstEntry() const;
 
 private:
   void Begin(TPqCustomReportPmm* Shown);
@@ -51,5 +54,5 @@ private:
   // The gesture this one folds into; nullptr for the outermost.
   TGesture* FOuter = nullptr;
   bool FChanged = false;
-  int FCount = 0, FPointer = -1;
+  int FCount = 0, FPointer = -1, FGroup = 0;
 };

@@ -3,6 +3,7 @@
 // their sheets, saved with the document; all of them and the master share one link name.
 #include "job/Numbering.h"
 
+#include "document/Document.h"
 #include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
@@ -219,29 +220,18 @@ TPqStoreMgr* TLabelJob::NumberRun(TdCustomFrame& Box, const TLabelNumbering& Num
   if (!FShown || !FTemplate) return nullptr;
   TPqCustomReportPmm& report = *FShown;
   TEditScope edit(report, TEditMode::Quiet);
-  TPqStore& store = *report.Store;
   TGesture gesture(*this);
   gesture.Changed();
   const QString name = Box.OnlyName;
   // A box without a link name stands for itself alone: an empty name would match every unnamed box.
   auto same = [&](const TPqControl* o) { return o == &Box || (!name.isEmpty() && o->OnlyName == name); };
-  // The run is one step: undo takes every numbered copy, its master and the sheets it added away
-  // and brings back what it replaced.
-  struct TGroup {
-    TPqStore* Store;
-    ~TGroup() {
-      if (Store) Store->EndGroup();
-    }
-  } group{Record ? &store : nullptr};
-  const int run = Record ? store.BeginGroup() : 0;
+  // The run is the gesture's one step: undo takes every numbered copy, its master and the sheets it
+  // added away and brings back what it replaced.
   // Each replaced object is recorded as it is, before the run changes it.
   auto recordRemoval = [&](TPqControl* O) {
     // The box just drawn was never recorded: undone, the run leaves nothing in its place.
     if (!Record || (Drawn && O == &Box)) return;
-    auto entry = std::make_unique<TPqStoreMgr>();
-    report.StoreData(*entry, QStringLiteral("Create.") + O->ClassName(), 0, true, O, false);
-    report.StoreData(*entry, QStringLiteral("Delete"), 0, false, O, false);
-    store.Store(entry.release());
+    gesture.Deleting(*O);
   };
   TPqPage& tpl = MergeTemplatePage(*FTemplate);
   if (!name.isEmpty()) {
@@ -285,7 +275,7 @@ TPqStoreMgr* TLabelJob::NumberRun(TdCustomFrame& Box, const TLabelNumbering& Num
   }
   for (auto& [sheet, obj] : doomed)
     TakeOff(*sheet, obj);
-  TPqStoreMgr* first = Record ? store.FirstOfGroup(run) : nullptr;
+  TPqStoreMgr* first = Record ? gesture.FirstEntry() : nullptr;
   if (first) {
     extras->After(&tpl, *report.GetPages());
     first->AroundGroup = [this, extras](bool IsUndo) { RestoreRun(*extras, IsUndo); };

@@ -5,6 +5,7 @@
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
+#include "job/Gesture.h"
 #include "mainwindow/ApplyPanel.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
@@ -80,13 +81,14 @@ bool TMainForm::CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLa
     return false;
   const int pageIndex = report->Document().GetPageIndex();
   TLabelCopies copies = LabelCopiesOn(*report);
+  TGesture gesture(Job);
   const bool copied = [&] {
     TEditScope loading(report->Document(), TEditMode::Load);
     return copies.CopyToLabels(AControl, TLabelRange{FromLabel, EndLabel}, SizeMode);
   }();
   report->SetPageIndex(pageIndex);
   SelectPageTab(pageIndex);
-  if (copied) report->Document().Store->SetModified(true);
+  if (copied) gesture.Changed();
   return copied;
 }
 
@@ -118,6 +120,7 @@ int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
   TLabelCopies copies = LabelCopiesOn(*report);
   // Taken before the data rows change: showing the first sheet rebuilds its data-linked boxes.
   const std::vector<TPqControl*> sources = copies.SelectedSources();
+  TGesture gesture(Job);
   const int copied = [&] {
     TEditScope loading(report->Document(), TEditMode::Load);
     if (Row >= 0) RepeatLinkedRow(Row, Range);
@@ -132,7 +135,7 @@ int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
   }
   report->Document().GetSelectedPage()->IsSelPageChange = true;
   report->Invalidate();
-  if (copied > 0 || Row >= 0) report->Document().Store->SetModified(true);
+  if (copied > 0 || Row >= 0) gesture.Changed();
   if (!copies.LastError.isEmpty() && copied == 0)
     MessageBox(Application.IsEnglish() ? QStringLiteral("The object could not be copied to the labels.")
                                        : QStringLiteral("개체를 다른 라벨에 복사하지 못했습니다."),
@@ -164,6 +167,8 @@ void TMainForm::ActEdit_ApplyExecute() {
   TApplyChoice choice;
   if (!AskApplyChoice(choice, pages * perSheet, pageIndex * perSheet + 1, perSheet, anyBox)) return;
   if (!anyBox) choice.SizeMode = 0;
+  // Aligning and copying are one step: one undo takes back the copies and the alignment.
+  TGesture gesture(Job);
   // The objects are aligned inside their labels first, so that every copy takes that place.
   if (choice.SizeMode == 0)
     for (int tag : choice.AlignTags)

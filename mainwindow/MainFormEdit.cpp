@@ -10,6 +10,8 @@
 #include "document/frames/Line.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"
+#include "job/DataColumns.h"
+#include "job/Gesture.h"
 #include "job/LabelJob.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
@@ -291,15 +293,9 @@ void TMainForm::PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste, std::optio
   s->BeginSelectionChange();
   Box->SetSelected(true);
   s->EndSelectionChange();
-  auto entry = std::make_unique<TPqStoreMgr>();
-  s->Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, Box, false);
-  s->Document().StoreData(*entry, QStringLiteral("Create.") + Box->ClassName(), 0, false, Box, false);
   // The box is made: what follows records as the paste's caller left the document.
   Paste.Switch(TEditMode::Keep);
-  s->Document().Store->Store(entry.release());
-  s->Document().Store->SetModified(true);
-  RepaintObjectArea(Box->GetBoundsRect());
-  s->Invalidate();
+  TGesture(s->Document()).Created(*Box);
 }
 
 // ---- clear texts ----
@@ -339,12 +335,10 @@ void TMainForm::Reorder(void (TPqPage::*Operation)(TPqControl*), TChange ChangeN
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
+  TGesture gesture(Job);
   (page->*Operation)(page->GetSelectedObject(0));
-  s->Document().Store->SetModified(true);
-  if (ChangeNumber != TChange::Whole) {
-    Job.LinkSelObjApply(0, ChangeNumber);
-  }
-  s->Invalidate();
+  gesture.Changed();
+  if (ChangeNumber != TChange::Whole) gesture.Carry(0, ChangeNumber);
 }
 
 void TMainForm::ActEdit_BringToFrontExecute() {
@@ -373,11 +367,13 @@ void TMainForm::ActGrid_DeleteGridExecute() {
         dynamic_cast<TDrawGrid*>(o) && !o->HasRestriction(crNoDelete))
       tables.push_back(o);
   if (tables.empty()) return;
-  for (TPqControl* t : tables)
-    TDrawGrid::RemoveFromPage(static_cast<TDrawGrid*>(t));
+  {
+    TGesture gesture(Job);
+    for (TPqControl* t : tables)
+      TDrawGrid::RemoveFromPage(static_cast<TDrawGrid*>(t));
+    gesture.Changed();
+  }
   page->IsSelPageChange = true;
-  s->Document().Store->SetModified(true);
-  s->Invalidate();
   RefreshInspector();
   s->UpdatePopupMenu(0);
 }
@@ -397,45 +393,16 @@ void TMainForm::ActEdit_SelectAllExecute() {
 
 // ---- delete ----
 
-namespace {
-
-// Removes from every page of Report, last page and last object first, what Match picks.
-void RemoveEverywhere(TPqCustomReportPmm& Report, const std::function<bool(TPqControl*)>& Match) {
-  for (int p = Report.GetPages()->Count() - 1; p >= 0; --p) {
-    TPqPage* page = Report.GetPages()->GetPage(p);
-    for (int i = page->Count() - 1; i >= 0; --i)
-      if (i < page->Count() && Match(page->GetObj(i))) page->DeletePage(i);
-  }
-}
-
-} // namespace
-
 void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
-  TPqReportPmm* s = Surface(*this);
-  TEditScope quiet(s->Document(), TEditMode::Quiet);
-  const int c = O->DBCol;
+  // O itself is among the objects that go.
   const bool zipBar = O->IsZipBar;
-  auto match = [c, zipBar](TPqControl* X) { return X->LinkDB && X->DBCol == c && (!zipBar || X->IsZipBar); };
-  if (!zipBar) {
-    std::vector<int16_t> kept;
-    for (int16_t col : s->Document().SelCol)
-      if (col != c) kept.push_back(col);
-    s->Document().SelCol = kept;
-    if (First) {
-      TStrings& cols = DataWindow().FSelColList();
-      cols.Clear();
-      for (int16_t col : kept)
-        cols.Add(QString::number(col));
-      if (FInspector) FInspector->update();
-    }
-  }
-  RemoveEverywhere(s->Document(), match);
-  if (VirtualReport)
-    if (TPqPage* t = VirtualReport->GetPages()->GetPage(0)) {
-      TEditScope quietTemplate(*VirtualReport, TEditMode::Quiet);
-      for (int i = t->Count() - 1; i >= 0; --i)
-        if (i < t->Count() && match(t->GetObj(i))) t->DeletePage(i);
-    }
+  ::RemoveDataColumn(Job, O->DBCol, zipBar);
+  if (zipBar || !First) return;
+  TStrings& cols = DataWindow().FSelColList();
+  cols.Clear();
+  for (int16_t col : Surface(*this)->Document().SelCol)
+    cols.Add(QString::number(col));
+  if (FInspector) FInspector->update();
 }
 
 void TMainForm::RemoveDataRecord(TPqControl* O) {
@@ -473,6 +440,7 @@ void TMainForm::ActEdit_DeleteExecute() {
   };
   const int objectsBefore = objectCount();
   const size_t rowsBefore = s->Document().SelRow.size(), columnsBefore = s->Document().SelCol.size();
+  TGesture gesture(Job);
   enum class TLinkedAnswer { Unasked, Columns, Keep } linked = TLinkedAnswer::Unasked;
   int copiesAnswer = 0;
   std::vector<TPqControl*> alone;
@@ -523,8 +491,7 @@ void TMainForm::ActEdit_DeleteExecute() {
   page->IsSelPageChange = true;
   if (objectCount() != objectsBefore || s->Document().SelRow.size() != rowsBefore ||
       s->Document().SelCol.size() != columnsBefore)
-    s->Document().Store->SetModified(true);
-  s->Invalidate();
+    gesture.Changed();
   RefreshInspector();
   s->UpdatePopupMenu(0);
 }
@@ -591,6 +558,9 @@ void TMainForm::ActFormat_FontSetExecute() {
     return f;
   };
   const int count = page->SelectedCount();
+  // A table's cells record on their own; the command marks the document whatever they record.
+  TGesture gesture(Job);
+  gesture.Changed();
   ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       const auto cells = SelectedCells(*grid);
@@ -605,8 +575,6 @@ void TMainForm::ActFormat_FontSetExecute() {
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
     });
   });
-  s->Document().Store->SetModified(true);
-  s->Invalidate();
   if (count == 1) ShowProperty();
 }
 
@@ -621,12 +589,15 @@ void TMainForm::ActView_GridLineExecute() {
 void TMainForm::OnModify(TObject* /*Sender*/) {
   TPqPage* page = drReport ? drReport->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  for (int i = 0; i < page->SelectedCount(); ++i) {
-    TPqControl* obj = page->GetSelectedObject(i);
-    if (dynamic_cast<TDrawGrid*>(obj))
-      obj->Invalidate();
-    else
-      Job.LinkSelObjApply(i, Job.ChangeNum);
+  {
+    TGesture gesture(Job);
+    for (int i = 0; i < page->SelectedCount(); ++i) {
+      TPqControl* obj = page->GetSelectedObject(i);
+      if (dynamic_cast<TDrawGrid*>(obj))
+        obj->Invalidate();
+      else
+        gesture.Carry(i, Job.ChangeNum);
+    }
   }
   ShowProperty();
 }

@@ -11,6 +11,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/Gesture.h"
 #include "mainwindow/BarcodeCheck.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
@@ -173,20 +174,15 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   const TCommand action = TCommand::ActInsert_insBarcode;
   const bool drawn = ButtonDown(TCommand::btnBarcode);
   if (!drawn && CommandImage(action) == 167) {
+    TGesture gesture(Job);
     for (int i = 0; i < page->SelectedCount(); ++i) {
       auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i));
       if (!box) continue;
-      // Template copies are rebuilt from their master; only the user's own boxes are recorded.
-      const bool record = !s->IsVirtualComp(box) && !s->Document().Store->StopStore;
-      auto entry = std::make_unique<TPqStoreMgr>();
-      if (record) box->StoreData(*entry, QStringLiteral("Update"), 57, true, false);
-      box->IsBarcode = false;
-      box->Barcode->SetVisible(false);
-      if (record) {
-        box->StoreData(*entry, QStringLiteral("Update"), 57, false, false);
-        s->Document().Store->Store(entry.release());
-      }
-      Job.LinkSelObjApply(i, TChange::BarcodeVisible);
+      gesture.Update(*box, TChange::BarcodeVisible, [box] {
+        box->IsBarcode = false;
+        box->Barcode->SetVisible(false);
+      });
+      gesture.Carry(i, TChange::BarcodeVisible);
     }
     SetCommandImage(action, 114);
     ShowSelectedObjectCommands();
@@ -245,13 +241,16 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     s->update();
     return;
   }
+  // The copies below and the carry are one step, which marks the document changed.
+  TGesture gesture(Job);
+  gesture.Changed();
   box->IsBarcode = true;
   box->Barcode->SetVisible(true);
   if (TwoDimensional(box->Barcode->GetBarCodeType()) && grid.Width > 0) {
     const int side = int(std::min(grid.Width, grid.Height)) - 10;
     box->SetBounds(box->Left, box->Top, side, side);
   }
-  Job.LinkSelObjApply(0, TChange::Barcode);
+  gesture.Carry(0, TChange::Barcode);
   box->SerialSNum = out.FromLabel;
   box->SerialENum = out.EndLabel;
   if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&

@@ -14,6 +14,7 @@
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "job/DataColumns.h"
 #include "job/Gesture.h"
 #include "job/WizardRunExtras.h"
 
@@ -440,6 +441,46 @@ TEST_F(LabelJobTest, ChangingTheStockMovesEveryObjectOntoTheTemplateByItsLabelAn
   EXPECT_EQ(Template.GetPages()->GetPage(0)->Count(), 0);
   EXPECT_EQ(Template.GetPages()->GetPage(0)->GetLabelSize()->fColumns, 3);
   EXPECT_FALSE(Sheets.Store->GetModified());
+}
+
+// Taking a data column off the job: what shows it goes from every sheet and from the template, and
+// the shown document links the column no longer; the address barcodes of a column go alone.
+TEST_F(LabelJobTest, ADataColumnTakenOffLeavesNoObjectShowingItOnAnySheetOrTheTemplate) {
+  for (const bool zipBar : {false, true}) {
+    SCOPED_TRACE(zipBar ? "address barcodes" : "the column");
+    auto linked = [&](TPqPage* Page, TPqCustomReportPmm& Document, int Column, bool ZipBar) {
+      TdCustomFrame* f = Copy(Page, Document, QStringLiteral("D"), 10, 10);
+      f->SetOnlyName(QString());
+      f->LinkDB = true;
+      f->DBCol = Byte(Column);
+      f->IsZipBar = ZipBar;
+      return f;
+    };
+    TdCustomFrame* keptColumn = linked(First, Sheets, 1, false);
+    linked(First, Sheets, 2, true);
+    TdCustomFrame* text = linked(Second, Sheets, 2, false);
+    linked(TemplatePage, Template, 2, true);
+    Sheets.SelCol = {1, 2};
+    const int entries = Sheets.Store->EntryCount();
+
+    RemoveDataColumn(Job, 2, zipBar);
+
+    const std::vector<int16_t> columns = zipBar ? std::vector<int16_t>{1, 2} : std::vector<int16_t>{1};
+    EXPECT_EQ(Sheets.SelCol, columns);
+    EXPECT_EQ(First->Count(), 1);
+    EXPECT_EQ(First->GetObj(0), keptColumn);
+    EXPECT_EQ(TemplatePage->Count(), 0);
+    EXPECT_EQ(Second->Count(), zipBar ? 1 : 0);
+    if (zipBar) {
+      EXPECT_EQ(Second->GetObj(0), text);
+    }
+    EXPECT_EQ(Sheets.Store->EntryCount(), entries) << "nothing of it is recorded";
+    for (TPqPage* p : {First, Second, TemplatePage}) {
+      TEditScope quiet(p == TemplatePage ? Template : Sheets, TEditMode::Quiet);
+      while (p->Count() > 0)
+        p->DeletePage(0);
+    }
+  }
 }
 
 TEST_F(LabelJobTest, ADocumentAndItsJobLetGoOfEachOtherWhicheverGoesFirst) {
