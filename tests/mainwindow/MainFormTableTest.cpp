@@ -439,9 +439,7 @@ TEST_F(TTableWindow, DeleteTableRemovesEverySelectedTableButLockedOnes) {
   Trigger("ActGrid_DeleteGrid");
   ASSERT_EQ(Page->Count(), 1);
   EXPECT_EQ(Page->GetObj(0), locked);
-  // Two tables went, two steps bring them back.
-  Undo();
-  EXPECT_EQ(Page->Count(), 2);
+  // Both tables went in one step: one undo brings them back.
   Undo();
   EXPECT_EQ(Page->Count(), 3);
 }
