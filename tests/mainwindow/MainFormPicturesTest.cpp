@@ -7,6 +7,7 @@
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
+#include "document/EditScope.h"
 #include "document/ObjectKinds.h"
 #include "document/Store.h"
 #include "document/frames/ArtText.h"
@@ -406,9 +407,14 @@ TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
   Drop({Image("p.png", 10, 10)}, 20, 20);
   ASSERT_EQ(Page->Count(), 1);
   TdCustomFrame* box = Box(0);
+  {
+    // An outlined box: the scan hides the outline, and the undo shows it again.
+    TEditScope quiet(Surface->Document(), TEditMode::Quiet);
+    box->Frame->SetVisible(true);
+  }
   box->SetSelected(true);
   Surface->UpdatePopupMenu(1);
-  const int entries = Surface->Document().Store->EntryCount();
+  const int steps = Surface->Document().Store->GetPointer();
   SetModalHook([](QDialog& D) {
     auto* choose = qobject_cast<QInputDialog*>(&D);
     if (!choose) return int(mrCancel);
@@ -424,10 +430,11 @@ TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
     EXPECT_LE(box->GetPicture()->Height(), label.height());
   }
   EXPECT_FALSE(box->Frame->GetVisible());
-  EXPECT_EQ(Surface->Document().Store->EntryCount(), entries + 1);
   Form->Action(TCommand::ActEdit_Undo)->setEnabled(true);
   Form->Action(TCommand::ActEdit_Undo)->trigger();
   EXPECT_EQ(box->GetPicture()->Width(), 10) << "one undo step brings the old picture back";
+  EXPECT_TRUE(box->Frame->GetVisible());
+  EXPECT_EQ(Surface->Document().Store->GetPointer(), steps);
 }
 
 TEST_F(TPictureWindow, TheExternalEditorGetsSourceBmpAndItsDestBmpComesBack) {
