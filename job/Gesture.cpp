@@ -117,3 +117,19 @@ void TGesture::Carry(int SelIndex, TChange Kind) {
 void TGesture::Changed() {
   FChanged = true;
 }
+
+void TGesture::Dragged(TPqControl& Object, TChange Kind, const std::function<void()>& Change) {
+  FChanged = true;
+  if (!FShown || FShown->Store->StopStore || HasTemplateTwin(FJob, Object)) {
+    Change();
+    return;
+  }
+  RecordObjectUpdate(*FShown, &Object, Kind, Change);
+}
+
+void TGesture::Placed(TPqControl& Object) {
+  if (FShown && FShown->Store->StopStore)
+    Changed();
+  else
+    Created(Object);
+}
