@@ -121,3 +121,19 @@ void TGesture::Changed() {
 TPqStoreMgr* TGesture::FirstEntry() const {
   return FShown ? FShown->Store->FirstOfGroup(FGroup) : nullptr;
 }
+
+void TGesture::Dragged(TPqControl& Object, TChange Kind, const std::function<void()>& Change) {
+  FChanged = true;
+  if (!FShown || FShown->Store->StopStore || HasTemplateTwin(FJob, Object)) {
+    Change();
+    return;
+  }
+  RecordObjectUpdate(*FShown, &Object, Kind, Change);
+}
+
+void TGesture::Placed(TPqControl& Object) {
+  if (FShown && FShown->Store->StopStore)
+    Changed();
+  else
+    Created(Object);
+}

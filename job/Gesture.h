@@ -43,6 +43,15 @@ public:
   // the step changed beyond its entries is kept; nullptr while it has stored none.
   TPqStoreMgr* FirstEntry() const;
 
+  // The surface's own drags and placements: the program also makes them with the shown document's
+  // store stopped (a box the command filling it records, a copy the job moves), so they record
+  // only while it records; the document is modified either way.
+  // As Update, but an object whose template twin records the change keeps no entry of its own,
+  // whatever Kind.
+  void Dragged(TPqControl& Object, TChange Kind, const std::function<void()>& Change);
+  // As Created.
+  void Placed(TPqControl& Object);
+
 private:
   void Begin(TPqCustomReportPmm* Shown);
   // An entry about an object of the template is stored with the sheet's steps; it names no page.

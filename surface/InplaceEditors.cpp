@@ -18,7 +18,6 @@
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "job/Gesture.h"
-#include "job/LabelJob.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
@@ -522,7 +521,8 @@ void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
   MsgText(QStringLiteral("AppliedObj"), question);
   if (Document().FormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-  if (TLabelJob* job = LabelJobOf(&Document())) job->LinkSelObjApply(0, TChange::SizeAndText);
+  TGesture gesture(Document());
+  gesture.Carry(0, TChange::SizeAndText);
 }
 
 void TPqReportPmm::CloseEditor(bool AUpdate) {

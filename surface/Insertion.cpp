@@ -13,6 +13,7 @@
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/Gesture.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "surface/SurfaceLink.h"
@@ -162,9 +163,9 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
   }
   // Circular texts, pictures, barcodes and numbers are recorded by the command that fills them.
   TEditScope placing(Document(), TEditMode::Keep);
-  if (main.IsToolDown(TBoxTool::CircleText) || main.IsToolDown(TBoxTool::Picture) ||
-      main.IsToolDown(TBoxTool::Barcode) || main.IsToolDown(TBoxTool::Serial))
-    placing.Switch(TEditMode::Quiet);
+  const bool filledLater = main.IsToolDown(TBoxTool::CircleText) || main.IsToolDown(TBoxTool::Picture) ||
+                           main.IsToolDown(TBoxTool::Barcode) || main.IsToolDown(TBoxTool::Serial);
+  if (filledLater) placing.Switch(TEditMode::Quiet);
   main.ReleaseShapeTextButton();
   main.Enable3D(false);
   ConstrainInsertPoint(Shift, X, Y);
@@ -200,7 +201,7 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
   } else {
     main.ShowSelectionTool();
   }
-  if (Document().Store->StopStore) main.ShowProperty();
+  if (filledLater || !placing.OuterRecords()) main.ShowProperty();
 }
 
 void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
@@ -257,13 +258,8 @@ void TPqReportPmm::AttachNewObject(TPqControl* Obj) {
     Obj->SetSelected(true);
     EndSelectionChange();
   }
-  if (!Document().Store->StopStore) {
-    auto entry = std::make_unique<TPqStoreMgr>();
-    Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
-    Document().StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
-    Document().Store->Store(entry.release());
-  }
-  Document().Store->SetModified(true);
+  TGesture gesture(Document());
+  gesture.Placed(*Obj);
 }
 
 void TPqReportPmm::EndInserting(int XPos, int YPos, bool Cancel) {

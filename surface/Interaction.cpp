@@ -6,7 +6,6 @@
 
 #include "base/PqControls.h"
 #include "base/PqEdit.h"
-#include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
@@ -638,7 +637,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
       TGesture gesture(Document());
       EndMoving(X, Y, false);
       ShowFrameGeometry(reference);
-      LinkControlApply(TChange::Move);
+      LinkControlApply(gesture, TChange::Move);
     } else {
       // A click: everything stays where it was.
       EndMoving(FDownPt.X, FDownPt.Y, false);
@@ -657,13 +656,13 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (frame) {
       ShowFrameGeometry(frame);
       if (frame->GetAngle() != angle) {
-        LinkControlApply(TChange::Angle);
+        LinkControlApply(gesture, TChange::Angle);
         main.ShowAngle(frame->GetAngle());
       } else {
-        LinkControlApply(TChange::Bounds);
+        LinkControlApply(gesture, TChange::Bounds);
       }
     } else if (owner) {
-      LinkControlApply(TChange::Bounds);
+      LinkControlApply(gesture, TChange::Bounds);
     } else if (TLabelJob* job = LabelJobOf(&Document())) {
       job->LastChange = TChange::Bounds;
     }
@@ -832,29 +831,16 @@ void TPqReportPmm::EndMoving(int X, int Y, bool Cancel) {
       FillMoveInfos(X, Y, caMoved);
       const std::vector<TPqControl*> sel = SelectedObjects(*page);
       if (!sel.empty() && (FControlMoveInfos[0].Delta.X != 0 || FControlMoveInfos[0].Delta.Y != 0)) {
+        TGesture gesture(Document());
         for (size_t i = 0; i < sel.size(); ++i) {
           TPqControl* obj = sel[i];
-          const bool record = !Document().Store->StopStore && !IsVirtualComp(obj);
-          auto move = [&] {
+          gesture.Dragged(*obj, TChange::Move, [&] {
             if (IsTable(obj))
               TableDragMove(obj, TPoint(X, Y), dsDragLeave);
             else
               obj->MoveDrag(FControlMoveInfos[i]);
-          };
-          if (record) {
-            auto entry = std::make_unique<TPqStoreMgr>();
-            {
-              TEditScope quiet(Document(), TEditMode::Quiet);
-              Document().StoreData(*entry, QStringLiteral("Update"), 201, true, obj, false);
-              move();
-              Document().StoreData(*entry, QStringLiteral("Update"), 201, false, obj, false);
-            }
-            Document().Store->Store(entry.release());
-          } else {
-            move();
-          }
+          });
         }
-        Document().Store->SetModified(true);
       }
       UnlockPositionUpdates();
     }
@@ -915,10 +901,9 @@ void TPqReportPmm::ContinueHandleMoving(int X, int Y) {
 void TPqReportPmm::EndHandleMoving(int X, int Y, bool Cancel) {
   TPqControl* owner = FHandle ? FHandle->GetDControl() : nullptr;
   if (owner && !IsNoPoint(FOldDragPos)) {
-    const bool record = !Document().Store->StopStore && !IsVirtualComp(owner);
-    // Group 202 keeps a frame's size and angle but not its place: a grip on the left or top edge
+    // The bounds keep a frame's size and angle but not its place: a grip on the left or top edge
     // moves the frame too, and undo must bring that back as well, so the whole object is kept.
-    const int group = dynamic_cast<TdCustomFrame*>(owner) ? 0 : 202;
+    const TChange group = dynamic_cast<TdCustomFrame*>(owner) ? TChange::Whole : TChange::Bounds;
     auto reshape = [&] {
       FillHandleMoveInfo(FOldDragPos.X, FOldDragPos.Y, haEraseCursor);
       HandlePass(true);
@@ -927,19 +912,12 @@ void TPqReportPmm::EndHandleMoving(int X, int Y, bool Cancel) {
         HandlePass(false);
       }
     };
-    if (record) {
-      auto entry = std::make_unique<TPqStoreMgr>();
-      {
-        TEditScope quiet(Document(), TEditMode::Quiet);
-        Document().StoreData(*entry, QStringLiteral("Update"), group, true, owner, false);
-        reshape();
-        Document().StoreData(*entry, QStringLiteral("Update"), group, false, owner, false);
-      }
-      Document().Store->Store(entry.release());
-    } else {
+    if (Cancel) {
       reshape();
+    } else {
+      TGesture gesture(Document());
+      gesture.Dragged(*owner, group, reshape);
     }
-    if (!Cancel) Document().Store->SetModified(true);
   }
   FFollowers.clear();
   FOldDragPos = NoPoint;

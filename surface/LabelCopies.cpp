@@ -11,6 +11,7 @@
 #include "document/frames/Polygon.h"
 #include "document/pages/ObjectRecord.h"
 #include "document/pages/Pages.h"
+#include "job/Gesture.h"
 #include "platform/Classes.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"
@@ -195,8 +196,9 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
   auto* frame = dynamic_cast<TdCustomFrame*>(Source);
   const TRect oldBounds = frame ? frame->GetBoundsRect() : TRect();
 
-  TPqStore& store = *FReport.Document().Store;
-  TEditScope edit(store, TEditMode::Quiet);
+  // Every copy of the run is one step; the gesture closes after the scope has put the switches back.
+  TGesture gesture(FReport.Document());
+  TEditScope edit(*FReport.Document().Store, TEditMode::Quiet);
 
   // What was made and taken away, so that a failure puts everything back.
   struct TTaken {
@@ -211,7 +213,8 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     Page.DeleteSelected(o);
     taken.push_back({&Page, Index, Page.Extract(o)});
   };
-  std::vector<std::unique_ptr<TPqStoreMgr>> entries;
+  // The copies whose making is recorded, once the run is complete.
+  std::vector<TPqControl*> recorded;
 
   try {
     // The place of the copy inside its label.
@@ -327,15 +330,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
           place(*o, IndexlabelRealPosition(r, c, gap), false);
           o->SetSerialNum(Word(i));
           if (kind == TCopyKind::Table || kind == TCopyKind::Line) FReport.IsPasting = true;
-          if (record) {
-            auto entry = std::make_unique<TPqStoreMgr>();
-            edit.Recording([&] {
-              FReport.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
-              FReport.Document().StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o,
-                                           true);
-            });
-            entries.push_back(std::move(entry));
-          }
+          if (record) recorded.push_back(o);
           ++i;
           progress.Step();
         }
@@ -358,8 +353,8 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     return false;
   }
   // Only a complete run leaves its undo steps behind.
-  for (auto& entry : entries)
-    store.Store(entry.release());
+  for (TPqControl* o : recorded)
+    gesture.Created(*o);
   LastLinkName = Source->OnlyName;
   FReport.EndUpdate();
   FReport.IsPasting = false;
@@ -383,6 +378,7 @@ int TLabelCopies::ApplyObjects(int PageIndex, const std::vector<TPqControl*>& So
   if (!page) return 0;
   // Every copy made asks for the same settings: look at their files once.
   TIniReadScope settings;
+  TGesture gesture(FReport.Document());
   int copied = 0;
   for (TPqControl* o : Sources) {
     FReport.SetPageIndex(PageIndex);

@@ -7,6 +7,7 @@
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/Gesture.h"
 #include "job/LabelJob.h"
 #include "platform/Canvas.h"
 #include "surface/SurfaceLink.h"
@@ -344,6 +345,14 @@ void TPqReportPmm::LinkControlApply(TChange Change) {
   const int count = page ? page->SelectedCount() : 0;
   for (int i = 0; i < count; ++i)
     job->LinkSelObjApply(i, Change);
+}
+
+void TPqReportPmm::LinkControlApply(TGesture& Gesture, TChange Change) {
+  if (TLabelJob* job = LabelJobOf(&Document())) job->LastChange = Change;
+  TPqPage* page = Document().GetSelectedPage();
+  const int count = page ? page->SelectedCount() : 0;
+  for (int i = 0; i < count; ++i)
+    Gesture.Carry(i, Change);
 }
 
 void TPqReportPmm::LinkLastChange() {

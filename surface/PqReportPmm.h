@@ -20,6 +20,7 @@
 #include <optional>
 
 class TPqEdit;
+class TGesture;
 class TCanvas;
 class QMenu;
 class QPainter;
@@ -153,6 +154,8 @@ public:
   // Carries change Change (a property group) to the linked copies of every selected object; it
   // becomes the job's last change.
   void LinkControlApply(TChange Change);
+  // The same, as part of Gesture, which counts the carries among its changes.
+  void LinkControlApply(TGesture& Gesture, TChange Change);
   // Carries the job's last change again: a release or a closed editor that made no change of its
   // own naming hands on the one made before it.
   void LinkLastChange();

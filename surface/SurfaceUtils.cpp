@@ -2,7 +2,7 @@
 
 #include "document/objects/ObjectPage.h"
 #include "document/pages/Page.h"
-#include "job/LabelJob.h"
+#include "job/Gesture.h"
 #include "platform/InputMethod.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
@@ -51,9 +51,9 @@ void LinkSelectedGrids(TPqCustomReportPmm* Shown) {
   TPqReportPmm* surface = ShowingSurface(Shown);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
+  TGesture gesture(surface->Document());
   for (int i = 0; i < page->SelectedCount(); ++i)
-    if (TLabelJob* job = LabelJobOf(&surface->Document()); job && IsTable(page->GetSelectedObject(i)))
-      job->LinkSelObjApply(i, TChange::Move);
+    if (IsTable(page->GetSelectedObject(i))) gesture.Carry(i, TChange::Move);
 }
 
 TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {

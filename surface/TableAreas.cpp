@@ -1,6 +1,7 @@
 // Tables on the design surface: mouse input handed to the tables of the page, and the table-area
 // rectangle, which the table pen turns into a new table and which otherwise is held on the page
 // and dragged with everything inside it.
+#include "document/JobLink.h"
 #include "document/Store.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"

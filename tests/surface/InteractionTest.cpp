@@ -98,7 +98,8 @@ TEST_F(TMoveTest, DragMovesByTheMouseDeltaAtEveryZoomAndUndoesToTheStart) {
     EXPECT_EQ(Main.Job.ChangeNum, TChange::Move);
     EXPECT_EQ(Main.Job.Applied.size(), 2u);
     EXPECT_FALSE(Main.GetStatusText(2).isEmpty());
-    UndoAll();
+    // Both boxes come back with one step.
+    Report->Document().Store->Undo();
     EXPECT_EQ(Saved(), start);
   }
 }
@@ -219,6 +220,47 @@ TEST_F(TMoveTest, HandleDragsResizeTurnAndUndo) {
 
   UndoAll();
   EXPECT_EQ(Saved(), start);
+}
+
+// A drag records only while the store runs, and a box whose template twin takes the change keeps
+// no entry of its own, whether moved or reshaped: the twin's carry is the step. The document is
+// changed either way.
+TEST_F(TMoveTest, ADragRecordsWhileTheStoreRunsAndLeavesATemplateTwinsStepToTheCarry) {
+  TTestSurface Template;
+  TPqPage* templatePage = Template.Document().GetPages()->Add(QStringLiteral("Template"));
+  Template.Document().SetPageIndexField(0);
+  Main.Job.SetDocuments(Main.Job.Shown(), &Template.Document());
+  TdCustomFrame* own = AddFrame(TRect(100, 100, 200, 160), QStringLiteral("Own"));
+  TdCustomFrame* twinned = AddFrame(TRect(300, 100, 400, 160), QStringLiteral("Twinned"));
+  AddTestObject(*templatePage, QStringLiteral("Twin"))->OnlyName = twinned->OnlyName;
+  TPqStore& store = *Report->Document().Store;
+  struct {
+    TdCustomFrame* Frame;
+    bool Stopped, Grip;
+    int Entries;
+  } const cases[] = {{own, false, false, 1}, {own, false, true, 1},      {own, true, false, 0},
+                     {own, true, true, 0},   {twinned, false, false, 0}, {twinned, false, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.Frame->GetName() + QString::number(c.Stopped) + QString::number(c.Grip)).toStdString());
+    const TRect start = c.Frame == own ? TRect(100, 100, 200, 160) : TRect(300, 100, 400, 160);
+    c.Frame->SetBounds(start.Left, start.Top, start.Width(), start.Height());
+    QTest::mouseClick(Report.get(), Qt::LeftButton, Qt::NoModifier,
+                      At(TPoint(start.Left + 50, start.Top + 30)));
+    store.ClearEntries();
+    store.SetModified(false);
+    store.StopStore = c.Stopped;
+    if (c.Grip)
+      Drag(At(start.BottomRight()), At(TPoint(start.Right + 30, start.Bottom + 20)));
+    else
+      Drag(At(TPoint(start.Left + 50, start.Top + 30)), At(TPoint(start.Left + 80, start.Top + 50)));
+    store.StopStore = false;
+    EXPECT_EQ(c.Frame->GetBoundsRect(),
+              c.Grip ? TRect(start.Left, start.Top, start.Right + 30, start.Bottom + 20)
+                     : TRect(start.Left + 30, start.Top + 20, start.Right + 30, start.Bottom + 20));
+    EXPECT_EQ(store.EntryCount(), c.Entries);
+    EXPECT_TRUE(store.GetModified());
+  }
+  Main.Job.SetDocuments(Main.Job.Shown(), nullptr);
 }
 
 TEST_F(TMoveTest, ARestrictedObjectIsSelectedButNeitherMovedNorResized) {

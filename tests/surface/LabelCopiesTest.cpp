@@ -150,8 +150,22 @@ TEST_F(TLabelCopiesTest, RunOverTwoSheetsMakesNumberedCopiesAndATemplateCopy) {
   ASSERT_EQ(twin.size(), 1u);
   EXPECT_EQ(static_cast<TdCustomFrame*>(twin[0])->Left, 40);
   EXPECT_FALSE(twin[0]->IsBarcode) << "the template copy is a plain box";
-  // One undo step per copy.
+  // One entry per copy.
   EXPECT_EQ(Report->Document().Store->EntryCount() - entriesBefore, 10);
+}
+
+TEST_F(TLabelCopiesTest, ARunOfSeveralBoxesOverSeveralLabelsIsOneUndoStep) {
+  Page->AddSelected(AddFrame(TRect(40, 70, 140, 110), QStringLiteral("Frame1")));
+  Page->AddSelected(AddFrame(TRect(40, 120, 140, 150), QStringLiteral("Frame2")));
+  TLabelCopies copies(*Report, &Template.Document());
+  TPqStore& store = *Report->Document().Store;
+  ASSERT_EQ(copies.ApplySelection({1, 3}, 0), 2);
+  ASSERT_EQ(Page->Count(), 6);
+  ASSERT_TRUE(store.Undo());
+  EXPECT_EQ(Page->Count(), 0);
+  EXPECT_FALSE(store.CanUndo());
+  ASSERT_TRUE(store.Redo());
+  EXPECT_EQ(Page->Count(), 6);
 }
 
 TEST_F(TLabelCopiesTest, ApplyingACopyAgainReplacesItsOlderCopies) {
