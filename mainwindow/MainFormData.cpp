@@ -172,8 +172,7 @@ TDataWindowHost& TMainForm::DataWindowHost() {
 // The data tab and the data commands reach the data window, which the first resize makes.
 void TMainForm::WireDataSide() {
   // Linked state starts off: the panel's button and command are disabled until columns are linked.
-  for (TCommand name : {TCommand::ActView_DBProp, TCommand::ActDB_Send, TCommand::ActOpenDB,
-                        TCommand::ActSaveDB, TCommand::ActDB_Link})
+  for (TCommand name : {TCommand::ActDB_Send, TCommand::ActOpenDB, TCommand::ActSaveDB, TCommand::ActDB_Link})
     Action(name)->setEnabled(true);
   Action(TCommand::ActView_DBProp)->setCheckable(true);
   Action(TCommand::ActDB_Link)->setCheckable(true);

@@ -77,15 +77,11 @@ void TMainForm::SetUpEditCommands() {
   wire(TCommand::ActEdit_Copy, &TMainForm::ActEdit_CopyExecute);
   wire(TCommand::ActEdit_Paste, &TMainForm::ActEdit_PasteExecute);
   wire(TCommand::ActEdit_PasteAt, &TMainForm::ActEdit_PasteAtExecute);
-  // Pasting at the menu's point is possible exactly when pasting is.
-  if (QAction* paste = Action(TCommand::ActEdit_Paste), *at = Action(TCommand::ActEdit_PasteAt); paste && at)
-    connect(paste, &QAction::changed, at, [paste, at] { at->setEnabled(paste->isEnabled()); });
   // What can be pasted changes with the clipboard, also while an editor is open.
   if (QClipboard* clip = QGuiApplication::clipboard())
     connect(clip, &QClipboard::dataChanged, this, [this] {
       if (!FSelectionState.MemoShowing && !FSelectionState.EditBoxShowing) return;
-      const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-      SetCommandEnabled(TCommand::ActEdit_Paste, mime && (mime->hasText() || mime->hasImage()));
+      ShowWindowCommands({TCommand::ActEdit_Paste});
     });
   wire(TCommand::ActEdit_Clear, &TMainForm::ActEdit_ClearExecute);
   wire(TCommand::ActEdit_BringToFront, &TMainForm::ActEdit_BringToFrontExecute);

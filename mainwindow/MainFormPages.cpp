@@ -154,15 +154,8 @@ QString TMainForm::PageTabCaption(int Index) const {
 namespace {
 // Moving between sheets is offered where there is a sheet to move to.
 void EnablePageMoves(TMainForm& F) {
-  const int index = F.drReport->GetPageIndex(), count = F.drReport->GetPages()->Count();
-  auto enable = [&](TCommand Name, bool On) {
-    if (QAction* a = F.Action(Name)) a->setEnabled(On);
-  };
-  enable(TCommand::ActView_BPage, index > 0);
-  enable(TCommand::btnFirst, index != 0);
-  enable(TCommand::ActView_NPage, index + 1 < count);
-  enable(TCommand::btnLast, index + 1 < count);
-  enable(TCommand::ActPage_Delete, count > 1);
+  F.ShowWindowCommands({TCommand::ActView_BPage, TCommand::btnFirst, TCommand::ActView_NPage,
+                        TCommand::btnLast, TCommand::ActPage_Delete});
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "document/pages/Pages.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
@@ -178,6 +179,9 @@ void TMainForm::SetCommandEnabled(TCommand Name, bool Value) {
     a->setEnabled(Value);
   else if (w && !w->isWindow())
     w->setEnabled(Value); // buttons and boxes of the tool bars without a command of their own
+  // Pasting at the menu's point is pasting: apart, each report that switched Paste had to switch it too.
+  if (Name == TCommand::ActEdit_Paste)
+    if (QAction* a = Action(TCommand::ActEdit_PasteAt)) a->setEnabled(Value);
   // The menu item of the character map is the command itself.
   if (Name == TCommand::mnuCharBox)
     if (QAction* a = Action(TCommand::ActInsWord)) a->setEnabled(Value);
@@ -222,6 +226,12 @@ bool SwitchedOn(TCommandSwitch Switch, const TSelectionState& State, const std::
   return false;
 }
 
+bool ClipboardCanPaste() {
+  const QClipboard* clip = QGuiApplication::clipboard();
+  const QMimeData* mime = clip ? clip->mimeData() : nullptr;
+  return mime && (mime->hasText() || mime->hasImage());
+}
+
 } // namespace
 
 void TMainForm::ShowSelectionState(const TSelectionState& State) {
@@ -229,12 +239,7 @@ void TMainForm::ShowSelectionState(const TSelectionState& State) {
   // The clipboard is asked once, and only when a command depends on it.
   bool canPaste = false, asked = false;
   auto clipboardCanPaste = [&] {
-    if (!asked) {
-      const QClipboard* clip = QGuiApplication::clipboard();
-      const QMimeData* mime = clip ? clip->mimeData() : nullptr;
-      canPaste = mime && (mime->hasText() || mime->hasImage());
-      asked = true;
-    }
+    if (!asked) canPaste = ClipboardCanPaste(), asked = true;
     return canPaste;
   };
   for (const TCommandState& s : WindowCommandStates(WindowState()))
@@ -351,6 +356,12 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
   set(TCommand::ActEdit_Undo, onOff(In.CanUndo));
   set(TCommand::ActEdit_Redo, onOff(In.CanRedo));
   set(TCommand::ActEdit_ClearClip, onOff(In.CopyBoardFilled));
+  // Moving between sheets goes where there is a sheet to move to; the one sheet left is not deleted.
+  for (TCommand c : {TCommand::ActView_BPage, TCommand::btnFirst})
+    set(c, onOff(In.PageIndex > 0));
+  for (TCommand c : {TCommand::ActView_NPage, TCommand::btnLast})
+    set(c, onOff(In.PageIndex + 1 < In.PageCount));
+  set(TCommand::ActPage_Delete, onOff(In.PageCount > 1));
   // 3D works on the text of what the table offers it for; the scanner and the barcode wait for the
   // shape.
   set(TCommand::btn3D, onOff(In.TextMode && threeD != TCommandSwitch::Off && kind != 0));
@@ -426,6 +437,8 @@ TWindowState TMainForm::WindowState() const {
   state.CanUndo = drReport && drReport->Store->CanUndo();
   state.CanRedo = drReport && drReport->Store->CanRedo();
   state.CopyBoardFilled = FCopyBoardFilled;
+  state.PageIndex = s ? s->Document().GetPageIndex() : 0;
+  state.PageCount = s ? s->Document().GetPages()->Count() : 0;
   // Editing an address takes the first address box among the selected.
   for (int i = 0; page && i < page->SelectedCount() && !state.ZipBox; ++i)
     if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)))
@@ -470,7 +483,7 @@ void TMainForm::ShowWindowCommands(std::initializer_list<TCommand> Commands) {
   const TWindowState state = WindowState();
   for (const TCommandState& s : WindowCommandStates(state))
     if (OneOf(s.Component, Commands))
-      SetCommandEnabled(s.Component, SwitchedOn(s.Switch, state.Selection, [] { return false; }));
+      SetCommandEnabled(s.Component, SwitchedOn(s.Switch, state.Selection, ClipboardCanPaste));
 }
 
 void TMainForm::ShowShapeTextSwitch() {

@@ -64,6 +64,10 @@ struct TWindowState {
   bool CanRedo = false;
   // Something was cut or copied since the copy board was last cleared.
   bool CopyBoardFilled = false;
+  // The shown sheet and how many there are: moving goes no further than the first and the last,
+  // and the one sheet left stays.
+  int PageIndex = 0;
+  int PageCount = 0;
 };
 
 class TdCustomFrame;

@@ -7,6 +7,7 @@
 #include "dialogs/DataLinkPanel.h"
 #include "document/Document.h"
 #include "document/Store.h"
+#include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
@@ -279,4 +280,49 @@ TEST(MainFormData, TheSheetsReachedWithPreviousAndNextShowTheirRecords) {
   ASSERT_EQ(form.drReport->GetPageIndex(), 2);
   EXPECT_EQ(linkedOn(2), shownByTab);
   EXPECT_EQ(linkedOn(3), 0);
+}
+
+// A press on the label puts the link panel away and leaves the panel's command ticked; the command
+// then shows the panel again rather than only untick itself.
+TEST(MainFormData, TheLinkPanelsCommandShowsThePanelAfterAPressOnTheLabel) {
+  TTempProgramFolder folder;
+  TScriptedBoxes boxes;
+  TMainForm form;
+  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.resize(1300, 800);
+  form.show();
+  auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"));
+  tabs->setCurrentIndex(1);
+  boxes.Answers = {IDYES};
+  form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+  tabs->setCurrentIndex(0);
+  ASSERT_NE(form.DBPanel, nullptr);
+  QAction* command = form.Action(TCommand::ActView_DBProp);
+
+  // A linked text box clicked on, the panel brought back by its button, then a right press on the
+  // box, as for its menu: no click of the label follows that could untick the command.
+  auto* surface = form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+  ASSERT_NE(surface, nullptr);
+  TPqPage* page = form.drReport->GetSelectedPage();
+  TdCustomFrame* box = nullptr;
+  for (int i = 0; i < page->Count() && !box; ++i)
+    if (page->GetObj(i)->LinkDB) box = dynamic_cast<TdCustomFrame*>(page->GetObj(i));
+  ASSERT_NE(box, nullptr);
+  const TPoint at = surface->ClientToCanvas(TPoint(box->Left + 3, box->Top + 3));
+  QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
+  QApplication::processEvents();
+  ASSERT_EQ(page->SelectedCount(), 1);
+  QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnDBProp")), Qt::LeftButton);
+  ASSERT_TRUE(form.DBPanel->isVisible());
+  ASSERT_TRUE(command->isChecked());
+  QTest::mouseClick(surface, Qt::RightButton, Qt::NoModifier, QPoint(at.X, at.Y));
+  QApplication::processEvents();
+  if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  ASSERT_FALSE(form.DBPanel->isVisible());
+
+  // The command itself, not the panel's button, which carries a tick of its own.
+  command->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(form.DBPanel->isVisible());
+  EXPECT_TRUE(command->isChecked());
 }

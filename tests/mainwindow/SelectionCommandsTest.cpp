@@ -81,6 +81,11 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
   cell.Selected = 1, cell.OneCell = true;
   TWindowState cellTyped = cell;
   cellTyped.Selection.EditBoxShowing = true;
+  auto sheet = [](int Index, int Count) {
+    TWindowState s;
+    s.PageIndex = Index, s.PageCount = Count;
+    return s;
+  };
   const struct {
     const char* State;
     TWindowState In;
@@ -131,6 +136,14 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
       {"a table, no cell", table, "", "ActEditImage btnGab btnCGab spnCGab btnCharScale spnCharScale"},
       {"a table's one cell", cell, "ActInsert_insImage", "ActEditImage spnCGab ActSave_Barcode"},
       {"a table's one cell being typed in", cellTyped, "ActInsert_insImage", "ActEditImage spnCGab"},
+      // Moving between sheets stops at the first and the last; the one sheet left stays.
+      {"the first of three sheets", sheet(0, 3), "ActView_NPage btnLast ActPage_Delete",
+       "ActView_BPage btnFirst"},
+      {"the middle of three sheets", sheet(1, 3),
+       "ActView_BPage btnFirst ActView_NPage btnLast ActPage_Delete", ""},
+      {"the last of three sheets", sheet(2, 3), "ActView_BPage btnFirst ActPage_Delete",
+       "ActView_NPage btnLast"},
+      {"the one sheet", sheet(0, 1), "", "ActView_BPage btnFirst ActView_NPage btnLast ActPage_Delete"},
   };
   for (const auto& c : cases) {
     const std::vector<TCommandState> states = WindowCommandStates(c.In);
