@@ -1,6 +1,9 @@
 #include "mainwindow/MainForm.h"
 #include "datawindow/DataWindow.h"
 #include "mainwindow/Commands.h"
+#include "mainwindow/DropDesk.h"
+#include "mainwindow/OptionsDesk.h"
+#include "mainwindow/PrintDesk.h"
 #include "mainwindow/SelectionCommands.h"
 #include "surface/PqReportPmm.h"
 
@@ -118,6 +121,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   MainForm = this;
   // The surfaces are made with the layout and report to this window from the start.
   FSurfaceLink = MakeMainSurfaceLink(*this);
+  FPrintDesk = std::make_unique<TPrintDesk>(*this);
+  FOptionsDesk = std::make_unique<TOptionsDesk>(*this);
+  FDropDesk = std::make_unique<TDropDesk>(*this);
   CreateActions();
   CreateLayout();
   CreateFontPanel();
@@ -191,7 +197,7 @@ TMainForm::~TMainForm() {
   }
   if (VirtualReport) VirtualReport->SetFormLink(nullptr);
   if (MainForm == this) MainForm = nullptr;
-  if (FFontBefore) QApplication::setFont(*FFontBefore);
+  FOptionsDesk->GiveFontBack();
   // The model must not reach the surface once it is gone.
   Job.SetDocuments(nullptr, nullptr);
   // The surface is a child widget, which would go after this window's members; the job among them
@@ -273,7 +279,14 @@ QWidget* TMainForm::BigButton(QWidget* Parent, const char* Name, const char* Act
 }
 
 void TMainForm::CreateLayout() {
-  // Tool tabs.
+  CreateToolTabs();
+  CreateToolBars();
+  CreateReportArea();
+  CreateStatusBar();
+}
+
+// The file, data and page tabs, each a row of big buttons over the commands.
+void TMainForm::CreateToolTabs() {
   pgSelect = new QTabWidget;
   pgSelect->setObjectName(QStringLiteral("pgSelect"));
   struct TTab {
@@ -341,8 +354,9 @@ void TMainForm::CreateLayout() {
     pgSelect->addTab(page, QString());
   }
   pgSelect->setFixedHeight(std::max(90, pgSelect->sizeHint().height()));
+}
 
-  // Tool bars.
+void TMainForm::CreateToolBars() {
   auto makeBar = [this](const char* Name) {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QString::fromLatin1(Name));
@@ -382,8 +396,10 @@ void TMainForm::CreateLayout() {
   for (TCommand a :
        {TCommand::ActFormat_BackColor, TCommand::ActInsert_insShadow, TCommand::ActInsert_insGradient})
     tbProperty->addAction(Action(a));
+}
 
-  // The report area: left tool panel, scroll box with the surfaces, page tabs.
+// The left tool panel, the side panels, the scroll box with the surface and the page bar.
+void TMainForm::CreateReportArea() {
   pnlReportMain = new QWidget;
   pnlReportMain->setObjectName(QStringLiteral("pnlReportMain"));
   auto* main = new QVBoxLayout(pnlReportMain);
@@ -391,7 +407,23 @@ void TMainForm::CreateLayout() {
   main->setSpacing(0);
   auto* middle = new QHBoxLayout;
   main->addLayout(middle, 1);
+  middle->addWidget(CreateLeftPanel());
+  pnlSidePanels = new TSidePanels;
+  middle->addWidget(pnlSidePanels);
 
+  scrollReport = new QScrollArea;
+  scrollReport->setObjectName(QStringLiteral("scrollReport"));
+  scrollReport->setBackgroundRole(QPalette::Dark);
+  FSurface = CreateDesignSurface(nullptr, Job.MakeShown(), FSurfaceLink.get(), this);
+  scrollReport->setWidget(FSurface.Widget);
+  middle->addWidget(CreateRulerFrame(scrollReport), 1);
+  main->addWidget(CreatePageBar());
+  setCentralWidget(pnlReportMain);
+}
+
+// The insert, arrange and lock tools under their headers, in a strip that scrolls when the
+// window is too low for them.
+QWidget* TMainForm::CreateLeftPanel() {
   pnlLeft = new QWidget;
   pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
   auto* left = new QVBoxLayout(pnlLeft);
@@ -448,17 +480,11 @@ void TMainForm::CreateLayout() {
   tool(NameOf(TCommand::btnDBProp), NameOf(TCommand::ActView_DBProp));
   scrLeft = new TScrollStrip(Qt::Vertical, pnlLeft, pnlReportMain);
   scrLeft->setObjectName(QStringLiteral("scrLeft"));
-  middle->addWidget(scrLeft);
-  pnlSidePanels = new TSidePanels;
-  middle->addWidget(pnlSidePanels);
+  return scrLeft;
+}
 
-  scrollReport = new QScrollArea;
-  scrollReport->setObjectName(QStringLiteral("scrollReport"));
-  scrollReport->setBackgroundRole(QPalette::Dark);
-  FSurface = CreateDesignSurface(nullptr, Job.MakeShown(), FSurfaceLink.get(), this);
-  scrollReport->setWidget(FSurface.Widget);
-  middle->addWidget(CreateRulerFrame(scrollReport), 1);
-
+// The page tabs, the zoom box and the page box under the surface.
+QWidget* TMainForm::CreatePageBar() {
   pnlBottom = new QWidget;
   pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
   pnlBottom->setFixedHeight(30);
@@ -479,9 +505,10 @@ void TMainForm::CreateLayout() {
       new TPageCaptionModel([this](int Index) { return PageTabCaption(Index); }, cbMovePage));
   cbMovePage->setMinimumWidth(80);
   bottom->addWidget(cbMovePage);
-  main->addWidget(pnlBottom);
-  setCentralWidget(pnlReportMain);
+  return pnlBottom;
+}
 
+void TMainForm::CreateStatusBar() {
   sbStatus = new QStatusBar;
   sbStatus->setObjectName(QStringLiteral("sbStatus"));
   for (int i = 0; i < 3; ++i) {

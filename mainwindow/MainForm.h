@@ -72,6 +72,9 @@ class TNewJobForm;
 class TDBPanel;
 class TfrxObjectInspector;
 class TPqMergeEngine;
+class TPrintDesk;
+class TOptionsDesk;
+class TDropDesk;
 struct TMainFormData;
 // Frees the data side where its parts are known (MainFormData.cpp).
 struct TMainFormDataDeleter {
@@ -219,7 +222,7 @@ public:
   QActionGroup* FToolGroup = nullptr;
   bool FToolSyncPending = false;
 
-  // ---- pictures and dropped files (MainFormPictures.cpp, MainFormDrop.cpp) ----
+  // ---- pictures (MainFormPictures.cpp) ----
   void ActInsert_ImageExecute();
   // Loads a picture file into the selected boxes and table cells, or removes their pictures.
   void ActInsert_insImageExecute();
@@ -228,8 +231,6 @@ public:
   QString ImgExt() const;
   // The size of one label of the selected page in screen pixels at 100 %; empty without stock.
   QSize LabelPixelSize() const;
-  // Handles dropped files in order; Pos is a point of the design surface's widget.
-  void DropFiles(const QStringList& Files, const QPoint& Pos);
   // Scanner import into the selected boxes and cells, and the external picture editor.
   void ActIns_TwainExecute();
   void ActEditImageExecute();
@@ -238,11 +239,6 @@ public:
   // The options item beside the language items.
   void mnuEnvironClick();
   void ActEdit_ClearClipExecute();
-  // The font box lists each face in its own look, or all in the box's font.
-  void ShowFontPreviews(bool On);
-  // The dialog font of the options: this window, and every window, menu and message box the
-  // program opens while this window lives, take it.
-  void ApplyDialogFont(const QFont& Font);
   void ActHelp_HelpExecute();
   // Opens the how-to topic of that number in the help window.
   void mnuHowTextClick(int Number);
@@ -517,8 +513,6 @@ public:
   void ActFile_PreviewExecute();
   // After a test print: the offsets the person reads off the paper, stored for the printer.
   void AdjustAfterTestPrint();
-  // Writes the pictures of every page beside SaveImageName, after the cut-line question.
-  void ExportPictures();
   // Saving a modified document before it is replaced; false abandons the pending operation.
   bool ConfirmSave();
   // Replaces the document by the file; false when it could not be read, and then the open
@@ -865,11 +859,6 @@ private:
   // The tables' part of the job's linked-copy rule.
   void SetUpInsertion();
   void SetUpPictures();
-  // A picture box placed at a document point; false (and a message) when the file is no picture.
-  bool DropPicture(const QString& File, const TPoint& At);
-  void DropText(const QString& File, const TPoint& At);
-  void DropTextAsData(const QString& File, const TPoint& At);
-  void DropWorkbook(const QString& File);
   void SetUpSerialCommands();
   void SetUpEditCommands();
   void CutOrCopy(bool Cut);
@@ -890,9 +879,18 @@ private:
   std::set<TCommand> FButtonsDown;
   std::map<TCommand, int> FCommandImages;
   QTimer* FIdle = nullptr;
-  // The application's font before this window lent it the dialog font; given back when it goes.
-  std::unique_ptr<QFont> FFontBefore;
   void DestroyDockParts();
+
+  // ---- the parts the window is made of, and the activities it hands on ----
+  void CreateToolTabs();
+  void CreateToolBars();
+  void CreateReportArea();
+  QWidget* CreateLeftPanel();
+  QWidget* CreatePageBar();
+  void CreateStatusBar();
+  std::unique_ptr<TPrintDesk> FPrintDesk;
+  std::unique_ptr<TOptionsDesk> FOptionsDesk;
+  std::unique_ptr<TDropDesk> FDropDesk;
 };
 
 // The form's designer surface, or null while none is up.

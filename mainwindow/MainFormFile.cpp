@@ -6,6 +6,7 @@
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
+#include "mainwindow/PrintDesk.h"
 #include "surface/PqReportPmm.h"
 
 #include "base/FileFolders.h"
@@ -441,7 +442,7 @@ void TMainForm::SaveThroughDialog(bool SaveAs) {
       if (index == 2 && !name.endsWith(QLatin1String(".emf"))) name += QStringLiteral(".emf");
       if (index == 3 && !name.endsWith(QLatin1String(".jpg"))) name += QStringLiteral(".jpg");
       drReport->SaveImageName = name;
-      ExportPictures();
+      FPrintDesk->ExportPictures();
       return;
     }
     if (!name.endsWith(QLatin1String(".tgw"))) name += QStringLiteral(".tgw");

@@ -7,6 +7,7 @@
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
+#include "mainwindow/OptionsDesk.h"
 #include "mainwindow/SettingsMerge.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"
@@ -107,7 +108,7 @@ void TMainForm::FormCreate() {
     QFont f = font();
     f.setFamily(name);
     f.setPointSize(UserNumber(Environ, QStringLiteral("SystemFS"), 9));
-    ApplyDialogFont(f);
+    FOptionsDesk->ApplyDialogFont(f);
   }
   IsSample = false;
   First = true;
