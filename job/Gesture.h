@@ -39,6 +39,10 @@ public:
   void Carry(int SelIndex, TChange Kind);
   // Something changed that the gesture records no entry for; the document is modified all the same.
   void Changed();
+  // Copy, a linked copy on the template, takes the change Kind its twin on the sheet made, as one
+  // entry of the gesture: the one entry a carried change records, since the sheets' copies follow
+  // it on undo and redo.
+  void UpdateOnTemplate(TPqControl& Copy, TChange Kind, const std::function<void()>& Change);
 
 private:
   void Begin(TPqCustomReportPmm* Shown);

@@ -130,7 +130,8 @@ bool IsLinkedTable(const TPqControl& Object) {
   return dynamic_cast<const TDrawGrid*>(&Object) != nullptr;
 }
 
-void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, int code) {
+void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, TChange Kind) {
+  const int code = int(Kind);
   auto& S = static_cast<TDrawGrid&>(Source);
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName(S.GetDocument()));
   // Every table keeps its reference position, as a frame does: a copy stands as far from its own
@@ -163,7 +164,7 @@ void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, int code) {
   };
 
   for (TDrawGrid* t : LinkedOn<TDrawGrid>(Copies.TemplatePage(), S.OnlyName, &S))
-    Copies.RecordTemplate(*t, code, [&] { apply(*t); });
+    Copies.RecordTemplate(*t, Kind, [&] { apply(*t); });
   for (TPqPage* sheet : Copies.Sheets())
     for (TDrawGrid* t : LinkedOn<TDrawGrid>(sheet, S.OnlyName, &S))
       apply(*t);
