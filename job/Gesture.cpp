@@ -137,3 +137,19 @@ void TGesture::Placed(TPqControl& Object) {
   else
     Created(Object);
 }
+
+void TGesture::UpdateOnTemplate(TPqControl& Copy, TChange Kind, const std::function<void()>& Change) {
+  FChanged = true;
+  if (!FShown) {
+    Change();
+    return;
+  }
+  // Written by the copy itself: the document's own recorder leaves out an object that has a
+  // template twin, and this one is its own.
+  auto entry = std::make_unique<TPqStoreMgr>();
+  Copy.WriteStoreBlock(*entry, true, QStringLiteral("Update"), int(Kind), QStringLiteral("개체"));
+  Change();
+  Copy.WriteStoreBlock(*entry, false, QStringLiteral("Update"), int(Kind), QStringLiteral("개체"));
+  OnTemplateAsNamed(*entry, Copy);
+  FShown->Store->Store(entry.release());
+}

@@ -52,6 +52,11 @@ public:
   // As Created.
   void Placed(TPqControl& Object);
 
+  // Copy, a linked copy on the template, takes the change Kind its twin on the sheet made, as one
+  // entry of the gesture: the one entry a carried change records, since the sheets' copies follow
+  // it on undo and redo.
+  void UpdateOnTemplate(TPqControl& Copy, TChange Kind, const std::function<void()>& Change);
+
 private:
   void Begin(TPqCustomReportPmm* Shown);
   // An entry about an object of the template is stored with the sheet's steps; it names no page.

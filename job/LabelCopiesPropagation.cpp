@@ -130,12 +130,14 @@ bool IsLinkedTable(const TPqControl& Object) {
   return dynamic_cast<const TDrawGrid*>(&Object) != nullptr;
 }
 
-void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, int code) {
+void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, TChange Kind) {
+  const int code = int(Kind);
   auto& S = static_cast<TDrawGrid&>(Source);
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName(S.GetDocument()));
+  // Every table keeps its reference position, as a frame does: a copy stands as far from its own
+  // as the source stands from its, so no carry writes a field that the move's undo entry cannot
+  // give back.
   const TPoint d(S.GetLeft() - S.IndexLeft, S.GetTop() - S.IndexTop);
-  S.IndexLeft = S.GetLeft();
-  S.IndexTop = S.GetTop();
   const bool allLock = AllLockSetting();
 
   auto apply = [&](TDrawGrid& T) {
@@ -143,8 +145,6 @@ void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, int code) {
     const int scale = T.ViewScale();
     if ((code == 201 || code == 202) && !T.HasRestriction(crNoMove)) {
       T.MoveToLeftTop(ScaledRound(T.IndexLeft + d.X, scale), ScaledRound(T.IndexTop + d.Y, scale));
-      T.IndexLeft = T.GetLeft();
-      T.IndexTop = T.GetTop();
     }
     if (code == 203 && T.Diagram) {
       T.Diagram->SendToBack(&T);
@@ -164,7 +164,7 @@ void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, int code) {
   };
 
   for (TDrawGrid* t : LinkedOn<TDrawGrid>(Copies.TemplatePage(), S.OnlyName, &S))
-    Copies.RecordTemplate(*t, code, [&] { apply(*t); });
+    Copies.RecordTemplate(*t, Kind, [&] { apply(*t); });
   for (TPqPage* sheet : Copies.Sheets())
     for (TDrawGrid* t : LinkedOn<TDrawGrid>(sheet, S.OnlyName, &S))
       apply(*t);
@@ -180,11 +180,8 @@ void FollowTableRestore(TLinkedCopies& Copies, const QString& OnlyName, int code
       for (TDrawGrid* t : LinkedOn<TDrawGrid>(sheet, OnlyName, &r)) {
         const int scale = t->ViewScale();
         if (code == 201) {
-          if (!t->HasRestriction(crNoMove)) {
+          if (!t->HasRestriction(crNoMove))
             t->MoveToLeftTop(ScaledRound(t->GetLeft() + DX, scale), ScaledRound(t->GetTop() + DY, scale));
-            t->IndexLeft = t->GetLeft();
-            t->IndexTop = t->GetTop();
-          }
         } else if (code == 203) {
           if (t->Diagram) t->Diagram->SendToBack(t);
         } else if (code == 202) {

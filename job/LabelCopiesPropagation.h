@@ -5,8 +5,8 @@
 #include "job/LinkedCopies.h"
 
 bool IsLinkedTable(const TPqControl& Object);
-// Carries the change Change of the table Source, selected on the shown sheet, to its copies.
-void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, int Change);
+// Carries the change Kind of the table Source, selected on the shown sheet, to its copies.
+void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, TChange Kind);
 // After the template's table OnlyName was restored with change Change (DX, DY: how far a restored
 // move went): its copies on every sheet take the restored property.
 void FollowTableRestore(TLinkedCopies& Copies, const QString& OnlyName, int Change, int DX, int DY);

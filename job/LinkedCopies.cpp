@@ -1,5 +1,6 @@
 #include "job/LinkedCopies.h"
 
+#include "job/Gesture.h"
 #include "job/LabelCopiesPropagation.h"
 
 #include "base/PqIni.h"
@@ -409,14 +410,9 @@ TEditScope TLinkedCopies::Held() const {
   return TEditScope({&FShown, FTemplate}, TEditMode::Build);
 }
 
-void TLinkedCopies::RecordTemplate(TPqControl& T, int Code, const std::function<void()>& Change) {
-  auto entry = std::make_unique<TPqStoreMgr>();
-  T.WriteStoreBlock(*entry, true, QStringLiteral("Update"), Code, QStringLiteral("개체"));
-  Change();
-  T.WriteStoreBlock(*entry, false, QStringLiteral("Update"), Code, QStringLiteral("개체"));
-  // No sheet bears an empty name: the step is found on the template page whatever it is called.
-  entry->PageName.clear();
-  FShown.Store->Store(entry.release());
+void TLinkedCopies::RecordTemplate(TPqControl& T, TChange Kind, const std::function<void()>& Change) {
+  TGesture gesture(FShown);
+  gesture.UpdateOnTemplate(T, Kind, Change);
 }
 
 void TLinkedCopies::Finish() {
@@ -425,26 +421,28 @@ void TLinkedCopies::Finish() {
 }
 
 void TLinkedCopies::LinkSelObjApply(int SelIndex, TChange Kind, bool Quiet) {
-  const int Change = int(Kind);
   TPqPage* page = FShown.GetSelectedPage();
   if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
   TPqControl* s = page->GetSelectedObject(SelIndex);
   if (!s) return;
+  // The template copies' entries are one step even where the caller opened no gesture.
+  TGesture gesture(FShown);
   const TEditScope held = Held();
   if (IsLinkedTable(*s))
-    CarryTableChange(*this, *s, Change);
+    CarryTableChange(*this, *s, Kind);
   else if (auto* polygon = dynamic_cast<TCustomPolygonBlock*>(s))
-    PropagatePolygonChange(*polygon, Change);
+    PropagatePolygonChange(*polygon, Kind);
   else if (auto* box = dynamic_cast<TdCustomFrame*>(s))
-    PropagateBoxChange(*box, Change, Quiet);
+    PropagateBoxChange(*box, Kind, Quiet);
   else if (auto* line = dynamic_cast<TCustomDiagramLine*>(s))
-    PropagateLineChange(*line, Change);
+    PropagateLineChange(*line, Kind);
   else
     return;
   Finish();
 }
 
-void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code, bool Quiet) {
+void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, TChange Kind, bool Quiet) {
+  const int code = int(Kind);
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName(S.GetDocument()));
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
   const TBoxCode* entry = BoxCode(code);
@@ -462,7 +460,7 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code, bool Quiet) {
     if (Quiet)
       change();
     else
-      RecordTemplate(*t, code, change);
+      RecordTemplate(*t, Kind, change);
   }
 
   // The copies on every sheet follow at once: the page switch brings back only place, size and
@@ -484,7 +482,8 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code, bool Quiet) {
   }
 }
 
-void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, int code) {
+void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, TChange Kind) {
+  const int code = int(Kind);
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName(S.GetDocument()));
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
   const TBoxCode* entry = PolygonCode(code);
@@ -496,7 +495,7 @@ void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, int code) {
   std::vector<TPoint> vertexMoves;
 
   for (TCustomPolygonBlock* t : LinkedOn<TCustomPolygonBlock>(TemplatePage(), S.OnlyName, &S))
-    RecordTemplate(*t, code, [&] {
+    RecordTemplate(*t, Kind, [&] {
       move(*t);
       if (entry && code != 205) entry->Copy(S, *t);
       if (code == 202) {
@@ -541,7 +540,8 @@ void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, int code) {
   }
 }
 
-void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, int code) {
+void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, TChange Kind) {
+  const int code = int(Kind);
   if (!S.Handles.Made() || S.Handles->Count() == 0) return;
   // Lines without a link name are not copies of one another.
   if (S.OnlyName.isEmpty()) return;
@@ -554,7 +554,7 @@ void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, int code) {
   const bool allLock = AllLockSetting();
 
   for (TCustomDiagramLine* t : LinkedOn<TCustomDiagramLine>(TemplatePage(), S.OnlyName, &S))
-    RecordTemplate(*t, code, [&] {
+    RecordTemplate(*t, Kind, [&] {
       if (!t->HasRestriction(crNoMove)) MoveHandles(*t, moves);
       CopyLineCode(code, S, *t);
       t->SetLine(S.Line());

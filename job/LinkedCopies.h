@@ -53,16 +53,16 @@ public:
   // Both documents held still while copies change: the setters a copy goes through record no
   // steps of their own (the template copy's entry is the only one).
   TEditScope Held() const;
-  // One undo entry for the template copy T around Change; the entry is pushed on the shown
-  // document's store and finds its page as the template's.
-  void RecordTemplate(TPqControl& T, int Code, const std::function<void()>& Change);
+  // The template copy T takes the change Kind as the one entry of the carry's gesture, recorded
+  // on the shown document's store.
+  void RecordTemplate(TPqControl& T, TChange Kind, const std::function<void()>& Change);
   // The shown document repaints once the copies have changed.
   void Finish();
 
 private:
-  void PropagateBoxChange(TdCustomFrame& S, int Change, bool Quiet);
-  void PropagatePolygonChange(TCustomPolygonBlock& S, int Change);
-  void PropagateLineChange(TCustomDiagramLine& S, int Change);
+  void PropagateBoxChange(TdCustomFrame& S, TChange Kind, bool Quiet);
+  void PropagatePolygonChange(TCustomPolygonBlock& S, TChange Kind);
+  void PropagateLineChange(TCustomDiagramLine& S, TChange Kind);
 
   TPqCustomReportPmm& FShown;
   TPqCustomReportPmm* FTemplate;

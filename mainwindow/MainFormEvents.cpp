@@ -192,8 +192,6 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
       RecordChange(grid, TChange::Move, TChange::Move, index, [&] {
         grid->MoveToLeftTop(Round((grid->GetLeft() + d.X) * zoom / 100.0),
                             Round((grid->GetTop() + d.Y) * zoom / 100.0));
-        grid->IndexLeft = grid->GetLeft();
-        grid->IndexTop = grid->GetTop();
       });
       const TRect r = grid->DisplayRect();
       SetStatusText(2, LocationText(ppi, grid->GetLeft(), grid->GetTop(), r.Width() * zoom / 100.0,

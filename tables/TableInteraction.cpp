@@ -908,15 +908,15 @@ void TDrawGrid::KeyDown(Word& Key, TShiftState Shift) {
     } else if (IndexLeft != 0 || IndexTop != 0) {
       const int step = Shift == ssShift ? 5 : 1;
       const int s = ViewScale();
-      TPoint p(int(std::nearbyint(s * double(IndexLeft) / 100)),
-               int(std::nearbyint(s * double(IndexTop) / 100)));
+      // From where the table stands: its reference position is where its linked copies measure
+      // its move from, and stays.
+      TPoint p(int(std::nearbyint(s * double(GetLeft()) / 100)),
+               int(std::nearbyint(s * double(GetTop()) / 100)));
       if (Key == VK_LEFT) p.X -= step;
       if (Key == VK_RIGHT) p.X += step;
       if (Key == VK_UP) p.Y -= step;
       if (Key == VK_DOWN) p.Y += step;
       MoveToLeftTop(p.X, p.Y);
-      IndexLeft = GetLeft();
-      IndexTop = GetTop();
       if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).LinkSelectedGrids();
     }
     return;

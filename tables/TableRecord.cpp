@@ -538,9 +538,8 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
     } else if (Number == 201 && !cell) {
       const int oldLeft = GetLeft(), oldTop = GetTop();
       const int l = reader.ReadInteger(), t = reader.ReadInteger();
+      // The reference position stays, as the move that recorded the step left it.
       ShiftCells(l - oldLeft, t - oldTop);
-      IndexLeft = GetLeft();
-      IndexTop = GetTop();
       if (TJobLink* job = JobOf(GetDocument()))
         job->MoveAllVisibleGrid(OnlyName, TChange(Number), GetLeft() - oldLeft, GetTop() - oldTop);
     } else if (cell) {

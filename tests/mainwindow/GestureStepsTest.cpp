@@ -10,6 +10,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Commands.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,6 +110,41 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
     Surface->UpdatePopupMenu(1);
     QApplication::processEvents();
   }
+  // A table in label 1, placed where it stands, then repeated over labels 1 to 4 as linked copies;
+  // the first stays selected. Tables holds them by place on the sheet.
+  std::vector<TDrawGrid*> Tables;
+  void LinkedTables() {
+    double x = 0, y = 0;
+    ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
+    Surface->Document().Store->StopStore = true;
+    TDrawGrid* g =
+        TDrawGrid::CreateDrawGrid(Page, int(x) + 20, int(y) + 20, 90, 40, 2, 2, tpqCenter, tlCenter);
+    g->IndexLeft = g->GetLeft();
+    g->IndexTop = g->GetTop();
+    Surface->Document().Store->StopStore = false;
+    Surface->UnselectAll();
+    g->SetSelected(true);
+    Surface->UpdatePopupMenu(1);
+    QApplication::processEvents();
+    TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(4);
+      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    }));
+    Trigger(TCommand::ActEdit_Apply);
+    SetModalHook(previous);
+    for (int i = 0; i < Page->Count(); ++i)
+      if (auto* t = dynamic_cast<TDrawGrid*>(Page->GetObj(i))) Tables.push_back(t);
+    ASSERT_EQ(Tables.size(), 4u);
+    std::sort(Tables.begin(), Tables.end(), [](auto* a, auto* b) {
+      return std::pair(a->GetTop(), a->GetLeft()) < std::pair(b->GetTop(), b->GetLeft());
+    });
+    Surface->UnselectAll();
+    Tables.front()->SetSelected(true);
+    for (TDrawGrid* t : Tables)
+      TablesBefore.emplace_back(t->GetLeft(), t->GetTop());
+  }
+  std::vector<TPoint> TablesBefore;
   // Where Boxes stand before the gesture.
   std::vector<TPoint> Before;
   void Remember() {
@@ -268,6 +304,14 @@ const TGestureRow kRows[] = {
        W.Drag(*W.Boxes.front(), 30, 20);
      },
      [](TGestureWindow& W) { W.ExpectMovedAlike(); }},
+    {"CtrlArrowOnALinkedTable", [](TGestureWindow& W) { W.LinkedTables(); },
+     [](TGestureWindow& W) { QTest::keyClick(W.Surface, Qt::Key_Right, Qt::ControlModifier); },
+     [](TGestureWindow& W) {
+       for (size_t i = 0; i < W.Tables.size(); ++i)
+         EXPECT_EQ(TPoint(W.Tables[i]->GetLeft(), W.Tables[i]->GetTop()),
+                   TPoint(W.TablesBefore[i].X + 1, W.TablesBefore[i].Y))
+             << i;
+     }},
     {"AlignToTheMiddleOfTheLabels", [](TGestureWindow& W) { W.ThreeBoxes(); },
      [](TGestureWindow& W) {
        W.Remember();

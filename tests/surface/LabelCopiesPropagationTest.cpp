@@ -3,9 +3,11 @@
 // the template copy's entry bring every copy back and forth.
 #include "job/LabelCopiesPropagation.h"
 #include "InteractionFixtures.h"
+#include "base/ValueStream.h"
 #include "document/Store.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Polygon.h"
+#include "job/Gesture.h"
 #include "job/LabelJob.h"
 #include "tables/DrawGrid.h"
 
@@ -322,6 +324,57 @@ TEST_F(TPropagationTest, TableCellsChangeOnlyWhereSelectedAndPresent) {
   EXPECT_NE(onTemplate->GetCell(0, 1)->Color, 0x0000FF);
   EXPECT_NE(small->GetCell(0, 1)->Color, 0x0000FF);
   EXPECT_NE(s->GetCell(1, 0)->Color, 0x0000FF);
+}
+
+// A table moved since it was placed (standing 10 right of its reference position) is moved again
+// as one gesture: each copy goes as far from its own reference as the source now stands from its,
+// and no table's reference position changes, so undo gives the tables back field for field and
+// redo brings the gesture back.
+TEST_F(TPropagationTest, ATableMoveKeepsEveryReferencePosition) {
+  auto grid = [&](TPqPage* P, int Left, int IndexLeft) {
+    TPqCustomReportPmm* r = P == TemplatePage ? &Template.Document() : &Report->Document();
+    r->Store->StopStore = true;
+    TDrawGrid* g = TDrawGrid::CreateDrawGrid(P, Left, 100, 120, 60, 2, 2, tpqCenter, tlCenter);
+    g->SetDiagram(P);
+    g->SetOnlyName(Link);
+    g->IndexLeft = IndexLeft;
+    g->IndexTop = 100;
+    r->Store->StopStore = false;
+    return g;
+  };
+  TDrawGrid* s = grid(Page, 100, 90);
+  TDrawGrid* copy = grid(Page2, 110, 100);
+  TDrawGrid* onTemplate = grid(TemplatePage, 110, 100);
+  const auto recordOf = [](TDrawGrid* t) {
+    TMemoryStream m;
+    TPqWriterStream w(m);
+    t->SaveToStream(w, 0);
+    return m.Bytes();
+  };
+  const std::array<QByteArray, 3> before{recordOf(s), recordOf(copy), recordOf(onTemplate)};
+  const auto at = [](TDrawGrid* t) { return TPoint(t->GetLeft(), t->GetTop()); };
+  Page->ClearSelecteds();
+  Page->AddSelected(s);
+  TPqStore& store = *Report->Document().Store;
+  store.ClearEntries();
+  {
+    TGesture gesture(Job);
+    gesture.Update(*s, TChange::Move, [&] { s->MoveToLeftTop(130, 120); });
+    gesture.Carry(0, TChange::Move);
+  }
+  EXPECT_EQ(at(copy), TPoint(140, 120));
+  EXPECT_EQ(at(onTemplate), TPoint(140, 120));
+  for (TDrawGrid* t : {s, copy, onTemplate})
+    EXPECT_EQ(TPoint(t->IndexLeft, t->IndexTop), TPoint(t == s ? 90 : 100, 100));
+
+  ASSERT_TRUE(store.Undo());
+  EXPECT_EQ(recordOf(s), before[0]);
+  EXPECT_EQ(recordOf(copy), before[1]);
+  EXPECT_EQ(recordOf(onTemplate), before[2]);
+  ASSERT_TRUE(store.Redo());
+  EXPECT_EQ(at(s), TPoint(130, 120));
+  EXPECT_EQ(at(copy), TPoint(140, 120));
+  EXPECT_EQ(TPoint(s->IndexLeft, copy->IndexLeft), TPoint(90, 100));
 }
 
 // The job's arrange commands reach a table through the tables' part of the rule: it moves to the

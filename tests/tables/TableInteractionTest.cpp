@@ -150,7 +150,7 @@ TEST(TableInteraction, MoveAndSizeDragsRecordTheirGroupAndUndo) {
     TDrawGrid* g = p.Grid(100, 100, 90, 60, 2, 3);
     p.Report.SetViewScale(zoom);
     g->SetSelected(true);
-    // Undoing a move also makes the restored place the reference of linked copies.
+    // Undoing a move gives the table back field for field, its reference position included.
     g->IndexLeft = g->IndexTop = 100;
     const QByteArray before = RecordOf(*g);
     const TRect r = g->RealDisplayRect();

@@ -928,7 +928,9 @@ const TNothingToDo NothingToDo[] = {
     {"ActEdit_SelectAll", {"one table cell", "after the preview"}, "the one box is selected"},
     {"ActEdit_BringToFront", {"after Find"}, "the box found is the front one"},
     {"btnStepFront", {"after Find"}, "the box found is the front one"},
-    {"ActFormat_AlignCC", {"table"}, "the cells are centred already"},
+    {"ActFormat_AlignCC", {"table", "one table cell"}, "the cells are centred already"},
+    {"ActFormat_AlignC", {"table", "one table cell"}, "the cells are centred already"},
+    {"ActFormat_AlignM", {"table", "one table cell"}, "the cells are centred already"},
     {"btnStepFront",
      {"text box", "picture", "table", "English at 13 pt", "one table cell", "after the preview"},
      "the one box is in front"},
@@ -959,6 +961,8 @@ const TNothingToDo NothingToDo[] = {
 
     // A click on the colour's own part applies the colour it shows; with nothing selected the next
     // text takes that colour anyway. Its palette is walked instead.
+    {"btnSColor", {"table", "one table cell"}, "the cells have the colour the button shows"},
+    {"btnEColor", {"table", "one table cell"}, "the cells have the colour the button shows"},
 };
 
 const char* WhyNothing(const QString& State, const QString& Command) {
