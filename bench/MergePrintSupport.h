@@ -34,7 +34,8 @@ inline bool SelectQueue() {
 }
 
 // SendData links the sheet of Data to the labels and lays the template out; every sheet it makes is
-// printed to Pdf. Returns the number of sheets.
+// printed to Pdf. Returns the number of sheets. Data's workbook is lent to the job, whose documents
+// read their merge data from it alone, and comes back with the ticks the run left.
 inline int MergeAndPrint(TDataWindowLink& Data, const std::function<void(TPqMergeEngine&)>& SendData,
                          const QString& Pdf) {
   TPlainFormLink window;
@@ -43,8 +44,11 @@ inline int MergeAndPrint(TDataWindowLink& Data, const std::function<void(TPqMerg
   job.SetDocuments(&report, &templ);
   report.SetFormLink(&window);
   templ.SetFormLink(&window);
-  report.SetDataWindow(&Data);
-  templ.SetDataWindow(&Data);
+  job.Source().ExchangeBook(Data.Source().ExchangeBook(nullptr));
+  struct TGiveBack {
+    TMergeSource &From, &To;
+    ~TGiveBack() { To.ExchangeBook(From.ExchangeBook(nullptr)); }
+  } giveBack{job.Source(), Data.Source()};
   int sheets = 0;
   {
     TPqMergeEngine engine(report, templ);

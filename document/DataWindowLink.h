@@ -1,11 +1,11 @@
 #pragma once
 // What the document model reads and changes of the data window. The merge data itself is a plain
 // object the window shows (TMergeSource: the workbook and its ticks): the label job's, handed in
-// where the window is made, or one of the window's own. The window derives from this class and the
-// main window offers it to the documents it shows (TMainFormLink::DataWindow); a document without
-// one (and a test) has a plain one (TPlainDataWindow) whose source is filled by hand. The document file
-// carries the workbook as opaque bytes (an Office Open XML workbook): the model stores and hands them back,
-// it never looks inside.
+// where the window is made, or, for a window of no job, one of the window's own. The window derives from this
+// class and the main window offers it to the documents it shows (TMainFormLink::DataWindow); a document
+// without one (and a test) has a plain one (TPlainDataWindow) whose source is filled by hand. The document
+// file carries the workbook as opaque bytes (an Office Open XML workbook): the model stores and hands them
+// back, it never looks inside.
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 #include "sheet/MergeSource.h"

@@ -55,7 +55,11 @@ TMainFormLink& TDocumentServices::FormLink() const {
 }
 
 TDataWindowLink& TDocumentServices::DataWindow() const {
-  return FDataWindow ? *FDataWindow : FormLink().DataWindow();
+  TDataWindowLink& offered = FDataWindow ? *FDataWindow : FormLink().DataWindow();
+  // A window over other merge data than the job's would show the person one set of ticked rows
+  // while the job's documents merge and print another.
+  if (FJob && &offered.Source() != &FJob->Source()) return FJob->PlainDataWindow();
+  return offered;
 }
 
 std::vector<int> TickedRowsOf(const TStrings& Ticks) {
@@ -85,9 +89,8 @@ void TickLabelRows(const TDocumentServices& Document, TStrings& Ticks) {
 }
 
 TMergeSource& TDocumentServices::MergeSource() const {
-  if (FDataWindow) return FDataWindow->Source();
   if (FJob) return FJob->Source();
-  return FormLink().DataWindow().Source();
+  return DataWindow().Source();
 }
 
 void TDocumentServices::EndUpdate() {

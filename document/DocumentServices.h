@@ -92,7 +92,9 @@ public:
   // nullptr: back to the document's own plain link.
   void SetFormLink(TMainFormLink* Link) { FFormLink = Link; }
   // The data window whose sheet holds the merge data: the one handed in, else the one the form
-  // link offers. A document made on behalf of another is handed that one's data window.
+  // link offers. A document made on behalf of another is handed that one's data window. A job's
+  // document takes either only while it shows the job's merge data, else the job's plain one, so
+  // that its window and its merge read the same rows.
   TDataWindowLink& DataWindow() const;
   // nullptr: back to the form link's data window.
   void SetDataWindow(TDataWindowLink* Link) { FDataWindow = Link; }
@@ -109,9 +111,8 @@ public:
   std::array<const TOnlyNameIndex*, 2> OpenNameIndexes() const;
   // The link names of this document's objects (nullptr: none are kept).
   virtual TOnlyNameIndex* OnlyNameIndex() const { return nullptr; }
-  // The merge data the document's records come from: that of the data window handed to this
-  // document, else its job's, else that of the data window its form link offers (a document of
-  // no job, printed alone, merges from a plain one of its own).
+  // The merge data the document's records come from: its job's, which the job alone holds; a
+  // document of no job has that of its data window (printed alone, a plain one of its own).
   TMergeSource& MergeSource() const;
 
   // ---- what belongs to the window that shows the document ----

@@ -8,6 +8,7 @@
 #include <QString>
 #include <vector>
 
+class TDataWindowLink;
 class TDocumentServices;
 class TMergeSource;
 class TPqCustomReportPmm;
@@ -24,6 +25,9 @@ public:
   virtual TPqPage* TemplatePage() const = 0;
   // The merge data of the job's documents.
   virtual TMergeSource& Source() = 0;
+  // A data window over Source with no window behind it, which the job's documents read while the
+  // window they report to offers none over Source (no window, or none made yet).
+  virtual TDataWindowLink& PlainDataWindow() = 0;
   // Document left this job or is going: the job holds it no longer.
   virtual void Forget(const TDocumentServices& Document) = 0;
 

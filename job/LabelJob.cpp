@@ -99,6 +99,11 @@ void TLabelJob::Forget(const TDocumentServices& Document) {
   if (FTemplate == &Document) FTemplate = nullptr;
 }
 
+TDataWindowLink& TLabelJob::PlainDataWindow() {
+  if (!FPlainWindow) FPlainWindow = std::make_unique<TPlainDataWindow>(&FSource);
+  return *FPlainWindow;
+}
+
 TPqPage* TLabelJob::TemplatePage() const {
   return FTemplate ? FTemplate->GetSelectedPage() : nullptr;
 }

@@ -25,6 +25,7 @@
 
 class TDataWindowLink;
 class TDocumentServices;
+class TPlainDataWindow;
 class TIndexLabelSize;
 class TMainFormLink;
 class TPqControl;
@@ -72,6 +73,8 @@ struct TSidesLook {
 class TLabelJob : public TJobLink {
   // Declared first: the documents that read it go before it.
   TMergeSource FSource;
+  // Over FSource, made when a document first needs it (PlainDataWindow).
+  std::unique_ptr<TPlainDataWindow> FPlainWindow;
   // The template this job made for itself (MakeTemplate), gone with the job.
   struct TOwnTemplate;
   std::unique_ptr<TOwnTemplate> FOwnTemplate;
@@ -87,6 +90,7 @@ public:
   // The merge data of the job's documents.
   TMergeSource& Source() override { return FSource; }
   const TMergeSource& Source() const { return FSource; }
+  TDataWindowLink& PlainDataWindow() override;
   // Makes the job's own label template: a document no window shows, with the designer's
   // defaults and one empty unnamed page, asking the person through FormLink (nullptr: nobody).
   // It replaces any template made before; hand it to SetDocuments to make it the job's.

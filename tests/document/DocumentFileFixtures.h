@@ -24,6 +24,7 @@ inline QByteArray TestWorkbook() {
 // The data window's spreadsheet as opaque workbook bytes with a sheet size.
 class TFakeDataWindow : public TPlainDataWindow {
 public:
+  using TPlainDataWindow::TPlainDataWindow;
   void SetSheet(const QByteArray& Workbook, int Columns, int Rows) {
     TPlainDataWindow::LoadWorkbook(Workbook);
     FColumns = Columns;
@@ -57,7 +58,8 @@ public:
   }
   TTempProgramFolder Folder;
   TFakeMainForm Main;
-  TFakeDataWindow Data;
+  // The window's data window, over the merge data of the window's job.
+  TFakeDataWindow Data{&Main.Job.Source()};
   TTestReport Report;
   TTestReport Template;
   TScriptedBoxes Boxes;

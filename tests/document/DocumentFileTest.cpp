@@ -349,6 +349,28 @@ TEST(DocumentFile, AReadDocumentTicksItsLabelRowsAndGivesItsJobTheirTitles) {
   EXPECT_EQ(d.Report.TitleOfRow(d.Main.Job.Source().HonorTitles(), 2), QStringLiteral("선생님"));
 }
 
+// A job whose window offers no data window over the job's data (none made yet, or no window at
+// all) reads a document's ticks, titles and workbook into the job's one merge data, where its merge
+// then finds them.
+TEST(DocumentFile, AJobWithNoDataWindowReadsTheTicksWhereItsMergeReadsThem) {
+  TDocumentSetup d;
+  d.FillDocument();
+  const QByteArray saved = d.Save();
+  d.Main.Data = nullptr;
+  d.Main.Job.Source().HonorTitles().Clear();
+  d.Main.Job.Source().FSelRowList().Clear();
+  d.Main.Job.Source().FSelColList().Clear();
+  TMemoryStream in(saved);
+  LoadDocumentFromStream(d.Report, in);
+  const TMergeSource& merged = d.Report.MergeSource();
+  ASSERT_EQ(&merged, &d.Main.Job.Source());
+  EXPECT_EQ(merged.FSelRowList().GetCommaText(), QStringLiteral("1,2,3"));
+  EXPECT_EQ(merged.FSelColList().GetCommaText(), QStringLiteral("1,2,-3"));
+  EXPECT_EQ(merged.HonorTitles().GetCommaText(), QStringLiteral("님,선생님,귀하"));
+  EXPECT_EQ(d.Template.DataWindow().SaveWorkbook(), TestWorkbook());
+  d.Main.Data = &d.Data;
+}
+
 TEST(DocumentFile, HonorificLinesArePaddedToTheRows) {
   TDocumentSetup d;
   d.AddPage(QStringLiteral("Page1"));

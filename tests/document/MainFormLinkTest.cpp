@@ -36,8 +36,9 @@ TEST(MainFormLink, ADocumentReadsTheDataWindowItWasHandedAndElseItsWindows) {
   // Without a window the ticks of one document's data are not another's.
   a.DataWindow().FSelRowList().Add(QStringLiteral("3"));
   EXPECT_EQ(b.DataWindow().FSelRowList().Count(), 0);
-  TPlainDataWindow sheet, own;
   TFakeMainForm window;
+  // The window's data window shows the merge data of the window's job, as the program's does.
+  TPlainDataWindow sheet(&window.Job.Source()), own(&window.Job.Source());
   window.Data = &sheet;
   window.Serve(a, b);
   // The visible surface and the template read the window's one data window.

@@ -26,6 +26,7 @@ QString Order(const TPqPage& Page) {
 
 class TDataWindowPreview : public TFakeDataWindow {
 public:
+  using TFakeDataWindow::TFakeDataWindow;
   int Paints = 0;
   void PBPaint() override { ++Paints; }
 };
@@ -202,8 +203,8 @@ TEST(PageRecord, MacrosExpandOnlyOutsideDesign) {
 }
 
 TEST(PageRecord, InvalidateRepaintsNamedPagesAndTheDataPreview) {
-  TDataWindowPreview preview;
   TDocumentSetup d;
+  TDataWindowPreview preview(&d.Main.Job.Source());
   d.Main.Data = &preview;
   preview.SetShowing(true);
   d.Report.SetClientRect(TRect(0, 0, 500, 500));
@@ -220,6 +221,8 @@ TEST(PageRecord, InvalidateRepaintsNamedPagesAndTheDataPreview) {
   page->IsSelPageChange = true;
   page->Invalidate();
   EXPECT_FALSE(page->IsSelPageChange);
+  // The preview goes first: the pages invalidate as they go.
+  d.Main.Data = &d.Data;
 }
 
 TEST(PageRecord, RenamingIsOneUndoStepThatRestoresThePage) {

@@ -533,29 +533,58 @@ TEST(LabelJobTemplate, TheJobsOwnTemplateStartsAsADesignedLabelAndLeavesThePageT
   EXPECT_EQ(main.PageTabs, (std::vector<int>{0, 0}));
 }
 
-// The documents of a job read the job's merge data, which a data window is built over; a document
-// handed a data window of its own reads that one, and a document of no job merges from its own.
-TEST(LabelJobSource, DocumentsReadTheirJobsMergeDataAndADocumentAloneItsOwn) {
+// The job alone holds its documents' merge data. A data window over other data, handed to a
+// document or offered by its window, is passed over for a plain one over the job's: the rows the
+// person sees ticked are the rows the job's documents merge. A document of no job merges from its
+// own data window's, and one that leaves the job goes back to it.
+TEST(LabelJobSource, ADocumentsDataWindowAndItsMergeShowTheJobsOneSetOfTicks) {
   TTempProgramFolder folder;
+  TFakeMainForm window;
   TLabelJob job;
-  TTestReport sheets, alone;
-  job.SetDocuments(&sheets, nullptr);
+  TTestReport sheets, templ, alone;
+  sheets.SetFormLink(&window);
+  templ.SetFormLink(&window);
+  job.SetDocuments(&sheets, &templ);
+  job.Source().TickRows({2, 5});
+  TPlainDataWindow other;
+  other.Source().TickRows({7});
+
+  struct TCase {
+    const char* Name;
+    TDataWindowLink* Handed;
+    TDataWindowLink* Offered;
+  };
+  for (const TCase& c : {TCase{"the window's plain one", nullptr, nullptr},
+                         TCase{"handed one over other data", &other, nullptr},
+                         TCase{"offered one over other data", nullptr, &other}}) {
+    SCOPED_TRACE(c.Name);
+    sheets.SetDataWindow(c.Handed);
+    window.Data = c.Offered;
+    for (const TTestReport* d : {&sheets, &templ}) {
+      EXPECT_EQ(&d->MergeSource(), &job.Source());
+      EXPECT_EQ(&d->DataWindow().Source(), &job.Source());
+      EXPECT_EQ(d->DataWindow().FSelRowList().GetCommaText(), QStringLiteral("2,5"));
+    }
+    EXPECT_EQ(&sheets.DataWindow(), &templ.DataWindow());
+  }
+
+  // A window over the job's data is the one read, handed or offered.
   TPlainDataWindow shown(&job.Source());
-  shown.Source().SetCell(0, 0, QStringLiteral("Name"));
-  TMergeCell cell;
-  ASSERT_TRUE(sheets.MergeSource().GetCell(0, 0, cell));
-  EXPECT_EQ(cell.DisplayText, QStringLiteral("Name"));
-
-  TPlainDataWindow own;
-  sheets.SetDataWindow(&own);
-  EXPECT_EQ(&sheets.MergeSource(), &own.Source());
+  sheets.SetDataWindow(&shown);
+  window.Data = nullptr;
+  EXPECT_EQ(&sheets.DataWindow(), &shown);
   sheets.SetDataWindow(nullptr);
-  EXPECT_EQ(&sheets.MergeSource(), &job.Source());
+  window.Data = &shown;
+  EXPECT_EQ(&templ.DataWindow(), &shown);
 
-  EXPECT_FALSE(alone.MergeSource().GetCell(0, 0, cell));
-  EXPECT_EQ(&alone.MergeSource(), &alone.DataWindow().Source());
+  alone.SetDataWindow(&other);
+  EXPECT_EQ(&alone.MergeSource(), &other.Source());
+  window.Data = &other;
   job.SetDocuments(nullptr, nullptr);
-  EXPECT_NE(&sheets.MergeSource(), &job.Source());
+  EXPECT_EQ(&sheets.MergeSource(), &other.Source());
+  EXPECT_EQ(sheets.MergeSource().FSelRowList().GetCommaText(), QStringLiteral("7"));
+  window.Data = nullptr;
+  alone.SetDataWindow(nullptr);
 }
 
 // The honorific titles and the data file's folder are the job's: a paint of either of its

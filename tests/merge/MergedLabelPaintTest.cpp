@@ -29,7 +29,7 @@ int InkIn(const QImage& Image, const QRect& R) {
 TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TTempProgramFolder folder;
   TFakeSurfaceMain main;
-  TPlainDataWindow data;
+  TPlainDataWindow data(&main.Job.Source());
   TMergeSource& sheet = data.Source();
   TPqCustomReportPmm document;
   TPqReportPmm report(document);
