@@ -3,6 +3,7 @@
 // their sheets, saved with the document; all of them and the master share one link name.
 #include "job/Numbering.h"
 
+#include "document/Document.h"
 #include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
