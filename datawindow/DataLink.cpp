@@ -236,7 +236,7 @@ void TfrxObjectInspector::actSendExecute() {
   R.SelCol.clear();
   for (int c : sheet->FSelColList.Indexes())
     R.SelCol.push_back(static_cast<int16_t>(c));
-  engine->ConnectDB(false);
+  engine->ConnectDB(false, FHost.WizardWorkbook() ? TLinkFrom::WizardWorkbook : TLinkFrom::Data);
   ShowLinkState(true);
   FHost.FormLink().LoadDBPanel();
   FLarge = true;

@@ -405,7 +405,7 @@ void TfrmCreateField::showEvent(QShowEvent* Event) {
 }
 
 bool TfrmCreateField::AddressBookRoute() const {
-  return FEngine && FEngine->ZipCreateDB;
+  return FEngine && AddressBook;
 }
 
 void TfrmCreateField::reject() {
@@ -467,12 +467,7 @@ bool TfrmCreateField::BoxesHoldText() const {
 
 void TfrmCreateField::LinkAddressBook() {
   TPqMergeEngine* engine = FEngine;
-  if (!engine || !engine->ZipCreateDB) return;
-  // Whatever happens here, later links are no address book's.
-  struct TEnd {
-    TPqMergeEngine& E;
-    ~TEnd() { E.ZipCreateDB = false; }
-  } end{*engine};
+  if (!engine || !AddressBook) return;
   TSheet* sheet = Sheet();
   if (!sheet || lstCField.isEmpty()) return;
   FInspector.btnResizeClick();
@@ -527,7 +522,7 @@ void TfrmCreateField::LinkAddressBook() {
     if (const int at = LabelUnderDrop(R, surface->DragDropPoint.X, surface->DragDropPoint.Y, 0); at > 0)
       engine->SetFromLabel(at);
   engine->SetFromLabel(engine->LabelsPerSheet() * R.GetPageIndex() + engine->FirstLabel());
-  engine->ConnectDB(false);
+  engine->ConnectDB(false, TLinkFrom::AddressBook);
   FInspector.SetLinked(true);
   if (TSheetTableView* v = FInspector.cxSpreadBook->ActiveView()) v->RepaintSheet();
   forgetSample();

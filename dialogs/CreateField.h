@@ -75,7 +75,9 @@ public:
   int EmptyNum = 1;
   int HNum = 1;
 
-  // The address book of the address insertion: its records are linked to the labels on close.
+  // Opened by the address insertion as its address book: the records are linked to the labels on
+  // close, at the address book's places.
+  bool AddressBook = false;
   bool AddressBookRoute() const;
 
   // Closing keeps a record typed on the append row but not yet added.

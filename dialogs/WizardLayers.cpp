@@ -24,35 +24,6 @@ QStringList WizardTextLayers(const QString& Memo) {
   return layers;
 }
 
-int WizardLayerGap(int LabelHeight, int Layers, int LayerHeight) {
-  const int n = std::max(1, Layers);
-  if (LabelHeight - n * LayerHeight > 0) return (LabelHeight - n * LayerHeight) / (n + 1);
-  if (n == 1) return 0;
-  return (LabelHeight - LayerHeight) / (n - 1);
-}
-
-TWizardPictureSize WizardPictureSize(int PictureWidth, int PictureHeight, int LabelWidth, int LabelHeight,
-                                     const QString& ImageTimes) {
-  TWizardPictureSize s;
-  if (PictureWidth <= 0 || PictureHeight <= 0 || LabelWidth <= 0 || LabelHeight <= 0) return s;
-  s.Width = std::min(PictureWidth, LabelWidth);
-  s.Height = Round(double(s.Width) * PictureHeight / PictureWidth);
-  if (s.Height > LabelHeight) {
-    s.Height = LabelHeight;
-    s.Width = Round(double(s.Height) * PictureWidth / PictureHeight);
-  }
-  bool ok = false;
-  const double factor = ImageTimes.trimmed().toDouble(&ok);
-  if (ok && factor > 0) {
-    s.BitmapWidth = std::max(1, Round(s.Width * factor));
-    s.BitmapHeight = std::max(1, Round(s.Height * factor));
-  } else {
-    s.BitmapWidth = 2 * s.Width;
-    s.BitmapHeight = 2 * s.Height;
-  }
-  return s;
-}
-
 double WizardCellLimit(int LabelTenthsMm, int Count, double Size) {
   if (Count <= 0) return Size;
   if (LabelTenthsMm < Size * Count * 10) return std::trunc(double(LabelTenthsMm) / (Count * 10));

@@ -9,6 +9,7 @@
 // and columns): its documents read it, and the data window shows and edits this same object.
 #include "document/EditScope.h"
 #include "document/JobLink.h"
+#include "job/LabelFill.h"
 #include "job/LinkedCopies.h"
 #include "job/Sheets.h"
 #include "platform/Classes.h"
@@ -174,6 +175,11 @@ public:
   // redone steps look for them. The first label of data merge goes back to where the run found
   // it or forward to where the run left it.
   void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
+
+  // ---- filling labels ----
+  // The wizard's answer Fill laid out in the shown sheet's first label and repeated over its run of
+  // labels by Repeat, as one undo step (TLabelRun); numbers go to the numbering (NumberLabels).
+  TFilled FillLabels(const TLabelFill& Fill, TLabelRepeat& Repeat);
 
   // ---- pictures ----
   // Each command below acts on Objects, boxes and tables of the shown sheet, as one undo step.

@@ -558,8 +558,8 @@ public:
   Byte DragNum = 0;
   bool Pointing = false;
   int oldValue = 0;
-  bool Wizarding = false, IsSelDirectDB = false, IsReceive = false, ZipCreateDB = false, EditZipcode = false,
-       IsWordWrap = false, ISSelZonCompo = false, IsChangeStart = false;
+  bool Wizarding = false, IsSelDirectDB = false, IsReceive = false, EditZipcode = false, IsWordWrap = false,
+       ISSelZonCompo = false, IsChangeStart = false;
   int EndLabel = 0;
   int SeriesLabNum = 0;
   bool IsSample = false, Sampling = false, DeleteSample = false;

@@ -71,6 +71,7 @@ class TMainDataHost : public TMergeDataWindowHost {
 public:
   TMainDataHost(TMainForm& Form, TPqMergeEngine& Engine) : TMergeDataWindowHost(Engine), F(Form) {}
   bool Wizarding() const override { return F.Wizarding; }
+  bool WizardWorkbook() const override { return F.IsSelDirectDB; }
   void ActTool_NoneExecute() override {
     if (QAction* a = F.Action(TCommand::ActTool_None)) a->trigger();
   }

@@ -1,33 +1,29 @@
-// The wizard command: runs the creation wizard and builds its answer on the shown sheet. Each box
-// is made once as a template in the sheet's first label and repeated over the chosen labels as
-// linked copies; numbers go to the numbering, addresses to the address insertion.
+// The wizard command: runs the creation wizard and hands its answer to the label job, which fills
+// the chosen labels (job/LabelFill.h); addresses go to the address insertion.
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "dialogs/AddressObjects.h"
 #include "dialogs/DataLinkPanel.h"
 #include "dialogs/WizardForm.h"
 #include "dialogs/WizardLayers.h"
-#include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
-#include "document/objects/TextCellDrawing.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/LabelFill.h"
+#include "job/LabelJob.h"
 #include "job/WizardRunExtras.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
-#include "platform/Jpeg.h"
 #include "platform/RichText.h"
-#include "shapes/BoxShapes.h"
 #include "surface/LabelCopies.h"
 #include "surface/PictureLoading.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
-#include "tables/DrawGrid.h"
 
 #include "base/FileFolders.h"
 #include <QAction>
@@ -54,22 +50,6 @@
 
 namespace {
 
-// What one layer box is made from.
-struct TLayer {
-  QString Text;
-  bool Rich = false;
-};
-
-// Ends the undo group of a run however the run ends.
-struct TUndoGroup {
-  TPqStore& Store;
-  int Group;
-  explicit TUndoGroup(TPqStore& S) : Store(S), Group(S.BeginGroup()) {}
-  ~TUndoGroup() { Store.EndGroup(); }
-  TUndoGroup(const TUndoGroup&) = delete;
-  TUndoGroup& operator=(const TUndoGroup&) = delete;
-};
-
 // Rich-text layers: every paragraph that shows something, each a document of its own with its
 // formatting; the text is cut on the document's blocks, never through the clipboard.
 QStringList RichLayers(const QTextDocument& Doc) {
@@ -85,6 +65,24 @@ QStringList RichLayers(const QTextDocument& Doc) {
   }
   return layers;
 }
+
+// The window's surface repeats the wizard's boxes over labels; its merge engine shows how adding
+// sheets goes.
+class TWizardRepeat : public TLabelRepeat {
+public:
+  TWizardRepeat(TPqReportPmm& Report, TPqCustomReportPmm* Template, TPqMergeEngine* Engine)
+      : FCopies(Report, Template), FEngine(Engine) {}
+  bool CopyToLabels(TPqControl& Template, int FromLabel, int EndLabel) override {
+    return FCopies.CopyToLabels(&Template, TLabelRange{FromLabel, EndLabel}, 0);
+  }
+  bool SheetsProgress(int Done, int Total) override {
+    return !FEngine || FEngine->SheetsProgress(Done, Total);
+  }
+
+private:
+  TLabelCopies FCopies;
+  TPqMergeEngine* FEngine;
+};
 
 } // namespace
 
@@ -106,6 +104,8 @@ void TMainForm::ActWizardExecute() {
   const TIndexLabelSize* stock = pageH ? pageH->GetLabelSize() : nullptr;
   if (!stock) return;
   Wizarding = true;
+  // Each run answers anew where its recipients come from.
+  IsSelDirectDB = false;
   ActTool_NoneExecute();
   SetVisible(TMainControl::DBPanel, false);
   ShowWindowCommands({TCommand::ActView_DBProp});
@@ -175,291 +175,124 @@ void TMainForm::ActWizardExecute() {
   DragNum = Byte(std::max(0, w->DragNum));
 
   // The labels of the run.
-  int fromLabel = 1, endLabel = n;
+  TLabelFill fill;
+  fill.FromLabel = 1;
+  fill.EndLabel = n;
   if (w->SelPageAll->isChecked()) {
-    fromLabel = cols * pageIndex * rows + 1;
-    endLabel = cols * (pageIndex + 1) * rows;
+    fill.FromLabel = cols * pageIndex * rows + 1;
+    fill.EndLabel = cols * (pageIndex + 1) * rows;
   } else if (w->RangeCaption->isChecked()) {
-    fromLabel = w->RangeEdit1->value();
-    endLabel = w->RangeEdit3->value();
+    fill.FromLabel = w->RangeEdit1->value();
+    fill.EndLabel = w->RangeEdit3->value();
   }
-  if (type == TWizardForm::wtSerial) {
-    fromLabel = w->RangeEdit1->value();
-    endLabel = w->RangeEdit3->value();
+  if (TPqMergeEngine* engine = MergeEngine(); engine && engine->IsIndexLabel()) {
+    TIndexLabelGeometry& g = fill.IndexGuide.emplace();
+    SetIndexLabel(g.mTopMargin, g.mLeftMargin, g.mWidth, g.mHeight, g.mHorizSpace, g.mVertSpace, g.GuideLeft,
+                  g.GuideTop, g.GuideWidth, g.GuideHeight, g.GuideGap);
   }
 
-  const double ppi = s->Document().DesignPixelsPerInch();
-  const int labelW = Round(ppi * stock->GetWidth()), labelH = Round(ppi * stock->GetHeight());
-  double x0 = 0, y0 = 0;
-  LabelCellPosition(drReport, 0, 0, 0, 0, x0, y0);
-  const QString stamp = NewOnlyName(&s->Document());
-  TLabelCopies copies(*s, VirtualReport);
-  int made = 0;
-  TPqPage* templatePage = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
-  auto extras = std::make_shared<TWizardRunExtras>();
-  extras->Before(templatePage, *s->Document().GetPages(), s->Document().FromLabel);
-  // Everything the run records is one step: one undo takes the whole run back.
-  auto group = std::make_unique<TUndoGroup>(*s->Document().Store);
-
-  // One template box of layer Index of Count on the shown sheet, in its first label.
-  auto build = [&](int Index, int Count, int LayerHeight, bool Rich, int Lines) {
-    TEditScope building(s->Document(), TEditMode::Build);
-    const int gap = WizardLayerGap(labelH, Count, LayerHeight);
-    auto* box = new TSquare(pageH);
-    pageH->AddObject(box);
-    box->SetDiagram(pageH);
-    TPqMergeEngine* engine = MergeEngine();
-    if (engine && engine->IsIndexLabel()) {
-      // Index labels take their text in the guide area of the stock.
-      double mTop, mLeft, mWidth, mHeight, mHS, mVS, gLeft, gTop, gWidth, gHeight, gGap;
-      SetIndexLabel(mTop, mLeft, mWidth, mHeight, mHS, mVS, gLeft, gTop, gWidth, gHeight, gGap);
-      TFont f = *box->Font;
-      f.SetSize(10);
-      box->ChangeFont(f);
-      if (stock->GetOrientation() == pPortrait) {
-        box->SetBounds(Round(mLeft + gLeft), Round(mTop + gTop), std::max(5, Round(mWidth - 2 * gLeft)),
-                       std::max(5, Round(gHeight)));
-      } else {
-        box->SetBounds(Round((gHeight - gWidth) / 2 + mLeft + gLeft), Round((mHeight - gHeight) / 2 + mTop),
-                       std::max(5, Round(mHeight - 2 * gTop)), std::max(5, Round(gHeight)));
-        box->SetAngle(270);
-      }
-    } else {
-      box->SetAlHorzPos(tpqLeftJustify);
-      box->SetAlVertPos(tlTop);
-      int left, top;
-      if (labelH < 15 * std::max(1, Count)) {
-        left = Round(x0 + 5 * Index);
-        top = Round(y0) + Index * gap;
-      } else {
-        left = Round(x0 + 20);
-        top = Round(double(LayerHeight) * Index + (Index + 1) * gap + y0);
-      }
-      // A layer of several lines is as high as its lines.
-      box->SetBounds(left, top, std::max(5, labelW - 40),
-                     std::max(5, (Rich ? 15 : LayerHeight) * std::max(1, Lines)));
-    }
-    box->SetOnlyName(stamp + ColumnLetters(Index));
-    box->IndexLeft = box->Left;
-    box->IndexTop = box->Top;
-    box->LinkDB = false;
-    box->Frame->SetVisible(false);
-    box->SetTransparent(true);
-    return box;
-  };
-  // Repeats a template over the run's labels and takes the template away.
-  auto repeat = [&](TPqControl* Template) {
-    MultiApply = 1;
-    const bool ok = copies.CopyToLabels(Template, {fromLabel, endLabel}, 0);
-    MultiApply = 0;
-    TEditScope quiet(s->Document(), TEditMode::Quiet);
-    s->SetPageIndex(pageIndex);
-    pageH->DeleteSelected(Template);
-    pageH->Remove(Template);
-    made += ok;
-  };
-
+  TPicture picture;
+  bool fills = true;
   switch (type) {
   case TWizardForm::wtText:
   case TWizardForm::wtRichText: {
     const bool rich = type == TWizardForm::wtRichText;
-    const QStringList layers =
-        rich ? RichLayers(*w->RTF->document()) : WizardTextLayers(w->txtText->toPlainText());
+    fill.Kind = rich ? TLabelFill::RichText : TLabelFill::Text;
+    fill.Layers = rich ? RichLayers(*w->RTF->document()) : WizardTextLayers(w->txtText->toPlainText());
     const QFont memo = w->txtText->font();
-    const int fh = memo.pixelSize() > 0 ? memo.pixelSize() : Round(ppi * memo.pointSizeF() / 72.0);
-    for (int i = 0; i < layers.size(); ++i) {
-      TSquare* box = build(i, int(layers.size()), fh, rich, rich ? 1 : int(layers[i].count(u'\n')) + 1);
-      {
-        TEditScope quiet(s->Document(), TEditMode::Quiet);
-        box->FirstTextCell()->SetText(layers[i]);
-        if (!rich) {
-          TFont f = *box->Font;
-          f.Name = memo.family();
-          f.Height = -fh;
-          f.Style = (memo.bold() ? fsBold : 0) | (memo.italic() ? fsItalic : 0) |
-                    (memo.underline() ? fsUnderline : 0);
-          const QColor c = w->TextColor;
-          f.Color = TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
-          box->ChangeFont(f);
-          box->SetAlHorzPos(w->TextAlign == 1   ? tpqCenter
-                            : w->TextAlign == 2 ? tpqRightJustify
-                                                : tpqLeftJustify);
-        }
-      }
-      repeat(box);
-    }
+    fill.LayerHeight = memo.pixelSize() > 0
+                           ? memo.pixelSize()
+                           : Round(s->Document().DesignPixelsPerInch() * memo.pointSizeF() / 72.0);
+    fill.FontName = memo.family();
+    fill.FontStyle =
+        (memo.bold() ? fsBold : 0) | (memo.italic() ? fsItalic : 0) | (memo.underline() ? fsUnderline : 0);
+    const QColor c = w->TextColor;
+    fill.FontColor = TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
+    fill.Align = w->TextAlign;
     break;
   }
   case TWizardForm::wtPicture: {
     const QString file = w->lbImgPath->text();
-    if (file.isEmpty()) break;
-    TPicture picture;
+    fills = !file.isEmpty();
+    if (!fills) break;
     if (!LoadImg(file, picture) || !picture.Graphic()) {
-      // Nothing of the run stays behind.
       MessageBox(Application.IsEnglish() ? QStringLiteral("The picture \"%1\" could not be loaded.").arg(file)
                                          : QStringLiteral("그림 \"%1\"을(를) 불러올 수 없습니다.").arg(file),
                  QStringLiteral("TAGWELL"), MB_OK | MB_ICONERROR);
+      fills = false;
       break;
     }
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"),
                   QFileInfo(file).absolutePath() + u'/');
-    TSquare* box = build(0, 1, labelH, false, 1);
-    TJPEGImage jpeg;
-    {
-      TEditScope quiet(s->Document(), TEditMode::Quiet);
-      if (QFileInfo(file).suffix().toLower() != QLatin1String("ico")) {
-        const TWizardPictureSize size = WizardPictureSize(
-            picture.Width(), picture.Height(), labelW, labelH,
-            ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageTimes")));
-        int left = Round(x0), width = size.Width, height = size.Height,
-            top = Round(y0) + (labelH - size.Height) / 2;
-        if (w->rbCenter->isChecked()) left = Round(x0) + (labelW - size.Width) / 2;
-        if (w->rbRight->isChecked()) left = Round(x0) + labelW - size.Width;
-        if (w->rbAll->isChecked()) {
-          width = labelW;
-          height = labelH;
-          top = Round(y0);
-        }
-        box->SetBounds(left, top, std::max(5, width), std::max(5, height));
-        TBitmap bitmap(std::max(1, size.BitmapWidth), std::max(1, size.BitmapHeight));
-        bitmap.Canvas().StretchDraw(TRect(0, 0, bitmap.Width(), bitmap.Height()), *picture.Graphic());
-        PqSys.Graphics().BitToJpeg(bitmap, jpeg, TPoint(bitmap.Width(), bitmap.Height()));
-      } else {
-        PqSys.Graphics().PictureToJpeg(picture, jpeg);
-      }
-      box->IndexLeft = box->Left;
-      box->IndexTop = box->Top;
-      box->GetPicture()->Assign(&jpeg);
-    }
-    repeat(box);
+    fill.Kind = TLabelFill::Picture;
+    fill.Image = &picture;
+    fill.Icon = QFileInfo(file).suffix().toLower() == QLatin1String("ico");
+    fill.ImageTimes =
+        ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageTimes"));
+    fill.Place = w->rbAll->isChecked()      ? TLabelFill::Whole
+                 : w->rbRight->isChecked()  ? TLabelFill::Right
+                 : w->rbCenter->isChecked() ? TLabelFill::Centre
+                                            : TLabelFill::Left;
     break;
   }
-  case TWizardForm::wtSerial: {
-    TSquare* box = build(0, 1, labelH, false, 1);
-    {
-      TEditScope quiet(s->Document(), TEditMode::Quiet);
-      const int width = Round(labelW * 70 / 100.0), height = Round(labelH * 70 / 100.0);
-      box->SetBounds(Round((labelW - width) / 2.0), Round((labelH - height) / 2.0), width, height);
-      box->IndexLeft = box->Left;
-      box->IndexTop = box->Top;
-      const TSerialSetupParam& p = w->FParam;
-      box->Barcode->SetBarCodeType(static_cast<TBarCodeType>(std::max(0, w->cbBType->currentIndex())));
-      ApplyNumbering(NumberingOf(p), *box);
-      TFont f = *box->Font;
-      if (p.IsBarcode) {
-        f.Name = QStringLiteral("Tahoma");
-        f.SetSize(9);
-        f.Style = 0;
-      } else {
-        f.Name = w->CanFont.family();
-        if (w->CanFont.pointSize() > 0) f.SetSize(w->CanFont.pointSize());
-      }
-      box->ChangeFont(f);
-    }
-    if (TPqMergeEngine* engine = MergeEngine()) {
-      Job.NumberLabels(*box, false,
-                       [engine](int Done, int Total) { return engine->SheetsProgress(Done, Total); });
-      UpdatePageTabs();
-    }
-    TEditScope quiet(s->Document(), TEditMode::Quiet);
-    s->SetPageIndex(pageIndex);
-    if (pageH->IndexOf(box) >= 0) {
-      pageH->DeleteSelected(box);
-      pageH->Remove(box);
-    }
-    ++made;
+  case TWizardForm::wtSerial:
+    fill.Kind = TLabelFill::Numbers;
+    fill.FromLabel = w->RangeEdit1->value();
+    fill.EndLabel = w->RangeEdit3->value();
+    fill.Numbering = NumberingOf(w->FParam);
+    fill.NumbersBarcode = static_cast<TBarCodeType>(std::max(0, w->cbBType->currentIndex()));
+    fill.NumbersFont = w->CanFont.family();
+    fill.NumbersSize = std::max(0, w->CanFont.pointSize());
     break;
-  }
+  case TWizardForm::wtBarcode:
+    fill.Kind = TLabelFill::Barcode;
+    fill.BarcodeType = static_cast<TBarCodeType>(std::max(0, w->TypeCB->currentIndex()));
+    fill.Checksum = w->CalcCheckSumCB->isChecked();
+    fill.BarcodeText = w->SingleBarcodeText();
+    fill.HumanReadable = w->ViewTextCB->isChecked();
+    fill.Ratio = w->ZRatio->value();
+    break;
+  case TWizardForm::wtTable:
+    fill.Kind = TLabelFill::Table;
+    fill.Columns = w->udCols->value();
+    fill.Rows = w->udRows->value();
+    fill.FixedCells = w->rbFixCellSize->isChecked();
+    fill.CellWidth = w->spnColWidth->value();
+    fill.CellHeight = w->spnRowHeight->value();
+    fill.CellAlign = w->cboHAlign->currentIndex();
+    fill.CellLayout = w->cboVAlign->currentIndex();
+    fill.Inset = w->spnTStart->value();
+    break;
   case TWizardForm::wtSender:
-  case TWizardForm::wtRecipient:
+  case TWizardForm::wtRecipient: {
+    // The address insertion fills the labels; the run around it makes that one step too.
+    TLabelRun run(Job);
     IsReceive = type == TWizardForm::wtRecipient;
     IsSelDirectDB = w->IsSelDirectDB;
     s->Document().FromLabel = w->spnFromLabel->value();
     delete w;
     ActInsert_ZipcodeExecute();
     Sampling = false;
-    break;
-  case TWizardForm::wtBarcode: {
-    TSquare* box = build(0, 1, labelH, false, 1);
-    {
-      TEditScope quiet(s->Document(), TEditMode::Quiet);
-      TFont f = *box->Font;
-      f.Name = QStringLiteral("Tahoma");
-      f.SetSize(9);
-      f.Style = 0;
-      box->ChangeFont(f);
-      TDBarcode& b = *box->Barcode;
-      b.SetBarCodeType(static_cast<TBarCodeType>(std::max(0, w->TypeCB->currentIndex())));
-      b.SetChecksum(w->CalcCheckSumCB->isChecked());
-      b.SetText(w->SingleBarcodeText());
-      b.SetHumanReadable(w->ViewTextCB->isChecked() ? poCenter : poNone);
-      b.SetRatio(w->ZRatio->value());
-      b.SetVisible(true);
-      const int width = Round(labelW * 70 / 100.0), height = Round(labelH * 70 / 100.0);
-      box->SetBounds(Round((labelW - width) / 2.0 + x0), Round((labelH - height) / 2.0 + y0), width, height);
-      box->IndexLeft = box->Left;
-      box->IndexTop = box->Top;
-    }
-    repeat(box);
-    break;
-  }
-  case TWizardForm::wtTable: {
-    const int c = w->udCols->value(), r = w->udRows->value();
-    // The table's place inside a label and its size.
-    double insetX = 0, insetY = 0;
-    int width = 0, height = 0;
-    TPqAlignment h = tpqCenter;
-    TTextLayout v = tlCenter;
-    if (w->rbFixCellSize->isChecked()) {
-      const double cw = w->spnColWidth->value(), ch = w->spnRowHeight->value();
-      const double ppmm = ppi / 25.4;
-      insetX = (w->LabW - c * cw * 10) / 2 * ppmm / 10;
-      insetY = (w->LabH - r * ch * 10) / 2 * ppmm / 10;
-      width = Round(c * cw * ppmm);
-      height = Round(r * ch * ppmm);
-      h = w->cboHAlign->currentIndex() == 0   ? tpqLeftJustify
-          : w->cboHAlign->currentIndex() == 2 ? tpqRightJustify
-                                              : tpqCenter;
-      v = static_cast<TTextLayout>(std::clamp(w->cboVAlign->currentIndex(), 0, 2));
-    } else {
-      const double q = w->spnTStart->value() * ppi / 25.4;
-      if (labelW - 2 * q <= 10 || labelH - 2 * q <= 10) {
-        MessageBox(
-            QStringLiteral("표를 만드는 위치가 라벨 절단선에서 너무 안쪽이어서 표를 만들 수 없습니다\r\n표를 "
-                           "만들 위치를 조정하고 다시 시도하십시오"),
-            QStringLiteral("표 만드는 위치 오류"), MB_OK | MB_ICONSTOP);
-        break;
-      }
-      insetX = insetY = q;
-      width = Round(labelW - 2 * q);
-      height = Round(labelH - 2 * q);
-    }
-    // One table in the sheet's first label, repeated as linked copies like every other kind.
-    TDrawGrid* g = nullptr;
-    {
-      TEditScope quiet(s->Document(), TEditMode::Quiet);
-      g = TDrawGrid::CreateDrawGrid(pageH, Round(x0 + insetX), Round(y0 + insetY), width, height, r, c, h, v);
-    }
-    if (!g) break;
-    repeat(g);
-    s->SetPageIndex(pageIndex);
-    pageH->IsSelPageChange = true;
+    if (TPqStoreMgr* first = run.Close()) FollowRunSteps(*first);
+    fills = false;
     break;
   }
   default:
+    fills = false;
     break;
   }
   delete w;
-  const int run = group->Group;
-  group.reset();
-  if (TPqStoreMgr* first = s->Document().Store->FirstOfGroup(run)) {
-    // A template the run replaced holds none of the run's copies.
-    const bool sameTemplate = templatePage == (VirtualReport ? VirtualReport->GetSelectedPage() : nullptr);
-    extras->After(sameTemplate ? templatePage : nullptr, *s->Document().GetPages());
-    extras->FromLabelAfter = s->Document().FromLabel;
-    first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
+  if (fills) {
+    TWizardRepeat repeat(*s, VirtualReport, MergeEngine());
+    const TFilled filled = Job.FillLabels(fill, repeat);
+    if (fill.Kind == TLabelFill::Numbers) UpdatePageTabs();
+    if (filled.First) FollowRunSteps(*filled.First);
+    if (filled.Result == TFillResult::NoRoomForTable)
+      MessageBox(
+          QStringLiteral("표를 만드는 위치가 라벨 절단선에서 너무 안쪽이어서 표를 만들 수 없습니다\r\n표를 "
+                         "만들 위치를 조정하고 다시 시도하십시오"),
+          QStringLiteral("표 만드는 위치 오류"), MB_OK | MB_ICONSTOP);
   }
-  if (made > 0) s->Document().Store->SetModified(true);
   Wizarding = false;
   IsReceive = false;
   s->Invalidate();

@@ -167,8 +167,6 @@ void TMainForm::ActInsert_ZipcodeExecute() {
       SaveBackupDocument(3);
       backup.File = LastBackupFile;
     }
-    ZipCreateDB = false;
-    if (TPqMergeEngine* engine = MergeEngine()) engine->ZipCreateDB = false;
     bool book = Wizarding && IsReceive;
     if (!Wizarding) {
       QString question;
@@ -276,8 +274,7 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
     }
   dialog->lstAddr = others;
   dialog->btnNext->setEnabled(!chosen.isEmpty());
-  ZipCreateDB = true;
-  if (engine) engine->ZipCreateDB = true;
+  dialog->AddressBook = true;
   SetImeHangul(dialog, true);
   dialog->Wizarding = Wizarding;
   if (Wizarding) {
@@ -288,9 +285,7 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   ShowModal(*dialog);
   delete dialog;
   Wizarding = false;
-  // The dialog links the records on close and ends the address book's part in later links.
-  ZipCreateDB = false;
-  if (engine) engine->ZipCreateDB = false;
+  // The dialog linked the records on close; later links are no address book's.
   ForgetDroppedSample(*s, engine);
 
   TStrings& ticked = FInspector->FSelColList();

@@ -177,14 +177,14 @@ bool TPqMergeEngine::AddPagesUpTo(int Need) {
   return whole;
 }
 
-void TPqMergeEngine::ConnectDB(bool IsPaperResize) {
+void TPqMergeEngine::ConnectDB(bool IsPaperResize, TLinkFrom From) {
   const int perSheet = LabelsPerSheet();
   // A stock without labels holds no record: no sheet is added for it.
   if (perSheet > 0) {
     const int n = FReport.MergeSource().FSelRowList().Count();
     if (n > 0) AddPagesUpTo(CeilDiv(static_cast<long long>(FirstLabel()) + n - 1, perSheet));
   }
-  if (!IsPaperResize) CreateDBCompo(false);
+  if (!IsPaperResize) CreateDBCompo(false, From);
   EndRedoList();
   MarkModified();
 }
@@ -367,7 +367,6 @@ void TPqMergeEngine::Print(TPqReportPrintJob& Job, bool FromPreview) {
 // ---- for the data window ----
 
 void TPqMergeEngine::RepaintSelectedPage() {
-  if (IsLoading || IsClosing) return;
   TPqPage* page = FReport.GetSelectedPage();
   if (!page || page->Count() == 0) return;
   // The data changed: the linked boxes' texts follow it before the sheet is drawn again.

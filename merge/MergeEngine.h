@@ -26,6 +26,12 @@
 
 class TdCustomFrame;
 class TMainFormLink;
+
+// Whose fields a link lays on the labels: the records ticked in the data window, stacked as they
+// need; the address book's typed records, at its fixed places or a dropped sample's; or the
+// wizard's recipients read from the person's own workbook, at the chosen sample's places in
+// column order.
+enum class TLinkFrom { Data, AddressBook, WizardWorkbook };
 class TPqControl;
 class TPqPage;
 class TPqReportPrintJob;
@@ -65,10 +71,11 @@ public:
   int FirstLabel() const;
 
   // ---- the merge ----
-  // Adds sheets for the ticked rows; unless IsPaperResize, builds the template boxes.
-  void ConnectDB(bool IsPaperResize);
+  // Adds sheets for the ticked rows; unless IsPaperResize, builds the template boxes for fields
+  // coming From.
+  void ConnectDB(bool IsPaperResize, TLinkFrom From = TLinkFrom::Data);
   // Brings the template's data-linked boxes in line with SelCol (MergeTemplate.cpp).
-  void CreateDBCompo(bool OnlyZipbar);
+  void CreateDBCompo(bool OnlyZipbar, TLinkFrom From = TLinkFrom::Data);
   // Builds the data-linked copies of sheet APage (0-based) from the template boxes.
   void CreatePageDBCompo(int APage);
   // Removes the transient data-linked boxes of a page (what the page switch does before building).
@@ -79,7 +86,7 @@ public:
   // page shown before comes back afterwards.
   void Print(TPqReportPrintJob& Job, bool FromPreview);
   // The data changed: the current sheet's linked boxes take their texts again and it is redrawn;
-  // nothing while loading or closing or for an empty sheet.
+  // nothing for an empty sheet.
   void RepaintSelectedPage();
 
   // ---- merge state ----
@@ -92,12 +99,6 @@ public:
   std::vector<TSampleSlot> SampleSlots;
   // Running offset of the boxes ApplySheetSelection adds, from the top of the label.
   int SheetLinkTop = 0;
-
-  // ---- main-window state the engine reads ----
-  bool ZipCreateDB = false;
-  bool IsSelDirectDB = false;
-  bool IsLoading = false;
-  bool IsClosing = false;
 
   // The document has a change to save (a link, a merge setting, a ticking); nothing while it is
   // being read.
@@ -157,7 +158,7 @@ public:
 
 protected:
   // Builds one template box (MergeTemplate.cpp).
-  void BuildTemplateBox(int s, int e, bool IsZip, bool IsBar);
+  void BuildTemplateBox(int s, int e, bool IsZip, bool IsBar, TLinkFrom From);
   void ApplySampleSlot(TdCustomFrame& B, int k, double X0, double Y0);
   // Height the box's text needs for the tallest of the ticked records (lines and wrapping). Least:
   // a height the records surely need at least, told from their letters' widths without shaping

@@ -97,11 +97,12 @@ int SlotOfColumn(const std::vector<TSampleSlot>& Slots, int Column) {
 
 } // namespace
 
-void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
+void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar, TLinkFrom From) {
   TPqPage& T = TemplatePage();
+  const bool addressBook = From == TLinkFrom::AddressBook, wizardBook = From == TLinkFrom::WizardWorkbook;
   // The address book takes the labels over with its own fields: an earlier link's boxes would
   // keep their places, fonts and columns among them.
-  if (ZipCreateDB) {
+  if (addressBook) {
     TEditScope quiet(FTemplate, TEditMode::Quiet);
     for (int i = T.Count() - 1; i >= 0; --i)
       if (T.GetObj(i)->LinkDB) T.DeletePage(i);
@@ -159,10 +160,10 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   }
   // 3, 4. New boxes.
   int s = 0;
-  auto build = [&](int e, bool isZip, bool isBar) { BuildTemplateBox(s, e, isZip, isBar); };
+  auto build = [&](int e, bool isZip, bool isBar) { BuildTemplateBox(s, e, isZip, isBar, From); };
   const std::vector<int> columns = oldSelCol;
   for (int e : columns) {
-    if (IsSelDirectDB) {
+    if (wizardBook) {
       ++s;
       if (e == -1) continue;
       build(e, false, false);
@@ -191,7 +192,7 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   // 6. One field on both sides of an index label.
   if (IsDualField && FReport.SelCol.size() == 1 && FReport.SelCol[0] != -1 && IsIndexLabel()) {
     ++s;
-    BuildTemplateBox(s, FReport.SelCol[0], false, false);
+    BuildTemplateBox(s, FReport.SelCol[0], false, false, From);
   }
   // 7. Zip-code boxes.
   for (int i = 0; i < T.Count(); ++i) {
@@ -210,7 +211,7 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   // under it. The fixed layouts of the address book, the wizard and samples keep their places
   // unless a record runs into the next field or off the label; boxes the user placed before (a
   // template already linked) stay where they are.
-  const bool ownLayout = ZipCreateDB || IsSelDirectDB || IsDM;
+  const bool ownLayout = addressBook || wizardBook || IsDM;
   if (!IsIndexLabel() && T.Count() > 0 && (ownLayout || !linked)) {
     // Address objects the address insertion put on the labels (a sender) stay where they are: the
     // fields go below them.
@@ -231,7 +232,8 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   }
 }
 
-void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
+void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar, TLinkFrom From) {
+  const bool addressBook = From == TLinkFrom::AddressBook, wizardBook = From == TLinkFrom::WizardWorkbook;
   const TStrings& rows = FReport.MergeSource().FSelRowList();
   if (rows.Count() == 0 || e < 0 || e > 255) return;
   TPqPage& P = TemplatePage();
@@ -281,8 +283,8 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       top = Round(s * gap + y0 + 15 * (s - 1));
     }
   };
-  if (ZipCreateDB || IsSelDirectDB) {
-    if (!IsDM && !IsSelDirectDB) {
+  if (addressBook || wizardBook) {
+    if (!IsDM && !wizardBook) {
       if (e < 6) {
         left = Round(AddressFieldLefts[e] + x0);
         top = Round(AddressFieldTops[e] + y0);
@@ -317,7 +319,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       }
     } else if (IsDM) {
       B.SetBounds(left, top, width, height);
-      ApplySampleSlot(B, IsSelDirectDB ? s - 1 : SlotOfColumn(SampleSlots, e), x0, y0);
+      ApplySampleSlot(B, wizardBook ? s - 1 : SlotOfColumn(SampleSlots, e), x0, y0);
       left = B.Left, top = B.Top, width = B.Width, height = B.Height;
     }
   } else if (isIndex && stock) {
@@ -362,7 +364,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       const int slot = SlotOfColumn(SampleSlots, e);
       const auto bars = std::find_if(SampleSlots.begin(), SampleSlots.end(),
                                      [](const TSampleSlot& S) { return S.Index == QLatin1String("F"); });
-      if (ZipCreateDB && slot < static_cast<int>(SampleSlots.size()) &&
+      if (addressBook && slot < static_cast<int>(SampleSlots.size()) &&
           SampleSlots[size_t(slot)].Index == QLatin1String("E") && bars != SampleSlots.end()) {
         B.SetBounds(left, top, width, height);
         ApplySampleSlot(B, static_cast<int>(bars - SampleSlots.begin()), x0, y0);
@@ -384,7 +386,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       B.IsZipBar = true;
       width = 270;
       height = 15;
-      if (ZipCreateDB) {
+      if (addressBook) {
         left = Round(50 + x0);
         top = Round(117 + y0);
       }

@@ -180,7 +180,6 @@ TEST_F(TPrintedRoute, TheAddressBookLaysEveryFieldInsideItsLabelAndApart) {
     }
     m.LoadRows(rows);
     // What the address book does when it closes with typed records.
-    m.Engine.ZipCreateDB = true;
     m.Engine.SetZipCol(5);
     m.Engine.SetZipBar(true);
     m.Report.SelRow.clear();
@@ -188,8 +187,7 @@ TEST_F(TPrintedRoute, TheAddressBookLaysEveryFieldInsideItsLabelAndApart) {
       m.Report.SelRow.push_back(r);
     m.Sheet().FSelRowList.Assign(m.Report.SelRow);
     m.Report.SelCol = {0, 1, 2, 3, 4};
-    m.Engine.ConnectDB(false);
-    m.Engine.ZipCreateDB = false;
+    m.Engine.ConnectDB(false, TLinkFrom::AddressBook);
 
     const std::vector<TdCustomFrame*> boxes = m.TemplateBoxes();
     ASSERT_EQ(boxes.size(), 6u) << "five fields and the zip-code barcode";
@@ -251,14 +249,12 @@ TEST(FieldLayout, AWideRowNeverTakesAFieldPastItsLabel) {
     SCOPED_TRACE(later ? "ticked after the layout" : "there when laid out");
     TMailing m;
     m.LoadRows(rows);
-    m.Engine.ZipCreateDB = true;
     m.Engine.SetZipCol(5);
     m.Engine.SetZipPanelColor(2); // red
     m.Report.SelRow = later ? std::vector<int>{1} : std::vector<int>{1, 2};
     m.Sheet().FSelRowList.Assign(m.Report.SelRow);
     m.Report.SelCol = {0, 1, 2, 3, 4};
-    m.Engine.ConnectDB(false);
-    m.Engine.ZipCreateDB = false;
+    m.Engine.ConnectDB(false, TLinkFrom::AddressBook);
     if (later) {
       m.Sheet().FSelRowList.Assign({1, 2});
       m.Engine.ApplySheetSelection(1);
@@ -318,14 +314,12 @@ TEST(FieldLayout, TheZipCodeBarsOfALongNumberEndInsideTheLabel) {
                          "서울 종로구 1\t2층\t회사\t홍길동\t012345678901234567890123"};
   TMailing m;
   m.LoadRows(rows);
-  m.Engine.ZipCreateDB = true;
   m.Engine.SetZipCol(5);
   m.Engine.SetZipBar(true);
   m.Report.SelRow = {1};
   m.Sheet().FSelRowList.Assign(m.Report.SelRow);
   m.Report.SelCol = {0, 1, 2, 3, 4};
-  m.Engine.ConnectDB(false);
-  m.Engine.ZipCreateDB = false;
+  m.Engine.ConnectDB(false, TLinkFrom::AddressBook);
 
   TIndexLabelSize& stock = *m.Report.GetPages()->GetPage(0)->GetLabelSize();
   double x0 = 0, y0 = 0;

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -238,6 +239,48 @@ TEST_F(TWizardWindow, ASenderSampleHandsOverToTheAddressInsertion) {
   EXPECT_FALSE(MergeEngine()->IsDM);
 }
 
+// Recipients from the person's own workbook: the wizard opens it in the data window, and the link
+// the person then sends lays each field out at the chosen sample's place, in column order.
+TEST_F(TWizardWindow, RecipientsFromAWorkbookTakeTheChosenSamplesPlaces) {
+  RunWizard(
+      [](TWizardForm& W) {
+        Choose(W, TWizardForm::wtRecipient);
+        ASSERT_EQ(W.PageIndex(), 7);
+        ASSERT_FALSE(W.SamplePreviews.empty());
+        QTest::mouseClick(W.SamplePreviews[0], Qt::LeftButton);
+        QTest::mouseClick(W.btnNext, Qt::LeftButton);
+        ASSERT_EQ(W.PageIndex(), 1);
+        QTest::mouseClick(W.rdNo, Qt::LeftButton);
+        QTest::mouseClick(W.btnOK, Qt::LeftButton);
+      },
+      [](QDialog& D) {
+        auto* files = qobject_cast<QFileDialog*>(&D);
+        if (!files) return int(mrCancel);
+        files->selectFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+        static_cast<QDialog*>(files)->accept();
+        return files->result();
+      });
+  const std::vector<TSampleSlot> places = MergeEngine()->SampleSlots;
+  ASSERT_GE(places.size(), 2u) << "the sample's layout is kept for the link";
+  TfrxObjectInspector& data = *Form->FInspector;
+  ASSERT_GT(data.cxSpreadBook->ActiveSheet()->LastRow(), 0) << "the workbook is open";
+  data.actSelectAll->trigger();
+  data.actSend->trigger();
+  std::vector<TdCustomFrame*> boxes;
+  TPqPage* tpl = Form->VirtualReport->GetSelectedPage();
+  for (int i = 0; i < tpl->Count(); ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(tpl->GetObj(i)); f && f->LinkDB) boxes.push_back(f);
+  ASSERT_GE(boxes.size(), 2u);
+  double x0 = 0, y0 = 0;
+  LabelCellPosition(&Surface->Document(), 0, 0, 0, 0, x0, y0);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(boxes[i]->DBCol, int(i));
+    EXPECT_EQ(boxes[i]->Left, Round(places[i].Left + x0)) << "the sample's place, not a stack";
+    EXPECT_EQ(boxes[i]->Font->Name, places[i].Font.Name);
+  }
+}
+
 // Recipients typed by hand: the wizard's recipient type with the default answer opens the address
 // book ready for typing; the records typed land on the labels from the wizard's start label, the
 // sheet's ticks stay, and the printed sheet shows each record inside its own label.
@@ -280,7 +323,6 @@ TEST_F(TWizardWindow, RecipientsTypedIntoTheAddressBookAreLinkedAndPrintInTheirL
       });
   ASSERT_EQ(books, 1);
   EXPECT_FALSE(Form->Wizarding);
-  EXPECT_FALSE(MergeEngine()->ZipCreateDB) << "later links are no address book's";
   EXPECT_FALSE(MergeEngine()->IsDM);
   TfrxObjectInspector& data = *Form->FInspector;
   EXPECT_EQ(data.FSelRowList().Count(), 3);

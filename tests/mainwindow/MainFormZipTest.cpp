@@ -578,7 +578,6 @@ TEST_F(TZipWindow, TheAddressBookOfADroppedSampleIsLinkedFromTheLabelItWasDroppe
   EXPECT_EQ(Surface->Document().ZipCol, 2);
   EXPECT_EQ(Surface->Document().FromLabel, 5);
   EXPECT_TRUE(Form->FInspector->btnLink->isChecked());
-  EXPECT_FALSE(engine->ZipCreateDB);
   EXPECT_FALSE(engine->IsDM || Surface->IsDM);
   EXPECT_TRUE(engine->SampleSlots.empty());
   // Labels 5 and 6 carry the two records, the zip code in its boxes.
@@ -733,7 +732,6 @@ TEST_F(TZipWindow, AnAddressBookClosedWithoutRecordsLinksNothing) {
   EXPECT_EQ(Captions[1], QStringLiteral("TAGWELL")) << "the no-record message";
   EXPECT_TRUE(Surface->Document().SelRow.empty());
   EXPECT_FALSE(Form->FInspector->btnLink->isChecked());
-  EXPECT_FALSE(MergeEngine()->ZipCreateDB);
 }
 
 // Recipient K of the typed address book: every word tells its field, and the first address line

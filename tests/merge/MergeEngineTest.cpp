@@ -663,9 +663,8 @@ TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
     TMergeDocument d(ls);
     d.FillSheet(2, 8);
     d.Sheet.TickAll();
-    d.Engine.ZipCreateDB = c.AddressBook;
     d.Link(c.Columns);
-    d.Engine.ConnectDB(false);
+    d.Engine.ConnectDB(false, c.AddressBook ? TLinkFrom::AddressBook : TLinkFrom::Data);
     auto boxes = FramesOf(d.TemplatePage());
     ASSERT_EQ(boxes.size(), c.Kept);
     EXPECT_EQ(d.Main.Asked.size(), c.AddressBook ? 0u : 1u) << "the user is told what does not fit";
@@ -690,7 +689,6 @@ TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
   TMergeDocument s(wide);
   s.FillSheet(2, 3);
   s.Sheet.TickAll();
-  s.Engine.ZipCreateDB = true;
   s.Engine.IsDM = true;
   s.Engine.SampleSlots.resize(2);
   s.Engine.SampleSlots[0].Left = 300; // wider than the byte the layout once kept
@@ -701,7 +699,7 @@ TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
   s.Engine.SampleSlots[1].Width = 90;
   s.Engine.SampleSlots[1].Height = 18;
   s.Link({0, 1, 2});
-  s.Engine.ConnectDB(false);
+  s.Engine.ConnectDB(false, TLinkFrom::AddressBook);
   auto boxes = FramesOf(s.TemplatePage());
   ASSERT_EQ(boxes.size(), 3u);
   double x0, y0;
