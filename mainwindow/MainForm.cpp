@@ -142,9 +142,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   SetUpEditCommands();
   SetUpOptionsCommands();
   SetUpHelpCommands();
-  drReport = FSurface.Report;
-  VirtualReport = &Job.MakeTemplate(this);
-  Job.SetDocuments(drReport, VirtualReport);
+  Job.SetDocuments(FSurface.Report, &Job.MakeTemplate(this));
   ConnectSurfaceEvents();
   ConnectFind();
   CreateSurfaceMenus();
@@ -204,8 +202,6 @@ TMainForm::~TMainForm() {
   // holds the document it shows, so the surface goes first.
   delete FSurface.Widget;
   FSurface = {};
-  drReport = nullptr;
-  VirtualReport = nullptr;
 }
 
 QAction* TMainForm::Action(const QString& Name) const {

@@ -130,8 +130,9 @@ public:
   explicit TMainForm(QWidget* Parent = nullptr);
   ~TMainForm() override;
 
-  // The document this window shows, its job's shown document; nullptr while none is up.
-  TPqCustomReportPmm* drReport = nullptr;
+  // The document this window shows, its job's shown document; nullptr while none is up. Asked of
+  // the job each time, so that the window never holds a document the job has let go.
+  TPqCustomReportPmm* drReport() const { return Job.Shown(); }
   // The design surface that shows drReport; nullptr while none is up.
   TPqReportPmm* ShownSurface() const;
   // The command of that name; nullptr when the window has none.
@@ -567,8 +568,9 @@ public:
   // The label job of the document this window shows: it makes and holds the label template, keeps
   // their linked copies in step and holds the merge data the data window shows.
   TLabelJob Job;
-  // The job's template: a document no window shows, whose first page is the single-label template.
-  TPqCustomReportPmm* VirtualReport = nullptr;
+  // The job's template: a document no window shows, whose first page is the single-label template;
+  // nullptr while the job holds none.
+  TPqCustomReportPmm* VirtualReport() const { return Job.Template(); }
 
   // ---- dock site, data window and explanation window (MainFormDock.cpp) ----
   // The panel of the font boxes at the start of the setup tool bar.
