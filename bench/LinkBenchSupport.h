@@ -31,7 +31,7 @@ inline void PrepareLinkProgram(const QTemporaryDir& Folder) {
 
 // The window on 3 x 7 stock, shown with its data tab open, as a person opens data.
 inline void ShowDataTab(TMainForm& Form) {
-  Form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  Form.drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   Form.resize(1200, 800);
   Form.show();
   if (auto* pages = Form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))) pages->setCurrentIndex(1);

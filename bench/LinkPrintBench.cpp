@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
   form.FInspector->LoadAndLinkFile(data);
   QApplication::processEvents();
   const Clock::time_point linked = Clock::now();
-  const int sheets = form.drReport->GetPages()->Count();
+  const int sheets = form.drReport()->GetPages()->Count();
 
-  TPqCustomReportPmm& report = *form.drReport;
+  TPqCustomReportPmm& report = *form.drReport();
   report.FPrintSetup.Pages.clear();
   for (int p = 1; p <= sheets; ++p)
     report.FPrintSetup.Pages.push_back(p);
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   device.FileName = folder.filePath(QStringLiteral("merge.pdf"));
   {
     TPqReportPrintJob job(report, device);
-    TPqMergeEngine merge(report, *form.VirtualReport);
+    TPqMergeEngine merge(report, *form.VirtualReport());
     merge.Print(job, false);
   }
   device.FileName.clear();

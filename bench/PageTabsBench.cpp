@@ -47,7 +47,7 @@ struct TFixture {
     const QString path = Folder.filePath(QStringLiteral("sheets%1.tgw").arg(Sheets));
     if (QFile::exists(path)) return path;
     Form->ActFile_CloseFileExecute();
-    TPqPages* pages = Form->drReport->GetPages();
+    TPqPages* pages = Form->drReport()->GetPages();
     TPqPage* first = pages->GetPage(0);
     if (!first->GetLabelSize()) {
       // A4 with 3 x 7 labels, as a new job would have picked.
@@ -69,7 +69,7 @@ struct TFixture {
       else
         p->SetLabelSizeDirect(first->GetLabelSize());
     }
-    Form->drReport->SaveToFile(path);
+    Form->drReport()->SaveToFile(path);
     Form->ActFile_CloseFileExecute();
     return path;
   }
@@ -141,7 +141,7 @@ void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
       window.push_back(Seconds(t2, t3));
       unpainted.push_back(Seconds(t2, t2b));
       state.PauseTiming();
-      windowMade = Opened(*fx.Form->drReport);
+      windowMade = Opened(*fx.Form->drReport());
       state.ResumeTiming();
     };
     if (round++ % 2 == 0) {

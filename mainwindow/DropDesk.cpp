@@ -116,7 +116,7 @@ bool TDropDesk::DropPicture(const QString& File, const TPoint& At) {
     size = o.Full ? label : FitPictureInto(pic.Width(), pic.Height(), label.width(), label.height());
   TPoint place = At;
   if (o.FitSize)
-    if (const auto label = LabelCellHolding(F.drReport, At.X + 1, At.Y + 1, 1, TLabelReach::PageEdge))
+    if (const auto label = LabelCellHolding(F.drReport(), At.X + 1, At.Y + 1, 1, TLabelReach::PageEdge))
       place = TPoint(Round(label->X), Round(label->Y));
   box->SetBounds(place.X, place.Y, std::max(1, size.width()), std::max(1, size.height()));
   box->Frame->SetVisible(false);
@@ -177,12 +177,12 @@ void TDropDesk::DropTextAsData(const QString& File, const TPoint& At) {
     if (!view->selectionModel()->hasSelection()) view->setCurrentIndex(view->model()->index(0, 0));
   F.FInspector->actPasteExecute();
   F.IsChangeStart = true;
-  const auto label = LabelCellHolding(F.drReport, At.X + 1, At.Y + 1, 1, TLabelReach::PageEdge);
+  const auto label = LabelCellHolding(F.drReport(), At.X + 1, At.Y + 1, 1, TLabelReach::PageEdge);
   // A name without a full stop links what the sheet holds now.
   F.FInspector->LoadAndLinkFile(QString::number(label ? label->Position : 0));
   F.IsChangeStart = false;
   F.pgSelect->setCurrentIndex(0);
-  F.drReport->Invalidate();
+  F.drReport()->Invalidate();
 }
 
 void TDropDesk::DropWorkbook(const QString& File) {

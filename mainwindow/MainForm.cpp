@@ -150,18 +150,18 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreatePagePopup();
   GroupTools();
   // An empty document: one page, nothing to save.
-  drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
-  drReport->SetPageIndex(0);
+  drReport()->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
+  drReport()->SetPageIndex(0);
   // The toggles of the property bar show their pictures from the start: with only their
   // captions they were wider, and the first selection shifted the bar under the pointer.
   if (auto* surface = ShownSurface()) surface->UnselectAll();
   UpdatePageTabs();
   CreateDataSide();
-  drReport->Store->SetModified(false);
-  drReport->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
+  drReport()->Store->SetModified(false);
+  drReport()->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
   // Undo and Redo follow the store the moment it changes; the idle update is left for the
   // option that switches recording on and off, which tells nobody.
-  drReport->Store->OnUndoStateChange = [this] { ActListUpdate(); };
+  drReport()->Store->OnUndoStateChange = [this] { ActListUpdate(); };
   FIdle = new QTimer(this);
   FIdle->setInterval(200);
   connect(FIdle, &QTimer::timeout, this, &TMainForm::ActListUpdate);
@@ -183,9 +183,9 @@ TMainForm::~TMainForm() {
   if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
   FormDestroy();
   DestroyDockParts();
-  if (drReport) {
-    drReport->Store->OnModifiedChange = nullptr;
-    drReport->Store->OnUndoStateChange = nullptr;
+  if (drReport()) {
+    drReport()->Store->OnModifiedChange = nullptr;
+    drReport()->Store->OnUndoStateChange = nullptr;
   }
   DestroyDataSide();
   // Whatever the surface and its document still report while they close reaches nobody.
@@ -193,7 +193,7 @@ TMainForm::~TMainForm() {
     FSurface.Surface->SetMainLink(nullptr);
     FSurface.Surface->Document().SetFormLink(nullptr);
   }
-  if (VirtualReport) VirtualReport->SetFormLink(nullptr);
+  if (VirtualReport()) VirtualReport()->SetFormLink(nullptr);
   if (MainForm == this) MainForm = nullptr;
   FOptionsDesk->GiveFontBack();
   // The model must not reach the surface once it is gone.
@@ -535,7 +535,7 @@ void TMainForm::Localize() {
   // The page tabs of the tool tab control are its pages' captions.
   for (int i = 0; i < pgSelect->count(); ++i)
     if (pgSelect->tabText(i).isEmpty()) pgSelect->setTabText(i, pgSelect->widget(i)->objectName());
-  if (drReport) UpdatePageTabs();
+  if (drReport()) UpdatePageTabs();
   // The data window has a recent-files item of the same name, which the text table reaches first.
   if (mnuRecent)
     mnuRecent->setTitle(Application.IsEnglish() ? QStringLiteral("Recent files")
@@ -690,7 +690,7 @@ void TMainForm::changeEvent(QEvent* Event) {
 }
 
 void TMainForm::ActListUpdate() {
-  if (!drReport) return;
+  if (!drReport()) return;
   ShowWindowCommands({TCommand::ActEdit_Undo, TCommand::ActEdit_Redo});
 }
 
@@ -703,30 +703,30 @@ void TMainForm::UpdateCaption() {
   }
   // Qt shows "*" in place of the mark while the document has unsaved changes.
   setWindowTitle(QStringLiteral("[*]") + caption);
-  setWindowModified(drReport && drReport->Store->GetModified());
+  setWindowModified(drReport() && drReport()->Store->GetModified());
 }
 
 void TMainForm::StepUndoList(bool IsUndo) {
-  TPqPage* before = drReport->GetSelectedPage();
+  TPqPage* before = drReport()->GetSelectedPage();
   try {
     if (IsUndo)
-      drReport->Store->Undo();
+      drReport()->Store->Undo();
     else
-      drReport->Store->Redo();
+      drReport()->Store->Redo();
   } catch (const Exception& e) {
     MessageBox(e.Message(), QStringLiteral("Error"), MB_OK | MB_ICONERROR);
   }
   // A step of another sheet shows that sheet: the sheet left drops its data-linked labels and the
   // one shown builds its own, as a click on its tab does; without them it stood empty until then.
-  if (drReport->GetSelectedPage() && drReport->GetSelectedPage() != before) {
-    const int shown = drReport->GetPageIndex();
-    if (const int left = drReport->GetPages()->IndexOf(before); left >= 0) {
-      TPqMergeEngine merge(*drReport, *VirtualReport);
-      merge.RemovePageDBCompo(*drReport->GetPages()->GetPage(left));
+  if (drReport()->GetSelectedPage() && drReport()->GetSelectedPage() != before) {
+    const int shown = drReport()->GetPageIndex();
+    if (const int left = drReport()->GetPages()->IndexOf(before); left >= 0) {
+      TPqMergeEngine merge(*drReport(), *VirtualReport());
+      merge.RemovePageDBCompo(*drReport()->GetPages()->GetPage(left));
     }
     PagesChange(shown);
   }
-  drReport->Invalidate();
+  drReport()->Invalidate();
   ActListUpdate();
   ActTool_NoneExecute();
   // The step brings back or takes away objects, and with them what the commands can act on.
@@ -860,5 +860,5 @@ TPqReportPmm* Surface(const TMainForm& F) {
 }
 
 TPqReportPmm* TMainForm::ShownSurface() const {
-  return drReport ? FSurface.Surface : nullptr;
+  return drReport() ? FSurface.Surface : nullptr;
 }

@@ -66,7 +66,7 @@ bool TMainForm::AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSh
 }
 
 TLabelCopies TMainForm::LabelCopiesOn(TPqReportPmm& Report) {
-  TLabelCopies copies(Report, VirtualReport);
+  TLabelCopies copies(Report, VirtualReport());
   copies.AddPage = [this] {
     DirectAdd = true;
     ActPage_AddExecute();

@@ -35,7 +35,7 @@ namespace {
 
 class TMainMergeEngine : public TPqMergeEngine {
 public:
-  TMainMergeEngine(TMainForm& Form) : TPqMergeEngine(*Form.drReport, *Form.VirtualReport), F(Form) {}
+  TMainMergeEngine(TMainForm& Form) : TPqMergeEngine(*Form.drReport(), *Form.VirtualReport()), F(Form) {}
   void UpdateDBPanel() override { F.UpdateDBPanel(); }
   void ActPage_AddExecute(bool Bulk) override {
     TPqMergeEngine::ActPage_AddExecute(Bulk);
@@ -79,8 +79,8 @@ public:
   void ActEdit_DBExecute() override { F.ActEdit_DBExecute(); }
   bool ShowMessageOption() const override { return F.mnuShowMsg && F.mnuShowMsg->isChecked(); }
   void SheetEdited() override {
-    if (!F.drReport) return;
-    F.drReport->Store->SetModified(true);
+    if (!F.drReport()) return;
+    F.drReport()->Store->SetModified(true);
     F.UpdateCaption();
   }
   void RemoveDataLinkedObjects() override {
@@ -228,7 +228,7 @@ void TMainForm::DestroyDataSide() {
 }
 
 void TMainForm::LoadDBPanel() {
-  if (!FData || drReport->SelRow.empty()) return;
+  if (!FData || drReport()->SelRow.empty()) return;
   if (!DBPanel) {
     DBPanel = new TDBPanel(*FData->Engine, pnlReportMain);
     DBPanel->IsLoading = [this] { return IsLoading; };
@@ -288,15 +288,15 @@ void TMainForm::ResetMergeState(bool DropLinks) {
   SetChecked(TMainControl::btnDBProp, false);
   SetChecked(TMainControl::mnuDBProp, false);
   if (!DropLinks) return;
-  drReport->SelCol.clear();
-  SetLabelRows(*drReport, {});
-  drReport->ZipCol = 0;
-  drReport->HonorCol = 0;
-  drReport->BarCol = 0;
-  drReport->HonorTitle.clear();
-  drReport->ZipBar = false;
-  drReport->FromLabel = 1;
-  drReport->Bar = false;
+  drReport()->SelCol.clear();
+  SetLabelRows(*drReport(), {});
+  drReport()->ZipCol = 0;
+  drReport()->HonorCol = 0;
+  drReport()->BarCol = 0;
+  drReport()->HonorTitle.clear();
+  drReport()->ZipBar = false;
+  drReport()->FromLabel = 1;
+  drReport()->Bar = false;
   if (!FInspector) return;
   if (TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet()) {
     sheet->FSelColList.Clear();

@@ -133,7 +133,7 @@ void TMainForm::CreateDataWindow() {
 
   FInspector = new TfrxObjectInspector(DataWindowHost(), this);
   FInspector->setFont(font());
-  FInspector->FDesigner = drReport;
+  FInspector->FDesigner = drReport();
   FInspector->FOnModify = [this](TObject* Sender) { OnModify(Sender); };
   FInspector->FOnSelectionChanged = [this](TObject* Sender) { DataSelectionChanged(Sender); };
   LeftDockSite1->ManualDock(FInspector);
@@ -162,17 +162,17 @@ void TMainForm::CreateDataWindow() {
     };
   }
   {
-    auto previous = drReport->OnRemoveDControl;
-    drReport->OnRemoveDControl = [this, previous](TObject* Sender, TPqPage* APage, TPqControl* ADControl) {
+    auto previous = drReport()->OnRemoveDControl;
+    drReport()->OnRemoveDControl = [this, previous](TObject* Sender, TPqPage* APage, TPqControl* ADControl) {
       if (previous) previous(Sender, APage, ADControl);
       if (FInspector) FInspector->ObjectRemoved(ADControl);
     };
   }
   {
-    auto previous = drReport->OnInsertDControl;
-    drReport->OnInsertDControl = [this, previous](TObject* Sender, TPqControl* ADControl) {
+    auto previous = drReport()->OnInsertDControl;
+    drReport()->OnInsertDControl = [this, previous](TObject* Sender, TPqControl* ADControl) {
       if (previous) previous(Sender, ADControl);
-      if (ADControl && ADControl->Diagram == drReport->GetSelectedPage()) RefreshInspector();
+      if (ADControl && ADControl->Diagram == drReport()->GetSelectedPage()) RefreshInspector();
     };
   }
   for (TCommand name : {TCommand::ActEdit_Undo, TCommand::ActEdit_Redo})
@@ -192,9 +192,9 @@ void TMainForm::LocalizeDockParts() {
 void TMainForm::DestroyDockParts() {
   // The surfaces outlive this object's own part of the destruction; what they report then must
   // not reach it.
-  if (FInspector && drReport) {
-    drReport->OnRemoveDControl = nullptr;
-    drReport->OnInsertDControl = nullptr;
+  if (FInspector && drReport()) {
+    drReport()->OnRemoveDControl = nullptr;
+    drReport()->OnInsertDControl = nullptr;
     if (auto* surface = ShownSurface()) surface->OnSelectionChanged = nullptr;
   }
   if (FInspector) {
@@ -206,8 +206,8 @@ void TMainForm::DestroyDockParts() {
 }
 
 void TMainForm::RefreshInspector() {
-  if (!FInspector || !drReport) return;
-  TPqPage* page = drReport->GetSelectedPage();
+  if (!FInspector || !drReport()) return;
+  TPqPage* page = drReport()->GetSelectedPage();
   std::vector<TObject*> objects, selected;
   if (page) {
     for (int i = 0; i < page->Count(); ++i)
@@ -220,7 +220,7 @@ void TMainForm::RefreshInspector() {
 }
 
 void TMainForm::RefreshDataWindow(TPqPage* Page) {
-  if (drReport && Page == drReport->GetSelectedPage()) RefreshInspector();
+  if (drReport() && Page == drReport()->GetSelectedPage()) RefreshInspector();
 }
 
 void TMainForm::SelectPageTab(int PageIndex) {

@@ -576,14 +576,14 @@ void TMainForm::ActFormat_FontSetExecute() {
 
 void TMainForm::ActView_GridLineExecute() {
   QAction* a = Action(TCommand::ActView_GridLine);
-  if (!a || !drReport) return;
+  if (!a || !drReport()) return;
   SetChecked(TMainControl::G2, a->isChecked());
-  drReport->Gridding->SetVisible(a->isChecked());
-  drReport->Invalidate();
+  drReport()->Gridding->SetVisible(a->isChecked());
+  drReport()->Invalidate();
 }
 
 void TMainForm::OnModify(TObject* /*Sender*/) {
-  TPqPage* page = drReport ? drReport->GetSelectedPage() : nullptr;
+  TPqPage* page = drReport() ? drReport()->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   {
     TGesture gesture(Job);

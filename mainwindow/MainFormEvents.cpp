@@ -133,7 +133,7 @@ void TMainForm::ConnectSurfaceEvents() {
     s->OnMouseMove = [this](TObject*, TShiftState Shift, int X, int Y) { drReportMouseMove(Shift, X, Y); };
     s->OnClick = [this](TObject*) { drReportClick(); };
   }
-  for (TPqCustomReportPmm* d : {drReport, VirtualReport})
+  for (TPqCustomReportPmm* d : {drReport(), VirtualReport()})
     if (d)
       d->OnButtonClick = [this](TObject*, TObject* Obj, TPqSelectedObjectType Type) {
         drReportButtonClick(Obj, int(Type));
@@ -168,7 +168,7 @@ void TMainForm::drReportKeyDown(Word& Key, TShiftState Shift) {
     FSurfaceLink->DeleteSelection();
     return;
   }
-  TPqPage* page = drReport ? drReport->GetSelectedPage() : nullptr;
+  TPqPage* page = drReport() ? drReport()->GetSelectedPage() : nullptr;
   if (!page) return;
   if (keys == ssAlt && IsArrow(Key) && page->SelectedCount() > 0) {
     NavigateByKey(Key);
@@ -300,9 +300,9 @@ void TMainForm::drReportMouseDown(int X, int Y) {
 
 void TMainForm::drReportMouseMove(TShiftState Shift, int X, int Y) {
   if (pnlShape) pnlShape->worktmrpnlShape = false;
-  const double zoom = drReport ? drReport->GetViewScale() : 100;
+  const double zoom = drReport() ? drReport()->GetViewScale() : 100;
   auto at100 = [zoom](int V) { return V * 100.0 / zoom; };
-  const int ppi = drReport ? drReport->DesignPixelsPerInch() : GetScreenPPI();
+  const int ppi = drReport() ? drReport()->DesignPixelsPerInch() : GetScreenPPI();
   if (FMouseDown && (Shift & ssLeft)) {
     SetStatusText(1, MouseHead() + PointText(ppi, at100(FMDXY.X), at100(FMDXY.Y)) + QStringLiteral(" -> ") +
                          PointText(ppi, at100(X), at100(Y)) + QStringLiteral(" = ") +
@@ -315,7 +315,7 @@ void TMainForm::drReportMouseMove(TShiftState Shift, int X, int Y) {
 void TMainForm::scrollReportMouseMove(int X, int Y) {
   if (pnlShape) pnlShape->worktmrpnlShape = false;
   const QPoint sheet = FSurface.Widget->pos();
-  const int ppi = drReport ? drReport->DesignPixelsPerInch() : GetScreenPPI();
+  const int ppi = drReport() ? drReport()->DesignPixelsPerInch() : GetScreenPPI();
   SetStatusText(1, MouseHead() + PointText(ppi, X - sheet.x(), Y - sheet.y()));
 }
 
@@ -330,7 +330,7 @@ void TMainForm::drReportClick() {
   if (!FSurface.Widget->isAncestorOf(QApplication::focusWidget())) FSurface.Widget->setFocus();
   HideAlignPanel();
   SetVisible(TMainControl::DBPanel, false);
-  TPqPage* page = drReport->GetSelectedPage();
+  TPqPage* page = drReport()->GetSelectedPage();
   if (!Pointing || !page || page->SelectedCount() != 1 ||
       !dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)))
     return;
@@ -338,7 +338,7 @@ void TMainForm::drReportClick() {
   auto* name = FindControl<QLineEdit>(this, TCommand::Edit1);
   auto* counter = FindControl<QLineEdit>(this, TCommand::Edit2);
   if (!list || !name || !counter) return;
-  const double zoom = drReport->GetViewScale();
+  const double zoom = drReport()->GetViewScale();
   const int x = Round(FMDXY.X * 100.0 / zoom), y = Round(FMDXY.Y * 100.0 / zoom);
   const QString n = counter->text().trimmed();
   QString number = n;
@@ -378,16 +378,16 @@ void TMainForm::ActView_ClipExecute() {
 }
 
 int TMainForm::FullLabelBleed() const {
-  TPqPage* page = drReport ? drReport->GetSelectedPage() : nullptr;
+  TPqPage* page = drReport() ? drReport()->GetSelectedPage() : nullptr;
   if (!page) return 0;
   // The stock's code is kept by the first page.
   QString code = page->LabelCodeNumber;
-  if (code.isEmpty() && drReport->GetPages()->Count() > 0)
-    code = drReport->GetPages()->GetPage(0)->LabelCodeNumber;
+  if (code.isEmpty() && drReport()->GetPages()->Count() > 0)
+    code = drReport()->GetPages()->GetPage(0)->LabelCodeNumber;
   if (code.isEmpty()) return 0;
   const QString images =
       ReadIni(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("ImageLabel"));
-  return images.contains(code) ? Round(drReport->DesignPixelsPerInch() / 25.4 * 1.6) : 0;
+  return images.contains(code) ? Round(drReport()->DesignPixelsPerInch() / 25.4 * 1.6) : 0;
 }
 
 void TMainForm::ActEdit_FullLabelExecute() {

@@ -83,7 +83,7 @@ QString DefaultSaveFolder() {
 bool TMainForm::ConfirmSave() {
   // Whether there is work to lose is the document's modified state: with undo switched off there
   // are no steps to count.
-  if (!drReport->Store->GetModified()) return true;
+  if (!drReport()->Store->GetModified()) return true;
   const int answer =
       MessageBox(SaveQuestion(), QStringLiteral("TAGWELLer"), MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDNO) return true;
@@ -156,47 +156,47 @@ bool TMainForm::WriteDocument(const QString& Name, bool KeepPrevious) {
   tmrSave->stop();
   try {
     if (KeepPrevious) KeepPreviousVersion(Name);
-    drReport->IsSaveBackup = false;
-    TEditScope saving(*drReport, TEditMode::Load);
-    drReport->SaveToFile(Name);
+    drReport()->IsSaveBackup = false;
+    TEditScope saving(*drReport(), TEditMode::Load);
+    drReport()->SaveToFile(Name);
   } catch (const Exception& e) {
-    EndLoading(*drReport->Store);
+    EndLoading(*drReport()->Store);
     if (running) tmrSave->start();
     MessageBox(e.Message(), QStringLiteral("TAGWELLer"), MB_OK | MB_ICONERROR);
     return false;
   }
-  EndLoading(*drReport->Store);
-  drReport->Store->ClearEntries();
-  drReport->Store->SetModified(false);
+  EndLoading(*drReport()->Store);
+  drReport()->Store->ClearEntries();
+  drReport()->Store->SetModified(false);
   FFileStamp = TFileStamp::Of(Name);
   if (running) tmrSave->start();
   return true;
 }
 
 void TMainForm::ActFile_CloseFileExecute() {
-  drReport->HideEditor();
+  drReport()->HideEditor();
   {
-    TEditScope quiet(*drReport, TEditMode::Quiet);
+    TEditScope quiet(*drReport(), TEditMode::Quiet);
     // The steps go with the document; emptied first, the store has nothing to look through for
     // each sheet deleted.
-    drReport->Store->ClearEntries();
-    TPqPages* pages = drReport->GetPages();
+    drReport()->Store->ClearEntries();
+    TPqPages* pages = drReport()->GetPages();
     while (pages->Count() > 0)
       pages->Delete(pages->Count() - 1);
     pages->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
-    drReport->SetPageIndexField(-1);
-    drReport->SetPageIndex(0);
+    drReport()->SetPageIndexField(-1);
+    drReport()->SetPageIndex(0);
     // The repeated objects and the label background belong to the closed document: left on the
     // template they would come back on every label at the next change of paper.
-    if (VirtualReport && VirtualReport->GetPages()->Count() > 0) {
-      TEditScope quietTemplate(*VirtualReport, TEditMode::Quiet);
-      VirtualReport->GetPages()->GetPage(0)->Clear();
+    if (VirtualReport() && VirtualReport()->GetPages()->Count() > 0) {
+      TEditScope quietTemplate(*VirtualReport(), TEditMode::Quiet);
+      VirtualReport()->GetPages()->GetPage(0)->Clear();
     }
     imgLabel().Picture.Clear();
     ShowWindowCommands({TCommand::ActPage_BackImage, TCommand::pmDelBackImage});
   }
-  drReport->Store->ClearEntries();
-  drReport->Store->SetModified(false);
+  drReport()->Store->ClearEntries();
+  drReport()->Store->SetModified(false);
   SaveFileName.clear();
   FFileStamp = TFileStamp();
   UpdatePageTabsAndControls();
@@ -235,37 +235,38 @@ bool TMainForm::OpenDocument(const QString& Path) {
   TWaitCursor wait;
   const bool running = tmrSave->isActive();
   tmrSave->stop();
-  drReport->HideEditor();
+  drReport()->HideEditor();
   try {
-    TEditScope loading(*drReport, TEditMode::Load);
-    drReport->LoadFromFile(name);
+    TEditScope loading(*drReport(), TEditMode::Load);
+    drReport()->LoadFromFile(name);
   } catch (const EAbort&) {
     // Refused with its own message: the open document stays as it was.
-    EndLoading(*drReport->Store);
+    EndLoading(*drReport()->Store);
     if (running) tmrSave->start();
     return false;
   } catch (const Exception& e) {
-    EndLoading(*drReport->Store);
+    EndLoading(*drReport()->Store);
     if (running) tmrSave->start();
     MessageBox(e.Message(), QStringLiteral("TAGWELLer"), MB_OK | MB_ICONERROR);
     return false;
   }
-  EndLoading(*drReport->Store);
-  drReport->Version = PVersion;
-  drReport->Store->ClearEntries();
-  drReport->Store->SetModified(false);
+  EndLoading(*drReport()->Store);
+  drReport()->Version = PVersion;
+  drReport()->Store->ClearEntries();
+  drReport()->Store->SetModified(false);
   // Without its data sheet the document is no longer what the file holds: a save asks for a name,
   // so that the file and what is left of its data are never written over unasked.
-  const bool dataLost = drReport->DataSheetLost;
+  const bool dataLost = drReport()->DataSheetLost;
   const QStringList picturesLost = TLostPictures::LastDocument();
   SaveFileName = dataLost || !picturesLost.isEmpty() ? QString() : name;
   FFileStamp = TFileStamp::Of(name);
   // The opened document brings its own merge; nothing of the previous one's stays on screen.
-  if (drReport->SelCol.empty()) ResetMergeState(false);
-  if (drReport->GetPages()->Count() == 0)
-    drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
-  if (drReport->GetPageIndex() < 0) drReport->SetPageIndex(0);
-  TPqPage* first = drReport->GetPages()->GetPage(0);
+  if (drReport()->SelCol.empty()) ResetMergeState(false);
+  if (drReport()->GetPages()->Count() == 0)
+    drReport()->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1")
+                                                        : QStringLiteral("1번"));
+  if (drReport()->GetPageIndex() < 0) drReport()->SetPageIndex(0);
+  TPqPage* first = drReport()->GetPages()->GetPage(0);
   // Each sheet comes back on the stock it was stored with; the window shows the first sheet's.
   if (first->GetSharedLabelSize()) ShowLabelStock(first->GetSharedLabelSize());
   UpdatePageTabsAndControls();
@@ -275,7 +276,7 @@ bool TMainForm::OpenDocument(const QString& Path) {
   // The zoom box shows the document's zoom, as the custom entry when it is none of the steps.
   {
     const QSignalBlocker quiet(cboReportSize);
-    const int zoom = drReport->GetViewScale();
+    const int zoom = drReport()->GetViewScale();
     int item = cboReportSize->count() - 1;
     for (int i = 0; i + 1 < cboReportSize->count(); ++i)
       if (cboReportSize->itemData(i).toInt() == zoom) {
@@ -378,8 +379,8 @@ void TMainForm::OpenDataFile(const QString& FileName) {
 
 QString TMainForm::ProposedFileName(bool SaveAs) const {
   QString text;
-  TPqPages* pages = drReport->GetPages();
-  TPqPage* selected = drReport->GetSelectedPage();
+  TPqPages* pages = drReport()->GetPages();
+  TPqPage* selected = drReport()->GetSelectedPage();
   if (selected && selected->Count() > 0)
     for (int p = 0; p < pages->Count() && text.isEmpty(); ++p) {
       TPqPage* page = pages->GetPage(p);
@@ -441,7 +442,7 @@ void TMainForm::SaveThroughDialog(bool SaveAs) {
     if (index >= 2) {
       if (index == 2 && !name.endsWith(QLatin1String(".emf"))) name += QStringLiteral(".emf");
       if (index == 3 && !name.endsWith(QLatin1String(".jpg"))) name += QStringLiteral(".jpg");
-      drReport->SaveImageName = name;
+      drReport()->SaveImageName = name;
       FPrintDesk->ExportPictures();
       return;
     }
@@ -476,7 +477,7 @@ void TMainForm::ActFile_CloseCommand() {
   // The links belong to the closed job: kept, the next paper change would make sheets for its rows.
   ResetMergeState(true);
   ActFile_CloseFileExecute();
-  TPqPage* first = drReport->GetPages()->GetPage(0);
+  TPqPage* first = drReport()->GetPages()->GetPage(0);
   if (!first->GetLabelSize() && NewJobForm) ApplyLabelStock(NewJobForm->fLabelSize);
 }
 
@@ -498,7 +499,7 @@ void TMainForm::tmrSaveTimer() {
     return;
   }
   // Never in the middle of a drag or an edit: the document is between two states then.
-  if (drReport->EditorVisible() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+  if (drReport()->EditorVisible() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
   const QDateTime now = QDateTime::currentDateTime();
   QString name = AutoSaveFileName(now);
   if (const TAutoSaveRuns* runs = AutoSaveRunsOf(this)) name = runs->OwnName(name);
@@ -520,14 +521,14 @@ void TMainForm::tmrSaveTimer() {
   QDir().mkpath(folder);
   if (TAutoSaveRuns* runs = AutoSaveRunsOf(this)) runs->Writing(name, SaveFileName);
   try {
-    TEditScope saving(*drReport, TEditMode::Load);
-    drReport->IsSaveBackup = true;
-    drReport->SaveToFile(name);
+    TEditScope saving(*drReport(), TEditMode::Load);
+    drReport()->IsSaveBackup = true;
+    drReport()->SaveToFile(name);
   } catch (const Exception&) {
     // A backup that cannot be written must not interrupt the work; the next tick tries again.
   }
-  drReport->IsSaveBackup = false;
-  EndLoading(*drReport->Store);
+  drReport()->IsSaveBackup = false;
+  EndLoading(*drReport()->Store);
 }
 
 // ---- recent files -----------------------------------------------------------------------------

@@ -79,7 +79,7 @@ void TMainForm::ActEdit_ReplaceExecute() {
 }
 
 void TMainForm::ShowFindWindow(bool Replace) {
-  TPqPage* page = drReport ? drReport->GetSelectedPage() : nullptr;
+  TPqPage* page = drReport() ? drReport()->GetSelectedPage() : nullptr;
   if (!page) return;
   if (page->Count() == 0) {
     // The command stays offered (a sheet gains objects without a selection change), so it says

@@ -100,7 +100,7 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
   }
   if (!model) return false;
 
-  TLabelCopies copies(*report, VirtualReport);
+  TLabelCopies copies(*report, VirtualReport());
   copies.AddPage = [this] {
     DirectAdd = true;
     ActPage_AddExecute();
@@ -109,7 +109,7 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
   // The copies, the template's twin and the sheets added for them are one step: one undo takes the
   // table away from every label.
   TPqStore& store = *report->Document().Store;
-  TPqPage* templatePage = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
+  TPqPage* templatePage = VirtualReport() ? VirtualReport()->GetSelectedPage() : nullptr;
   auto extras = std::make_shared<TWizardRunExtras>();
   extras->Before(templatePage, *report->Document().GetPages(), report->Document().FromLabel);
   const int run = store.BeginGroup();

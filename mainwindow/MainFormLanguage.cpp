@@ -175,7 +175,7 @@ void TMainForm::SwitchLanguage() {
   SetStatusText(1, MousePanelInLanguage(GetStatusText(1), english));
   SetStatusText(2, QString());
   ShowProperty();
-  TPqPages* pages = drReport->GetPages();
+  TPqPages* pages = drReport()->GetPages();
   if (pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;
   SetStatusText(0, LabelStockText());
   oldState = GetStatusText(0);

@@ -145,7 +145,7 @@ void FollowLine(TCustomDiagramLine& O, TCustomDiagramLine& T, bool AllLock) {
 QString TMainForm::PageTabCaption(int Index) const {
   // Asked by the tabs and the page box as they show; while sheets come or go, a place may for a
   // moment have no sheet.
-  const TPqPage* page = drReport ? drReport->GetPages()->GetPage(Index) : nullptr;
+  const TPqPage* page = drReport() ? drReport()->GetPages()->GetPage(Index) : nullptr;
   if (!page) return QString();
   const char16_t unit = Application.IsEnglish() ? u'p' : u'면';
   return page->GetName() % u'[' % QString::number(Index + 1) % unit % u']';
@@ -162,15 +162,15 @@ void EnablePageMoves(TMainForm& F) {
 void TMainForm::UpdatePageTabs() {
   // The tabs ask for the captions they show: a document of thousands of sheets sets a count here.
   const QSignalBlocker quiet(tabPages);
-  tabPages->setCount(drReport->GetPages()->Count());
-  if (tabPages->currentIndex() != drReport->GetPageIndex())
-    tabPages->setCurrentIndex(drReport->GetPageIndex());
+  tabPages->setCount(drReport()->GetPages()->Count());
+  if (tabPages->currentIndex() != drReport()->GetPageIndex())
+    tabPages->setCurrentIndex(drReport()->GetPageIndex());
   // Sheets a link or a paper change added are as reachable as those added by hand.
   EnablePageMoves(*this);
 }
 
 QString TMainForm::NextPageName() const {
-  TPqPages* pages = drReport->GetPages();
+  TPqPages* pages = drReport()->GetPages();
   for (int n = 1;; ++n) {
     const QString name =
         Application.IsEnglish() ? QStringLiteral("Untitled %1").arg(n) : QStringLiteral("%1번").arg(n);
@@ -182,7 +182,7 @@ QString TMainForm::NextPageName() const {
 }
 
 bool TMainForm::IsPageNameFree(const QString& Name, int Index) const {
-  TPqPages* pages = drReport->GetPages();
+  TPqPages* pages = drReport()->GetPages();
   for (int i = 0; i < pages->Count(); ++i)
     if (i != Index && pages->GetPage(i)->GetName().compare(Name, Qt::CaseInsensitive) == 0) return false;
   return true;
@@ -239,8 +239,8 @@ void TMainForm::LocalizePagePopup() {
 }
 
 void TMainForm::UpdatePageControls() {
-  const int index = drReport->GetPageIndex();
-  const int count = drReport->GetPages()->Count();
+  const int index = drReport()->GetPageIndex();
+  const int count = drReport()->GetPages()->Count();
   {
     const QSignalBlocker quiet(cbMovePage);
     // The box's list asks for the captions it shows, like the tabs.
@@ -264,8 +264,8 @@ void TMainForm::FitPageBox() {
 
 void TMainForm::ActPage_AddExecute() {
   ShowExplain(-1, false);
-  TPqPages* pages = drReport->GetPages();
-  const int previous = drReport->GetPageIndex();
+  TPqPages* pages = drReport()->GetPages();
+  const int previous = drReport()->GetPageIndex();
   TPqPage* page = pages->Add(NextPageName().trimmed());
   if (pages->Count() > 1) {
     TPqPage* first = pages->GetPage(0);
@@ -273,31 +273,31 @@ void TMainForm::ActPage_AddExecute() {
     page->LabelCodeNumber = first->LabelCodeNumber;
   }
   UpdatePageTabs();
-  if (!DirectAdd && previous >= 0) drReport->SetPageIndex(previous);
+  if (!DirectAdd && previous >= 0) drReport()->SetPageIndex(previous);
   UpdatePageControls();
   tabPages->setCurrentIndex(tabPages->count() - 1);
-  drReport->Store->SetModified(true);
+  drReport()->Store->SetModified(true);
 }
 
 void TMainForm::ActPage_InsertExecute() {
   ShowExplain(-1, false);
   const int i = tabPages->currentIndex();
   if (i < 0) return ActPage_AddExecute();
-  TPqPages* pages = drReport->GetPages();
+  TPqPages* pages = drReport()->GetPages();
   TPqPage* page = pages->Insert(i);
   page->SetNameDirect(NextPageName());
   TPqPage* next = pages->GetPage(i + 1);
   page->SetLabelSize(next->GetSharedLabelSize());
   page->LabelCodeNumber = next->LabelCodeNumber;
-  drReport->SetPageIndexField(-1);
-  drReport->SetPageIndex(i);
+  drReport()->SetPageIndexField(-1);
+  drReport()->SetPageIndex(i);
   UpdatePageTabs();
   UpdatePageControls();
-  drReport->Store->SetModified(true);
+  drReport()->Store->SetModified(true);
 }
 
 void TMainForm::ActPage_DeleteExecute() {
-  TPqPages* pages = drReport->GetPages();
+  TPqPages* pages = drReport()->GetPages();
   const int i = tabPages->currentIndex();
   if (i < 0 || (pages->Count() > 0 && pages->GetPage(0)->GetName() == QLatin1String("@"))) return;
   ShowExplain(-1, false);
@@ -329,13 +329,13 @@ void TMainForm::ActPage_DeleteExecute() {
     if (TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet())
       for (int row : linkedRows)
         sheet->FSelRowList.Remove(row);
-  drReport->HideEditor();
+  drReport()->HideEditor();
   pages->Delete(i);
-  drReport->Store->RemoveDeletedPages();
+  drReport()->Store->RemoveDeletedPages();
   if (pages->Count() == 0) pages->Add(FirstPageName());
   const int next = std::min(i, pages->Count() - 1);
-  drReport->SetPageIndexField(-1);
-  drReport->SetPageIndex(next);
+  drReport()->SetPageIndexField(-1);
+  drReport()->SetPageIndex(next);
   UpdatePageTabs();
   PagesChange(next);
   if (linkedPage) {
@@ -343,9 +343,9 @@ void TMainForm::ActPage_DeleteExecute() {
     if (TSheetTableView* v = FInspector ? FInspector->cxSpreadBook->ActiveView() : nullptr) v->RepaintSheet();
     UpdatePageTabs();
   }
-  drReport->Invalidate();
+  drReport()->Invalidate();
   UpdatePageControls();
-  drReport->Store->SetModified(true);
+  drReport()->Store->SetModified(true);
 }
 
 void TMainForm::ActPage_RenameExecute() {
@@ -353,7 +353,7 @@ void TMainForm::ActPage_RenameExecute() {
   const int i = tabPages->currentIndex();
   if (i < 0) return;
   const bool english = Application.IsEnglish();
-  QString name = drReport->GetPages()->GetPage(i)->GetName();
+  QString name = drReport()->GetPages()->GetPage(i)->GetName();
   for (;;) {
     if (!PubInputQuery(english ? QStringLiteral("Rename Page") : QStringLiteral("페이지 이름바꾸기"),
                        english ? QStringLiteral("New name") : QStringLiteral("새이름"), name, ppitString, 0,
@@ -372,7 +372,7 @@ void TMainForm::ActPage_RenameExecute() {
     }
     break;
   }
-  drReport->GetPages()->GetPage(i)->SetName(name);
+  drReport()->GetPages()->GetPage(i)->SetName(name);
   tabPages->captionChanged(i);
   UpdatePageControls();
 }
@@ -380,11 +380,11 @@ void TMainForm::ActPage_RenameExecute() {
 void TMainForm::ActPage_BackColorExecute() {
   QColorDialog dialog(this);
   dialog.setObjectName(QStringLiteral("ColorDialog"));
-  dialog.setCurrentColor(ToQColor(drReport->PageInfo->GetColor()));
+  dialog.setCurrentColor(ToQColor(drReport()->PageInfo->GetColor()));
   if (ShowModal(dialog) != mrOk) return;
-  drReport->PageInfo->SetColor(FromQColor(dialog.currentColor()));
-  drReport->Store->SetModified(true);
-  drReport->Invalidate();
+  drReport()->PageInfo->SetColor(FromQColor(dialog.currentColor()));
+  drReport()->Store->SetModified(true);
+  drReport()->Invalidate();
 }
 
 void TMainForm::ActPage_PortraitExecute() {
@@ -396,13 +396,13 @@ void TMainForm::ActPage_LandscapeExecute() {
 }
 
 void TMainForm::TurnSheet(bool Portrait) {
-  TPqPage* page = drReport->GetSelectedPage();
+  TPqPage* page = drReport()->GetSelectedPage();
   if (!page || !page->GetLabelSize()) return;
   const TIndexLabelSize& s = *page->GetLabelSize();
   // A sheet already turned the asked way stays as it is; only its buttons follow it.
   if ((s.GetPageWidth() <= s.GetPageHeight()) != Portrait) RotateLabelStock();
   OrientationShown(s.GetPageWidth() <= s.GetPageHeight());
-  drReport->Invalidate();
+  drReport()->Invalidate();
 }
 
 void TMainForm::tabPagesChange(int Index) {
@@ -410,17 +410,18 @@ void TMainForm::tabPagesChange(int Index) {
 }
 
 void TMainForm::PagesChange(int Index) {
-  if (First || !drReport->GetSelectedPage() || Index < 0 || Index >= drReport->GetPages()->Count()) return;
-  TPqMergeEngine merge(*drReport, *VirtualReport);
-  if (drReport->GetPageIndex() != Index) {
-    drReport->HideEditor();
+  if (First || !drReport()->GetSelectedPage() || Index < 0 || Index >= drReport()->GetPages()->Count())
+    return;
+  TPqMergeEngine merge(*drReport(), *VirtualReport());
+  if (drReport()->GetPageIndex() != Index) {
+    drReport()->HideEditor();
     // Data-linked copies are built for the sheet being shown and dropped when it is left.
-    merge.RemovePageDBCompo(*drReport->GetSelectedPage());
+    merge.RemovePageDBCompo(*drReport()->GetSelectedPage());
     Already = true;
-    drReport->SetPageIndex(Index);
+    drReport()->SetPageIndex(Index);
     Already = false;
   }
-  TPqPage* page = drReport->GetSelectedPage();
+  TPqPage* page = drReport()->GetSelectedPage();
   merge.RemovePageDBCompo(*page);
   merge.CreatePageDBCompo(Index);
 
@@ -430,7 +431,7 @@ void TMainForm::PagesChange(int Index) {
   if (page->Count() > 0 && templ.Count() > 0) {
     const bool allLock = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"),
                                       QStringLiteral("AllLock")) == QLatin1String("True");
-    TEditScope quiet(*drReport, TEditMode::Quiet);
+    TEditScope quiet(*drReport(), TEditMode::Quiet);
     for (int t = 0; t < templ.Count(); ++t) {
       TPqControl* tobj = templ.GetDControls(t);
       if (tobj->OnlyName.isEmpty()) continue;
@@ -448,11 +449,11 @@ void TMainForm::PagesChange(int Index) {
     }
   }
   UpdatePageControls();
-  drReport->Invalidate();
+  drReport()->Invalidate();
 }
 
 void TMainForm::GoToPage(int Index) {
-  if (Index < 0 || Index >= drReport->GetPages()->Count()) return;
+  if (Index < 0 || Index >= drReport()->GetPages()->Count()) return;
   // The sheet left drops its merged boxes and the sheet shown builds its own, whichever way the
   // tab strip had got to its index.
   if (tabPages->currentIndex() != Index) {
@@ -464,11 +465,11 @@ void TMainForm::GoToPage(int Index) {
 }
 
 void TMainForm::ActView_BPageExecute() {
-  GoToPage(drReport->GetPageIndex() - 1);
+  GoToPage(drReport()->GetPageIndex() - 1);
 }
 
 void TMainForm::ActView_NPageExecute() {
-  GoToPage(drReport->GetPageIndex() + 1);
+  GoToPage(drReport()->GetPageIndex() + 1);
 }
 
 void TMainForm::btnFirstClick() {
@@ -476,7 +477,7 @@ void TMainForm::btnFirstClick() {
 }
 
 void TMainForm::btnLastClick() {
-  GoToPage(drReport->GetPages()->Count() - 1);
+  GoToPage(drReport()->GetPages()->Count() - 1);
 }
 
 // The page box moves as the other page commands do: the sheet left drops its merged boxes, and
@@ -494,7 +495,7 @@ bool IsBackgroundFrame(TPqControl* Object) {
 } // namespace
 
 void TMainForm::ActPage_BackImageExecute() {
-  TPqPages* templ = VirtualReport->GetPages();
+  TPqPages* templ = VirtualReport()->GetPages();
   if (templ->Count() == 0) return;
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("dlgPicture"));
@@ -533,14 +534,14 @@ void TMainForm::ActPage_BackImageExecute() {
   auto* frame = dynamic_cast<TdCustomFrame*>(made.get());
   if (!frame) made = std::make_unique<TdCustomFrame>(page), frame = static_cast<TdCustomFrame*>(made.get());
   {
-    TEditScope loading(*VirtualReport, TEditMode::Load);
+    TEditScope loading(*VirtualReport(), TEditMode::Load);
     frame->SetDiagram(page);
     page->AddObject(made.release());
     frame->SetName(QStringLiteral("0000"));
     const TIndexLabelSize* stock = page->GetLabelSize();
     // One label in the document's own pixels: a document stored at another resolution than the
     // screen's measures its labels in those.
-    const double dpi = drReport->DesignPixelsPerInch();
+    const double dpi = drReport()->DesignPixelsPerInch();
     frame->SetBounds(0, 0, stock ? qRound(dpi * stock->GetWidth()) : 100,
                      stock ? qRound(dpi * stock->GetHeight()) : 100);
     frame->IndexLeft = frame->IndexTop = 0;
@@ -553,19 +554,19 @@ void TMainForm::ActPage_BackImageExecute() {
   imgLabel().Picture = picture;
   frame->Image->Picture = picture;
   ShowWindowCommands({TCommand::ActPage_BackImage, TCommand::pmDelBackImage});
-  drReport->Store->SetModified(true);
-  drReport->Invalidate();
+  drReport()->Store->SetModified(true);
+  drReport()->Invalidate();
 }
 
 void TMainForm::pmDelBackImageClick() {
   imgLabel().Picture.Clear();
-  TPqPages* templ = VirtualReport->GetPages();
+  TPqPages* templ = VirtualReport()->GetPages();
   if (templ->Count() > 0) {
     TPqPage* page = templ->GetPage(0);
     for (int i = page->Count() - 1; i >= 0; --i)
       if (IsBackgroundFrame(page->GetDControls(i))) page->DeletePage(i);
   }
   ShowWindowCommands({TCommand::ActPage_BackImage, TCommand::pmDelBackImage});
-  drReport->Store->SetModified(true);
-  drReport->Invalidate();
+  drReport()->Store->SetModified(true);
+  drReport()->Invalidate();
 }

@@ -127,7 +127,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   int row = 0, col = 0;
   double lx = 0, ly = 0;
   const bool inLabel =
-      grid.Rows > 0 && grid.Cols > 0 && LabelUnder(drReport, grid, box->Left, box->Top, row, col, lx, ly);
+      grid.Rows > 0 && grid.Cols > 0 && LabelUnder(drReport(), grid, box->Left, box->Top, row, col, lx, ly);
   if (drawn) {
     if (inLabel) box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
     box->SerialSNum = box->SerialENum = box->SerialGab = 1;
@@ -146,7 +146,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   in.FromLabel = box->SerialStartLabel;
   in.MaxVal = Word(std::clamp(grid.Rows * grid.Cols * sheets, 1, 65535));
   TFont canvasFont;
-  GetShownCanvasFont(drReport, canvasFont);
+  GetShownCanvasFont(drReport(), canvasFont);
   TSerialSetupParam out;
   ShowSerialSetup(in, QtFontOf(canvasFont), out);
 
@@ -197,7 +197,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     ClampToLabel(*box, grid);
     int row = 0, col = 0;
     double lx = 0, ly = 0;
-    if (LabelUnder(drReport, grid, box->Left, box->Top, row, col, lx, ly))
+    if (LabelUnder(drReport(), grid, box->Left, box->Top, row, col, lx, ly))
       box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
   }
   const QString keptText = box->Barcode->GetText();

@@ -130,7 +130,7 @@ void TMainForm::FormCreate() {
     cmbFS->addItems(FontSizes());
   }
   {
-    TFont& f = drReport->HonorFont;
+    TFont& f = drReport()->HonorFont;
     const QString name = UserValue(QStringLiteral("Font"), QStringLiteral("Name"));
     if (!name.isEmpty()) f.Name = name;
     f.SetSize(UserNumber(QStringLiteral("Font"), QStringLiteral("Size"), 10));
@@ -345,7 +345,7 @@ bool OfferAutoSave(TMainForm& Form, TAutoSaveRuns& Runs) {
   // The autosave is a copy: a save asks where, rather than write over the original or into the
   // temporary folder unasked, and closing asks first.
   Form.SaveFileName.clear();
-  Form.drReport->Store->SetModified(true);
+  Form.drReport()->Store->SetModified(true);
   Form.UpdateCaption();
   return true;
 }
@@ -402,11 +402,11 @@ void TMainForm::StartupWork() {
   scrollReport->horizontalScrollBar()->setValue(0);
   scrollReport->verticalScrollBar()->setValue(0);
   // The new document records what is done to it from here on.
-  StartRecording(*drReport->Store);
+  StartRecording(*drReport()->Store);
 
   FillZoomBox();
   ApplyLabelStock(NewJobForm->fLabelSize);
-  drReport->Gridding->SetSpaceSize(InstalledVersionNumber());
+  drReport()->Gridding->SetSpaceSize(InstalledVersionNumber());
   FSurface.Widget->setFocus();
   CreateDataWindow();
 
@@ -418,7 +418,7 @@ void TMainForm::StartupWork() {
       tmrSave->start();
     }
   }
-  drReport->Version = PVersion;
+  drReport()->Version = PVersion;
   ReportUnusableSettings(*this);
   // Before the first autosave tick, which deletes older autosaves.
   const bool recovered = OfferAutoSave(*this, *new TAutoSaveRuns(ProgramPath(QStringLiteral("temp")), this));
@@ -453,7 +453,7 @@ void TMainForm::paintEvent(QPaintEvent* Event) {
 
 void TMainForm::FormPaint() {
   SetImeHangul(this, true);
-  if (FSurface.Widget && FSurface.Widget->isVisible() && !drReport->EditorVisible() && isActiveWindow() &&
+  if (FSurface.Widget && FSurface.Widget->isVisible() && !drReport()->EditorVisible() && isActiveWindow() &&
       !QApplication::activePopupWidget())
     FocusReportUnlessTaken();
 }
@@ -490,7 +490,8 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
 }
 
 void TMainForm::RotateLabelStock() {
-  TPqPage* templ = VirtualReport->GetPages()->Count() > 0 ? VirtualReport->GetPages()->GetPage(0) : nullptr;
+  TPqPage* templ =
+      VirtualReport()->GetPages()->Count() > 0 ? VirtualReport()->GetPages()->GetPage(0) : nullptr;
   if (templ && templ->Count() > 0) {
     MessageBox(
         Tr("자료에 연결되거나 반복적용된 개체가 있으면\n용지 변경을 할 수 없습니다",
@@ -498,7 +499,7 @@ void TMainForm::RotateLabelStock() {
         Tr("용지방향 변경", "Paper orientation"), MB_ICONERROR);
     return;
   }
-  TPqPage* page = drReport->GetSelectedPage();
+  TPqPage* page = drReport()->GetSelectedPage();
   if (!page || !page->GetLabelSize()) return;
   TIndexLabelSize& s = *page->GetLabelSize();
   const float pw = s.GetPageWidth(), ph = s.GetPageHeight(), w = s.GetWidth(), h = s.GetHeight();

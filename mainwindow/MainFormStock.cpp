@@ -53,7 +53,7 @@ void TMainForm::FillLabelInfo(const TIndexLabelSize& Stock) {
 }
 
 QString TMainForm::LabelStockText() const {
-  TPqPages* pages = drReport->GetPages();
+  TPqPages* pages = drReport()->GetPages();
   if (pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return QString();
   const TIndexLabelSize& s = *pages->GetPage(0)->GetLabelSize();
   const QString code = TLabelCatalogue::ProductCaption(s.fLabelCode, Application.IsEnglish());
@@ -76,13 +76,13 @@ void TMainForm::ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
 }
 
 void TMainForm::ShowLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
-  TPqPages* pages = drReport->GetPages();
+  TPqPages* pages = drReport()->GetPages();
   if (!Stock || pages->Count() == 0) return;
   FillLabelInfo(*Stock);
   Job.FollowStock(Stock);
 
   const int ppi = GetScreenPPI();
-  const int zoom = drReport->GetViewScale();
+  const int zoom = drReport()->GetViewScale();
   ReportWidth = RoundEven(double(ppi) * Stock->GetPageWidth());
   ReportHeight = RoundEven(double(ppi) * Stock->GetPageHeight());
   FSurface.Widget->resize(RoundEven(double(ppi) * Stock->GetPageWidth() * zoom / 100),
@@ -93,7 +93,7 @@ void TMainForm::ShowLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
   OrientationShown(!landscape);
   SetStatusText(0, LabelStockText());
   oldState = GetStatusText(0);
-  drReport->Invalidate();
+  drReport()->Invalidate();
 }
 
 void TMainForm::SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& mWidth, double& mHeight,
@@ -101,7 +101,7 @@ void TMainForm::SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& m
                               double& GuideWidth, double& GuideHeight, double& GuideGap) {
   mTopMargin = mLeftMargin = mWidth = mHeight = mHorizSpace = mVertSpace = 0;
   GuideLeft = GuideTop = GuideWidth = GuideHeight = GuideGap = 0;
-  TPqPage* page = drReport->GetSelectedPage();
+  TPqPage* page = drReport()->GetSelectedPage();
   if (!page || !page->GetLabelSize()) return;
   const TIndexLabelSize& s = *page->GetLabelSize();
   const double p = GetScreenPPI();
@@ -136,7 +136,7 @@ void TMainForm::SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& m
 void TMainForm::ActFile_NewExecute() {
   if (ApplyNewLabelStock(false)) {
     // A new document starts on a portrait sheet.
-    TPqPage* first = drReport->GetPages()->GetPage(0);
+    TPqPage* first = drReport()->GetPages()->GetPage(0);
     if (first->GetLabelSize() &&
         first->GetLabelSize()->GetPageWidth() > first->GetLabelSize()->GetPageHeight())
       RotateLabelStock();
@@ -174,7 +174,7 @@ private:
 } // namespace
 
 void TMainForm::ShowDataLinkState() {
-  const bool linked = !drReport->SelCol.empty();
+  const bool linked = !drReport()->SelCol.empty();
   if (linked) LoadDBPanel();
   if (DBPanel) DBPanel->setVisible(linked);
   ShowWindowCommands({TCommand::ActView_DBProp});
@@ -190,7 +190,7 @@ void TMainForm::ShowDataLinkState() {
 }
 
 bool TMainForm::ApplyNewLabelStock(bool KeepObjects) {
-  TEditScope quiet(drReport, TEditMode::Quiet);
+  TEditScope quiet(drReport(), TEditMode::Quiet);
   const bool autosave = tmrSave->isActive();
   tmrSave->stop();
   FSurface.Widget->setFocus();
@@ -221,10 +221,10 @@ bool TMainForm::ApplyNewLabelStock(bool KeepObjects) {
   }
   for (int n = 1; n <= 4; ++n)
     LoadLabelStockImage(stock->ProductCode(), imgL(n), Byte(n));
-  drReport->Store->ClearEntries();
-  drReport->HideEditor();
-  drReport->Version = PVersion;
-  drReport->Gridding->SetSpaceSize(InstalledVersionNumber());
+  drReport()->Store->ClearEntries();
+  drReport()->HideEditor();
+  drReport()->Version = PVersion;
+  drReport()->Gridding->SetSpaceSize(InstalledVersionNumber());
   if (!KeepObjects) {
     const bool keepLinks = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"),
                                         QStringLiteral("DBLinkOn")) == QLatin1String("True");

@@ -136,7 +136,7 @@ void TMainForm::SetCellFrames(int Parts, bool Switch) {
   TGesture gesture(Job);
   for (TPqControl* obj : SelectedObjects(page))
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) grid->SetSelectedCellFrames(TPqGridFrames(Parts), Switch);
-  UpdateGridFrameActions(drReport);
+  UpdateGridFrameActions(drReport());
 }
 
 void TMainForm::ApplyLineWidth() {

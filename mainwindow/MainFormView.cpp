@@ -71,10 +71,10 @@ void TMainForm::UpdateRulers() {
   const QPoint left = LeftPanel->mapTo(this, QPoint(0, 0));
   TopRuler->setGeometry(sheet.x() - top.x(), 0, FSurface.Widget->width(), TopPanel->height());
   LeftRuler->setGeometry(0, sheet.y() - left.y(), LeftPanel->width(), FSurface.Widget->height());
-  TopRuler->SetHZoomPercent(drReport->GetViewScale());
-  LeftRuler->SetVZoomPercent(drReport->GetViewScale());
-  TopRuler->SetPixelsPerInch(drReport->DesignPixelsPerInch());
-  LeftRuler->SetPixelsPerInch(drReport->DesignPixelsPerInch());
+  TopRuler->SetHZoomPercent(drReport()->GetViewScale());
+  LeftRuler->SetVZoomPercent(drReport()->GetViewScale());
+  TopRuler->SetPixelsPerInch(drReport()->DesignPixelsPerInch());
+  LeftRuler->SetPixelsPerInch(drReport()->DesignPixelsPerInch());
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
@@ -103,14 +103,14 @@ void TMainForm::FillZoomBox() {
 
 void TMainForm::ApplyZoom(int Zoom) {
   TPqReportPmm* surface = ShownSurface();
-  if (Zoom != drReport->GetViewScale()) {
+  if (Zoom != drReport()->GetViewScale()) {
     if (surface)
       surface->SetViewScale(Zoom);
     else
-      drReport->SetViewScale(Zoom);
+      drReport()->SetViewScale(Zoom);
     FSurface.Widget->resize(ReportWidth * Zoom / 100, ReportHeight * Zoom / 100);
-    if (drReport->GetPages()->Count() > 0)
-      if (const TIndexLabelSize* s = drReport->GetPages()->GetPage(0)->GetLabelSize()) {
+    if (drReport()->GetPages()->Count() > 0)
+      if (const TIndexLabelSize* s = drReport()->GetPages()->GetPage(0)->GetLabelSize()) {
         LabelW = int(std::nearbyint(double(GetScreenPPI()) * s->GetWidth() * Zoom / 100));
         LabelH = int(std::nearbyint(double(GetScreenPPI()) * s->GetHeight() * Zoom / 100));
       }
@@ -120,7 +120,7 @@ void TMainForm::ApplyZoom(int Zoom) {
 }
 
 void TMainForm::cboReportSizeChange() {
-  drReport->HideEditor();
+  drReport()->HideEditor();
   FSurface.Widget->setFocus();
   scrollReport->horizontalScrollBar()->setValue(0);
   scrollReport->verticalScrollBar()->setValue(0);
@@ -169,7 +169,7 @@ void TMainForm::ActView_ZoomInExecute() {
   if (index == CustomItem || index < 0) {
     // From a zoom between the steps to the next step above it.
     for (int i = MaxStep; i >= 0; --i)
-      if (cboReportSize->itemData(i).toInt() > drReport->GetViewScale()) index = i;
+      if (cboReportSize->itemData(i).toInt() > drReport()->GetViewScale()) index = i;
     if (index == CustomItem || index < 0) index = MaxStep;
     cboReportSize->setCurrentIndex(index);
     cboReportSizeChange();
@@ -187,7 +187,7 @@ void TMainForm::ActView_ZoomOutExecute() {
   int index = cboReportSize->currentIndex();
   if (index == CustomItem || index < 0) {
     for (int i = 0; i <= MaxStep; ++i)
-      if (cboReportSize->itemData(i).toInt() < drReport->GetViewScale()) index = i;
+      if (cboReportSize->itemData(i).toInt() < drReport()->GetViewScale()) index = i;
     if (index == CustomItem || index < 0) index = 0;
     cboReportSize->setCurrentIndex(index);
     cboReportSizeChange();
@@ -217,13 +217,13 @@ void TMainForm::FitToView(bool Width) {
   Action(TCommand::ActView_PageWidth)->setChecked(Width);
   Action(TCommand::ActView_PageHeight)->setChecked(!Width);
   mnuViewNormal->setChecked(false);
-  drReport->HideEditor();
+  drReport()->HideEditor();
   FSurface.Widget->setFocus();
   scrollReport->horizontalScrollBar()->setValue(0);
   scrollReport->verticalScrollBar()->setValue(0);
   const int a = Width ? ReportWidth : ReportHeight;
   const int b = Width ? scrollReport->width() - 40 : scrollReport->height() - 20;
-  int zoom = drReport->GetViewScale();
+  int zoom = drReport()->GetViewScale();
   if (b < a) {
     zoom = 25;
     for (int z = 200; z >= 25; --z)
@@ -269,7 +269,7 @@ void TMainForm::scrollReportResize() {
 void TMainForm::ActView_LabelGridExecute() {
   // The action's own check mark was inverted by the trigger; the model reads it from the link.
   SetChecked(TMainControl::mnuGrid, Action(TCommand::ActView_LabelGrid)->isChecked());
-  drReport->Invalidate();
+  drReport()->Invalidate();
 }
 
 void TMainForm::ActView_DataExecute() {

@@ -283,7 +283,7 @@ void TMainForm::ActWizardExecute() {
   }
   delete w;
   if (fills) {
-    TWizardRepeat repeat(*s, VirtualReport, MergeEngine());
+    TWizardRepeat repeat(*s, VirtualReport(), MergeEngine());
     const TFilled filled = Job.FillLabels(fill, repeat);
     if (fill.Kind == TLabelFill::Numbers) UpdatePageTabs();
     if (filled.First) FollowRunSteps(*filled.First);

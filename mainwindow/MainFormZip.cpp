@@ -113,15 +113,15 @@ void TMainForm::SaveBackupDocument(Byte Reason) {
                                           QDateTime::currentDateTime());
   // The writer keeps the sheet's data without asking while a backup is written.
   {
-    TEditScope saving(*drReport, TEditMode::Load);
-    drReport->IsSaveBackup = true;
+    TEditScope saving(*drReport(), TEditMode::Load);
+    drReport()->IsSaveBackup = true;
     try {
-      drReport->SaveToFile(name);
+      drReport()->SaveToFile(name);
     } catch (...) {
-      drReport->IsSaveBackup = false;
+      drReport()->IsSaveBackup = false;
       throw;
     }
-    drReport->IsSaveBackup = false;
+    drReport()->IsSaveBackup = false;
   }
   LastBackupFile = name;
 }
@@ -225,7 +225,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
     // complete zip code, so a colour picked before or without one was lost.
     run.NewZipColor = box->cbZipColor->ColorIndex();
     run.Sample = sample;
-    const TAddressPlacement placed = PlaceAddressObjects(*s, VirtualReport, run);
+    const TAddressPlacement placed = PlaceAddressObjects(*s, VirtualReport(), run);
     if (placed.Created + placed.Updated > 0) s->Document().Store->SetModified(true);
   }
   ForgetDroppedSample(*s, MergeEngine());

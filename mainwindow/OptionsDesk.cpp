@@ -76,5 +76,5 @@ void TOptionsDesk::Run() {
     F.tmrSave->setInterval(std::max(AutoSaveMilliseconds(interval.toInt()), 60000));
     F.tmrSave->start();
   }
-  F.drReport->Invalidate();
+  F.drReport()->Invalidate();
 }

@@ -36,7 +36,7 @@ private:
 
 void TPrintDesk::Print() {
   F.ShowExplain(-1, false);
-  TPqReportPrintJob job(*F.drReport);
+  TPqReportPrintJob job(*F.drReport());
   if (job.Setup()) {
     std::unique_ptr<QProgressDialog> progress;
     job.Progress = [this, &progress](int Done, int Total) {
@@ -47,7 +47,7 @@ void TPrintDesk::Print() {
       return !progress->wasCanceled();
     };
     try {
-      TPqMergeEngine merge(*F.drReport, *F.VirtualReport);
+      TPqMergeEngine merge(*F.drReport(), *F.VirtualReport());
       merge.Print(job, false);
     } catch (const Exception& e) {
       progress.reset();
@@ -56,7 +56,7 @@ void TPrintDesk::Print() {
     progress.reset();
     AdjustAfterTestPrint();
   }
-  F.drReport->Invalidate();
+  F.drReport()->Invalidate();
 }
 
 void TPrintDesk::AdjustAfterTestPrint() {
@@ -65,7 +65,7 @@ void TPrintDesk::AdjustAfterTestPrint() {
   if (testing.isEmpty()) return;
   QString model, flag;
   if (ParsePrinterTesting(testing, model, flag)) {
-    F.drReport->Invalidate();
+    F.drReport()->Invalidate();
     TPrinterSpaceForm form(&F);
     form.setFont(F.font());
     GetResources().LocalizeForm(&form);
@@ -82,34 +82,34 @@ void TPrintDesk::AdjustAfterTestPrint() {
 
 void TPrintDesk::PrintSetup() {
   F.ShowExplain(-1, false);
-  F.drReport->IsPrintSetup = true;
-  TPqReportPrintJob(*F.drReport).Setup();
-  F.drReport->IsPrintSetup = false;
+  F.drReport()->IsPrintSetup = true;
+  TPqReportPrintJob(*F.drReport()).Setup();
+  F.drReport()->IsPrintSetup = false;
 }
 
 void TPrintDesk::Preview() {
   F.ShowExplain(-1, false);
-  const int page = F.drReport->GetPageIndex();
+  const int page = F.drReport()->GetPageIndex();
   {
-    TMergedPictures merged(*F.drReport, *F.VirtualReport);
-    F.drReport->Preview(false, false, merged.Records());
+    TMergedPictures merged(*F.drReport(), *F.VirtualReport());
+    F.drReport()->Preview(false, false, merged.Records());
   }
-  F.drReport->SetPageIndex(page);
+  F.drReport()->SetPageIndex(page);
   F.tabPages->setCurrentIndex(page);
 }
 
 void TPrintDesk::ExportPictures() {
   TWaitCursor wait;
-  const int page = F.drReport->GetPageIndex();
+  const int page = F.drReport()->GetPageIndex();
   const bool cut = F.MessageBox(Tr("라벨 절단선도 표시할까요?", "Show the labels' cut lines too?"),
                                 Tr("절단선 표시", "Cut lines"), MB_YESNO | MB_ICONQUESTION) == IDYES;
   try {
-    TMergedPictures merged(*F.drReport, *F.VirtualReport);
-    F.drReport->Preview(true, cut, merged.Records());
+    TMergedPictures merged(*F.drReport(), *F.VirtualReport());
+    F.drReport()->Preview(true, cut, merged.Records());
   } catch (const Exception& e) {
     F.MessageBox(e.Message(), Application.Title, MB_OK | MB_ICONERROR);
   }
-  F.drReport->SetPageIndexField(-1);
-  F.drReport->SetPageIndex(page);
+  F.drReport()->SetPageIndexField(-1);
+  F.drReport()->SetPageIndex(page);
   F.tabPages->setCurrentIndex(page);
 }

@@ -120,17 +120,17 @@ void TMainForm::ShowProperty() {
 }
 
 void TMainForm::RefreshShownState() {
-  if (!drReport) return;
-  if (cbMovePage && drReport->GetPageIndex() >= 0) UpdatePageControls();
+  if (!drReport()) return;
+  if (cbMovePage && drReport()->GetPageIndex() >= 0) UpdatePageControls();
   ShowProperty();
 }
 
 void TMainForm::ShowHonorTitle(TPqControl* Obj) {
   auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
   if (!DBPanel || !frame || dynamic_cast<TDrawGrid*>(Obj) || !frame->LinkDB) return;
-  if (!drReport->TakesHonorTitle(*frame) || drReport->TickedIndexOf(frame->DBRow) < 0) return;
+  if (!drReport()->TakesHonorTitle(*frame) || drReport()->TickedIndexOf(frame->DBRow) < 0) return;
   const QString title =
-      drReport->HonorTitleOf(Job.Source().HonorTitles(), *frame, frame->DBRow).value_or(QString());
+      drReport()->HonorTitleOf(Job.Source().HonorTitles(), *frame, frame->DBRow).value_or(QString());
   // The panel's own handlers must not take this for a choice of the user.
   ISSelZonCompo = DBPanel->ISSelZonCompo = true;
   const int item = DBPanel->cbZon->findText(title, Qt::MatchExactly);
@@ -140,7 +140,7 @@ void TMainForm::ShowHonorTitle(TPqControl* Obj) {
   }
   {
     const QSignalBlocker quiet(DBPanel->chkHonorAll);
-    DBPanel->chkHonorAll->setChecked(item >= 0 && DBPanel->cbZon->itemText(item) == drReport->HonorTitle);
+    DBPanel->chkHonorAll->setChecked(item >= 0 && DBPanel->cbZon->itemText(item) == drReport()->HonorTitle);
   }
   ISSelZonCompo = DBPanel->ISSelZonCompo = false;
 }

@@ -434,8 +434,8 @@ TWindowState TMainForm::WindowState() const {
   state.BackImage = !const_cast<TMainForm*>(this)->imgLabel().Picture.Empty();
   state.LowestZoom = LowestZoom();
   state.HighestZoom = HighestZoom();
-  state.CanUndo = drReport && drReport->Store->CanUndo();
-  state.CanRedo = drReport && drReport->Store->CanRedo();
+  state.CanUndo = drReport() && drReport()->Store->CanUndo();
+  state.CanRedo = drReport() && drReport()->Store->CanRedo();
   state.CopyBoardFilled = FCopyBoardFilled;
   state.PageIndex = s ? s->Document().GetPageIndex() : 0;
   state.PageCount = s ? s->Document().GetPages()->Count() : 0;

@@ -134,7 +134,7 @@ struct TDamagedWindow {
   TDamagedWindow() {
     Form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
-    TPqPage* page = Form.drReport->GetPages()->GetPage(0);
+    TPqPage* page = Form.drReport()->GetPages()->GetPage(0);
     auto* frame = new TdCustomFrame(page);
     frame->SetDiagram(page);
     frame->SetBounds(10, 10, 100, 40);
@@ -147,9 +147,9 @@ struct TDamagedWindow {
   // The document the window had before the damaged input came.
   void ExpectUnchanged(bool Modified) {
     EXPECT_EQ(Form.SaveFileName, Good);
-    EXPECT_EQ(Form.drReport->Store->GetModified(), Modified);
-    ASSERT_EQ(Form.drReport->GetPages()->Count(), 1);
-    TPqPage* page = Form.drReport->GetPages()->GetPage(0);
+    EXPECT_EQ(Form.drReport()->Store->GetModified(), Modified);
+    ASSERT_EQ(Form.drReport()->GetPages()->Count(), 1);
+    TPqPage* page = Form.drReport()->GetPages()->GetPage(0);
     ASSERT_EQ(page->Count(), 1);
     EXPECT_EQ(page->GetDControls(0)->FirstTextCell()->GetText(), QStringLiteral("keep me"));
     EXPECT_NE(page->GetLabelSize(), nullptr);
@@ -235,7 +235,7 @@ TEST(DamagedInput, TheOpenCommandLeavesTheDocumentAndTheDamagedFileAsTheyWere) {
   const char* routeNames[] = {"open command", "recent list", "drop"};
   for (int route = 0; route < 3; ++route)
     for (bool modified : {false, true}) {
-      w.Form.drReport->Store->SetModified(modified);
+      w.Form.drReport()->Store->SetModified(modified);
       for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + ", " + routeNames[route] + (modified ? ", modified" : ""));
         const QString path = w.Folder.Path(QString::fromUtf8(c.Name));
@@ -310,7 +310,7 @@ TEST(DamagedInput, ASaveThatCannotBeWrittenKeepsThePreviousFileAndTheDocumentsSt
   WriteBytes(w.Folder.Path(QStringLiteral("ro/doc.tgw")), "earlier document");
   ASSERT_TRUE(QFile::setPermissions(w.Folder.Path(QStringLiteral("ro")), QFileDevice::Permissions(0x5555)));
   ASSERT_TRUE(QFile::setPermissions(w.Folder.Folder(), QFileDevice::Permissions(0x7755)));
-  w.Form.drReport->Store->SetModified(true);
+  w.Form.drReport()->Store->SetModified(true);
   for (const TCase& c : cases) {
     for (const char* command : {"ActFile_SaveAs", "ActFile_Save"}) {
       SCOPED_TRACE(std::string(c.What) + " / " + command);
@@ -336,7 +336,7 @@ TEST(DamagedInput, ASaveThatCannotBeWrittenKeepsThePreviousFileAndTheDocumentsSt
       ExpectOneErrorBox(boxes, QString());
       EXPECT_EQ(w.Form.SaveFileName, QByteArray(command) == "ActFile_Save" ? c.Name : previous);
       w.Form.SaveFileName = previous;
-      EXPECT_TRUE(w.Form.drReport->Store->GetModified());
+      EXPECT_TRUE(w.Form.drReport()->Store->GetModified());
       EXPECT_EQ(w.Form.windowTitle(), title);
       EXPECT_TRUE(TFileState(c.Name) == before);
       EXPECT_EQ(QDir(QFileInfo(c.Name).path()).entryList(QDir::AllEntries | QDir::Hidden), beside)
@@ -400,7 +400,7 @@ TEST(DamagedInput, DamagedDataFilesEndInAMessageAndChangeNeitherDataNorDocument)
       w.Answers.Files = {TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))};
       w.Form.Action(TCommand::ActFile_Open)->trigger();
       ASSERT_TRUE(data.LinkPaperNDB());
-      w.Form.drReport->Store->SetModified(false);
+      w.Form.drReport()->Store->SetModified(false);
     }
     for (const TCase& c : cases) {
       SCOPED_TRACE(std::string(c.Name) + (linked ? " (linked)" : ""));
@@ -409,7 +409,7 @@ TEST(DamagedInput, DamagedDataFilesEndInAMessageAndChangeNeitherDataNorDocument)
       const TFileState before(path);
       const QString shown = heading();
       const bool wasLinked = data.LinkPaperNDB();
-      const size_t rows = w.Form.drReport->SelRow.size();
+      const size_t rows = w.Form.drReport()->SelRow.size();
       TScriptedBoxes boxes;
       w.Answers.Files = {path};
       w.Form.Action(TCommand::ActFile_Open)->trigger();
@@ -420,12 +420,12 @@ TEST(DamagedInput, DamagedDataFilesEndInAMessageAndChangeNeitherDataNorDocument)
         EXPECT_TRUE(box.Text.contains(QString::fromUtf8(c.Name))) << box.Text.toStdString();
         EXPECT_EQ(heading(), shown) << "the data shown before stays";
         EXPECT_EQ(data.LinkPaperNDB(), wasLinked);
-        EXPECT_EQ(w.Form.drReport->SelRow.size(), rows);
+        EXPECT_EQ(w.Form.drReport()->SelRow.size(), rows);
       }
       EXPECT_FALSE(w.Form.IsLoading);
       EXPECT_TRUE(TFileState(path) == before);
       EXPECT_EQ(w.Form.SaveFileName, w.Good);
-      TPqPage* page = w.Form.drReport->GetPages()->GetPage(0);
+      TPqPage* page = w.Form.drReport()->GetPages()->GetPage(0);
       ASSERT_GE(page->Count(), 1);
       EXPECT_EQ(page->GetDControls(0)->FirstTextCell()->GetText(), QStringLiteral("keep me"));
     }
@@ -476,8 +476,8 @@ TEST(DamagedInput, DamagedPicturesEndInAMessageAsBackgroundAndAsPictureBox) {
       {"many shapes.svg", true, "50,000"},
       {"short.cut", true, "3,000 x 3,000"},
   };
-  TPqPage* page = w.Form.drReport->GetPages()->GetPage(0);
-  TPqPage* templ = w.Form.VirtualReport->GetPages()->GetPage(0);
+  TPqPage* page = w.Form.drReport()->GetPages()->GetPage(0);
+  TPqPage* templ = w.Form.VirtualReport()->GetPages()->GetPage(0);
   // Only a picture that was placed changes the document; a refused one leaves it as saved.
   bool placed = false;
   for (const TCase& c : cases) {
@@ -554,9 +554,9 @@ TEST(DamagedInput, DamagedSettingsAndCatalogueFilesStillStartAndAreKept) {
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         EXPECT_FALSE(form.First);
-        ASSERT_EQ(form.drReport->GetPages()->Count(), 1);
-        EXPECT_NE(form.drReport->GetPages()->GetPage(0)->GetLabelSize(), nullptr);
-        form.drReport->Store->SetModified(false);
+        ASSERT_EQ(form.drReport()->GetPages()->Count(), 1);
+        EXPECT_NE(form.drReport()->GetPages()->GetPage(0)->GetLabelSize(), nullptr);
+        form.drReport()->Store->SetModified(false);
         EXPECT_TRUE(form.close());
       }
       if (TFileState(path) == damaged) continue;
@@ -609,7 +609,7 @@ TEST(DamagedInput, ADocumentWhoseDataSheetIsDamaged) {
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
   EXPECT_TRUE(boxes.Calls[0].Text.contains(QLatin1Char('"') + damaged + QLatin1Char('"')));
-  TPqPage* page = w.Form.drReport->GetPages()->GetPage(0);
+  TPqPage* page = w.Form.drReport()->GetPages()->GetPage(0);
   ASSERT_GE(page->Count(), 1);
   EXPECT_EQ(page->GetDControls(0)->FirstTextCell()->GetText(), QStringLiteral("keep me"));
   EXPECT_TRUE(w.Form.SaveFileName.isEmpty());
@@ -617,17 +617,17 @@ TEST(DamagedInput, ADocumentWhoseDataSheetIsDamaged) {
   EXPECT_FALSE(w.Form.FInspector->GetCell(0, 0, cell)) << "no data from the damaged sheet";
   // Labels still linked to rows that are gone are drawn empty.
   EXPECT_FALSE(w.Form.grab().isNull());
-  w.Form.drReport->Store->SetModified(true);
+  w.Form.drReport()->Store->SetModified(true);
   w.Answers.Files = {};
   w.Form.Action(TCommand::ActFile_Save)->trigger(); // the name is asked, and refused
   EXPECT_TRUE(TFileState(damaged) == before);
   // Opening it again is the same; the good copy still opens whole.
   boxes.Calls.clear();
-  w.Form.drReport->Store->SetModified(false);
+  w.Form.drReport()->Store->SetModified(false);
   ASSERT_TRUE(w.Form.OpenDocument(withData));
   EXPECT_TRUE(boxes.Calls.empty());
   EXPECT_EQ(w.Form.SaveFileName, withData);
-  EXPECT_FALSE(w.Form.drReport->DataSheetLost);
+  EXPECT_FALSE(w.Form.drReport()->DataSheetLost);
   ASSERT_TRUE(w.Form.FInspector->GetCell(0, 0, cell));
 }
 
@@ -752,7 +752,7 @@ QByteArray DeclaredBmp(int32_t W, int32_t H, int Data) {
 
 TEST(DamagedInput, PicturesOfADocumentThatCannotBeShownAreNamedAndTheRestOpens) {
   TDamagedWindow w;
-  TPqPage* page = w.Form.drReport->GetPages()->GetPage(0);
+  TPqPage* page = w.Form.drReport()->GetPages()->GetPage(0);
   QImage red(4, 4, QImage::Format_RGB32);
   red.fill(Qt::red);
   const QString redBmp = w.Folder.Path(QStringLiteral("red.bmp"));
@@ -798,10 +798,10 @@ TEST(DamagedInput, PicturesOfADocumentThatCannotBeShownAreNamedAndTheRestOpens) 
                             "open(sys.argv[2],'wb').write(struct.pack('<i',len(p))+zlib.compress(p))\n"),
              withPictures, path, picture});
     ASSERT_TRUE(QFile::exists(path));
-    w.Form.drReport->Store->SetModified(false);
+    w.Form.drReport()->Store->SetModified(false);
     TScriptedBoxes boxes;
     ASSERT_TRUE(w.Form.OpenDocument(path));
-    TPqPage* opened = w.Form.drReport->GetPages()->GetPage(0);
+    TPqPage* opened = w.Form.drReport()->GetPages()->GetPage(0);
     ASSERT_EQ(opened->Count(), 3);
     EXPECT_FALSE(w.Form.grab().isNull());
     if (c.Lost) {
@@ -823,7 +823,7 @@ TEST(DamagedInput, APhotoNamedByABoxThatBecameAWebPageStillOpensAndIsToldOnce) {
   // A box shows the photo its text names; the photo is replaced by a web page (a download that
   // failed) while the document waits on disk. Opening the document used to end the program.
   TDamagedWindow w;
-  TPqPage* page = w.Form.drReport->GetPages()->GetPage(0);
+  TPqPage* page = w.Form.drReport()->GetPages()->GetPage(0);
   QImage green(64, 48, QImage::Format_RGB32);
   green.fill(qRgb(0, 200, 0));
   const QString photo = w.Folder.Path(QStringLiteral("photo.jpg"));
@@ -840,7 +840,7 @@ TEST(DamagedInput, APhotoNamedByABoxThatBecameAWebPageStillOpensAndIsToldOnce) {
   EXPECT_FALSE(w.Form.grab().isNull());
 
   WriteBytes(photo, "<!DOCTYPE html><html><body>Not Found</body></html>");
-  w.Form.drReport->Store->SetModified(false);
+  w.Form.drReport()->Store->SetModified(false);
   TScriptedBoxes boxes;
   w.Answers.Files = {saved};
   w.Form.Action(TCommand::ActFile_Open)->trigger();
@@ -851,7 +851,7 @@ TEST(DamagedInput, APhotoNamedByABoxThatBecameAWebPageStillOpensAndIsToldOnce) {
   }
   WaitUntil([&] { return !boxes.Calls.empty(); });
   EXPECT_EQ(w.Form.SaveFileName, saved);
-  TPqPage* opened = w.Form.drReport->GetPages()->GetPage(0);
+  TPqPage* opened = w.Form.drReport()->GetPages()->GetPage(0);
   ASSERT_EQ(opened->Count(), 2);
   EXPECT_EQ(opened->GetDControls(1)->FirstTextCell()->GetText(), photo);
   ASSERT_EQ(boxes.Calls.size(), 1u) << "told once, not at every paint";
@@ -925,5 +925,5 @@ TEST(DamagedInput, ASettingsFileThatIsAPipeDoesNotHoldTheStart) {
   const auto named = std::count_if(boxes.Calls.begin(), boxes.Calls.end(),
                                    [&](const TMessageBoxCall& c) { return c.Text.contains(user); });
   EXPECT_EQ(named, 1);
-  form.drReport->Store->SetModified(false);
+  form.drReport()->Store->SetModified(false);
 }

@@ -63,7 +63,7 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
   // The sheet and the label template as stored.
   QByteArray Everything() {
     TMemoryStream t;
-    Form->VirtualReport->SaveToStream(t);
+    Form->VirtualReport()->SaveToStream(t);
     return Bytes() + t.Bytes();
   }
   // Three text boxes in labels 1, 2 and 4, selected.
@@ -275,7 +275,7 @@ const TGestureRow kRows[] = {
      },
      [](TGestureWindow& W) {
        EXPECT_EQ(W.Page->Count(), 21 * 6);
-       EXPECT_EQ(W.Form->VirtualReport->GetSelectedPage()->Count(), 6);
+       EXPECT_EQ(W.Form->VirtualReport()->GetSelectedPage()->Count(), 6);
      }},
     {"DropOfTwoTextFiles",
      [](TGestureWindow& W) {
@@ -337,7 +337,7 @@ const TGestureRow kRows[] = {
      [](TGestureWindow& W) {
        EXPECT_EQ(W.Captions.size(), 1u);
        EXPECT_EQ(W.Page->Count(), 0);
-       EXPECT_EQ(W.Form->VirtualReport->GetSelectedPage()->Count(), 0);
+       EXPECT_EQ(W.Form->VirtualReport()->GetSelectedPage()->Count(), 0);
      }},
     {"PictureIntoThreeBoxes", [](TGestureWindow& W) { W.ThreeBoxes(); },
      [](TGestureWindow& W) { W.PutPicture(); },

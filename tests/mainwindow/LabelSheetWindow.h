@@ -74,7 +74,7 @@ struct TLabelSheetWindow : ::testing::Test {
 
   // Label positions on this window's visible surface.
   bool GetLabelPosition(int Row, int Col, double OffsetXmm, double OffsetYmm, double& X, double& Y) const {
-    return LabelCellPosition(Form->drReport, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+    return LabelCellPosition(Form->drReport(), Row, Col, OffsetXmm, OffsetYmm, X, Y);
   }
 
   TLabelSheetWindow() {

@@ -54,7 +54,7 @@ struct TTemplateWindow : TLabelSheetWindow {
     return Page->Count() > 0 ? Page->GetObj(0)->OnlyName : QString();
   }
   TPqControl* TemplateCopy(const QString& Name) const {
-    TPqPage* t = Form->VirtualReport->GetSelectedPage();
+    TPqPage* t = Form->VirtualReport()->GetSelectedPage();
     for (int i = 0; t && i < t->Count(); ++i)
       if (t->GetObj(i)->OnlyName == Name) return t->GetObj(i);
     return nullptr;
@@ -96,7 +96,7 @@ TEST_F(TTemplateWindow, ACopyDraggedOnAZoomedSheetMovesTheTemplateCopyAsFarInThe
   Form->cboReportSize->setCurrentIndex(7);
   emit Form->cboReportSize->activated(7);
   ASSERT_EQ(Surface->Document().GetViewScale(), 200);
-  EXPECT_EQ(Form->VirtualReport->GetViewScale(), 100);
+  EXPECT_EQ(Form->VirtualReport()->GetViewScale(), 100);
   Page->ClearSelecteds();
   const TPoint centre((copyWas.Left + copyWas.Right) / 2, (copyWas.Top + copyWas.Bottom) / 2);
   Drag(centre, TPoint(centre.X + 12, centre.Y + 6));
@@ -122,11 +122,11 @@ TEST_F(TTemplateWindow, TheDataWindowShowsTheMergeDataTheDocumentsPrintFrom) {
   EXPECT_EQ(data->Job(), &Form->Job);
   TMergeSource& source = Form->Job.Source();
   EXPECT_EQ(&data->Source(), &source);
-  EXPECT_EQ(&Form->drReport->MergeSource(), &source);
-  EXPECT_EQ(&Form->VirtualReport->MergeSource(), &source);
+  EXPECT_EQ(&Form->drReport()->MergeSource(), &source);
+  EXPECT_EQ(&Form->VirtualReport()->MergeSource(), &source);
   // What the sheet holds is what the documents read.
   data->SetCellText(1, 0, QStringLiteral("홍길동"));
   TMergeCell cell;
-  ASSERT_TRUE(Form->drReport->MergeSource().GetCell(1, 0, cell));
+  ASSERT_TRUE(Form->drReport()->MergeSource().GetCell(1, 0, cell));
   EXPECT_EQ(cell.DisplayText, QStringLiteral("홍길동"));
 }

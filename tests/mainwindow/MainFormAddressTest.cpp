@@ -61,7 +61,7 @@ TEST(MainFormAddress, RowsAddedToLinkedDataJoinTheTickedRowsOnYes) {
     D.close();
   }));
   TMainForm form;
-  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   form.resize(1300, 800);
   form.show();
   form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);

@@ -133,7 +133,7 @@ TEST(MainFormArrange, PlacingInTheLabelFollowsTheDocumentsResolution) {
   TArrangeWindow w;
   auto stock = DesignStock3x7(QStringLiteral("TW-3107 (3 x 7)"));
   w.Form->ApplyLabelStock(stock);
-  w.Form->drReport->ScreenDPI = 120;
+  w.Form->drReport()->ScreenDPI = 120;
   TdCustomFrame* box = w.Add(400, 100, 40, 20);
   const struct {
     int Kind;

@@ -115,7 +115,7 @@ TEST_F(TApplyWindow, TheApplyButtonCopiesTheFrameToTheChosenRun) {
   EXPECT_EQ(CopiesOn(0, name), 2);
   EXPECT_EQ(CopiesOn(1, name), 8);
   int onTemplate = 0;
-  TPqPage* t = Form->VirtualReport->GetSelectedPage();
+  TPqPage* t = Form->VirtualReport()->GetSelectedPage();
   for (int i = 0; i < t->Count(); ++i)
     onTemplate += t->GetObj(i)->OnlyName == name;
   EXPECT_EQ(onTemplate, 1);
@@ -146,7 +146,7 @@ TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
   const QString name = copy->OnlyName;
   std::vector<TPqControl*> all;
   for (TPqPage* p :
-       {Page, Surface->Document().GetPages()->GetPage(1), Form->VirtualReport->GetSelectedPage()})
+       {Page, Surface->Document().GetPages()->GetPage(1), Form->VirtualReport()->GetSelectedPage()})
     for (int i = 0; i < p->Count(); ++i)
       if (p->GetObj(i)->OnlyName == name) all.push_back(p->GetObj(i));
   ASSERT_EQ(all.size(), 11u);
@@ -232,7 +232,7 @@ TEST_F(TApplyWindow, AFramedTextWithBarcodeOnEveryLabelOfFourSheetsFollowsAFontS
       all.push_back(copies[k]);
     }
   }
-  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  TPqPage* templ = Form->VirtualReport()->GetSelectedPage();
   for (int i = 0; i < templ->Count(); ++i)
     if (templ->GetObj(i)->OnlyName == all[0]->OnlyName) all.push_back(templ->GetObj(i));
   ASSERT_EQ(all.size(), 85u);
@@ -397,7 +397,7 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
   const QString list = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
   TModalHook previous = SetModalHook(ChooseFile(list));
   TMainForm form;
-  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   form.resize(1300, 800);
   form.show();
   form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);

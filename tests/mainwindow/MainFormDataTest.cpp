@@ -46,7 +46,7 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
   const TModalHook previous = SetModalHook(ChooseFile(list));
   TMainForm form;
   // The stock a new job would have given the sheet.
-  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   form.resize(1300, 800);
   form.show();
   auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"));
@@ -58,16 +58,16 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
   boxes.Answers = {IDYES};
   QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnOpenDB")), Qt::LeftButton);
   SetModalHook(previous);
-  ASSERT_EQ(form.drReport->SelRow.size(), 201u);
+  ASSERT_EQ(form.drReport()->SelRow.size(), 201u);
   ASSERT_NE(form.DBPanel, nullptr);
   EXPECT_TRUE(form.DBPanel->isVisible());
   ExpectPanelBesideTheLabels(form, form.DBPanel, QStringLiteral("자료연결 설정"),
                              QStringLiteral("Data link settings"));
   EXPECT_TRUE(form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isEnabled());
   EXPECT_TRUE(form.Action(TCommand::ActDB_Link)->isChecked());
-  EXPECT_GT(form.drReport->GetPages()->Count(), 1);
-  EXPECT_GT(LinkedObjects(*form.VirtualReport), 0);
-  EXPECT_GT(form.drReport->GetSelectedPage()->Count(), 0) << "the shown sheet holds its records";
+  EXPECT_GT(form.drReport()->GetPages()->Count(), 1);
+  EXPECT_GT(LinkedObjects(*form.VirtualReport()), 0);
+  EXPECT_GT(form.drReport()->GetSelectedPage()->Count(), 0) << "the shown sheet holds its records";
 
   // The panel's close button, then its button on the left panel brings it back.
   QTest::mouseClick(form.DBPanel->btnClose, Qt::LeftButton);
@@ -85,9 +85,9 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
   EXPECT_TRUE(form.Action(TCommand::ActView_DBProp)->isChecked());
 
   QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnNonSelectlDB")), Qt::LeftButton);
-  EXPECT_EQ(LinkedObjects(*form.drReport), 0);
-  EXPECT_EQ(LinkedObjects(*form.VirtualReport), 0);
-  EXPECT_TRUE(form.drReport->SelRow.empty());
+  EXPECT_EQ(LinkedObjects(*form.drReport()), 0);
+  EXPECT_EQ(LinkedObjects(*form.VirtualReport()), 0);
+  EXPECT_TRUE(form.drReport()->SelRow.empty());
   EXPECT_FALSE(form.Action(TCommand::ActDB_Link)->isChecked());
 
   const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
@@ -98,7 +98,7 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
       form.FInspector->UpdateProperties();
       form.FInspector->actSendExecute();
       pages->setCurrentIndex(0);
-      form.drReport->Invalidate();
+      form.drReport()->Invalidate();
       QTest::qWait(300);
       form.grab().save(QString::fromLocal8Bit(dir) +
                        QStringLiteral("/mainform-data-%1.png").arg(tag ? "en" : "ko"));
@@ -115,7 +115,7 @@ TEST(MainFormData, EditingTheDataLeavesTheDocumentWithChangesToSave) {
   form.show();
   form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
   form.FInspector->LoadFile(TestDataPath(QStringLiteral("sheet/addresses.xlsx")));
-  TPqStore& store = *form.drReport->Store;
+  TPqStore& store = *form.drReport()->Store;
   store.SetModified(false);
   TSheetTableView& view = *form.FInspector->cxSpreadBook->ActiveView();
 
@@ -159,16 +159,16 @@ TEST(MainFormData, LinkingAndLinkSettingsAreChangesToSave) {
   const QString list = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
   const TModalHook previous = SetModalHook(ChooseFile(list));
   TMainForm form;
-  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   form.resize(1300, 800);
   form.show();
-  TPqStore& store = *form.drReport->Store;
+  TPqStore& store = *form.drReport()->Store;
   form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
   EXPECT_FALSE(store.GetModified());
   boxes.Answers = {IDYES};
   QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnOpenDB")), Qt::LeftButton);
   SetModalHook(previous);
-  ASSERT_FALSE(form.drReport->SelRow.empty());
+  ASSERT_FALSE(form.drReport()->SelRow.empty());
   EXPECT_TRUE(store.GetModified()) << "the link";
   EXPECT_TRUE(form.isWindowModified());
 
@@ -204,14 +204,14 @@ TEST(MainFormData, DeletingASheetOfRecordsAsksAboutItsRows) {
     TTempProgramFolder folder;
     TScriptedBoxes boxes;
     TMainForm form;
-    form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+    form.drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
     form.resize(1300, 800);
     form.show();
     form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
     boxes.Answers = {IDYES};
     form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
-    ASSERT_EQ(form.drReport->SelRow.size(), 201u);
-    ASSERT_EQ(form.drReport->GetPages()->Count(), 10);
+    ASSERT_EQ(form.drReport()->SelRow.size(), 201u);
+    ASSERT_EQ(form.drReport()->GetPages()->Count(), 10);
     form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(0);
     form.tabPages->setCurrentIndex(1);
     boxes.Calls.clear();
@@ -222,11 +222,11 @@ TEST(MainFormData, DeletingASheetOfRecordsAsksAboutItsRows) {
     if (answer == IDYES) {
       EXPECT_EQ(sheet.FSelRowList.Count(), 201 - 21);
       EXPECT_FALSE(sheet.FSelRowList.Contains(21)) << "the first record of the deleted sheet";
-      EXPECT_EQ(form.drReport->SelRow.size(), 180u);
-      EXPECT_EQ(form.drReport->GetPages()->Count(), 9);
+      EXPECT_EQ(form.drReport()->SelRow.size(), 180u);
+      EXPECT_EQ(form.drReport()->GetPages()->Count(), 9);
     } else {
       EXPECT_EQ(sheet.FSelRowList.Count(), 201);
-      EXPECT_EQ(form.drReport->GetPages()->Count(), 10) << "the last records keep a sheet";
+      EXPECT_EQ(form.drReport()->GetPages()->Count(), 10) << "the last records keep a sheet";
     }
   }
 }
@@ -237,7 +237,7 @@ TEST(MainFormData, TheSheetsReachedWithPreviousAndNextShowTheirRecords) {
   TTempProgramFolder folder;
   TScriptedBoxes boxes;
   TMainForm form;
-  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   form.resize(1300, 800);
   form.show();
   auto* next = form.findChild<QToolButton*>(QStringLiteral("btnNPage"));
@@ -246,14 +246,14 @@ TEST(MainFormData, TheSheetsReachedWithPreviousAndNextShowTheirRecords) {
   form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
   boxes.Answers = {IDYES};
   form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
-  ASSERT_GE(form.drReport->GetPages()->Count(), 4);
+  ASSERT_GE(form.drReport()->GetPages()->Count(), 4);
   form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(0);
   // The sheets the link laid out are reached at once, not after a tab click.
   EXPECT_TRUE(next->isEnabled());
   EXPECT_TRUE(form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isEnabled()) << "linked";
   auto linkedOn = [&form](int Sheet) {
     int n = 0;
-    TPqPage* page = form.drReport->GetPages()->GetPage(Sheet);
+    TPqPage* page = form.drReport()->GetPages()->GetPage(Sheet);
     for (int i = 0; i < page->Count(); ++i)
       n += page->GetObj(i)->LinkDB ? 1 : 0;
     return n;
@@ -269,15 +269,15 @@ TEST(MainFormData, TheSheetsReachedWithPreviousAndNextShowTheirRecords) {
     QTest::mouseClick(b, Qt::LeftButton);
   };
   click("btnNPage");
-  ASSERT_EQ(form.drReport->GetPageIndex(), 2);
+  ASSERT_EQ(form.drReport()->GetPageIndex(), 2);
   EXPECT_EQ(form.tabPages->currentIndex(), 2);
   EXPECT_EQ(linkedOn(2), shownByTab);
   EXPECT_EQ(linkedOn(1), 0) << "the sheet left";
   click("btnNPage");
-  ASSERT_EQ(form.drReport->GetPageIndex(), 3);
+  ASSERT_EQ(form.drReport()->GetPageIndex(), 3);
   EXPECT_GT(linkedOn(3), 0);
   click("btnBPage");
-  ASSERT_EQ(form.drReport->GetPageIndex(), 2);
+  ASSERT_EQ(form.drReport()->GetPageIndex(), 2);
   EXPECT_EQ(linkedOn(2), shownByTab);
   EXPECT_EQ(linkedOn(3), 0);
 }
@@ -288,7 +288,7 @@ TEST(MainFormData, TheLinkPanelsCommandShowsThePanelAfterAPressOnTheLabel) {
   TTempProgramFolder folder;
   TScriptedBoxes boxes;
   TMainForm form;
-  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   form.resize(1300, 800);
   form.show();
   auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"));
@@ -303,7 +303,7 @@ TEST(MainFormData, TheLinkPanelsCommandShowsThePanelAfterAPressOnTheLabel) {
   // box, as for its menu: no click of the label follows that could untick the command.
   auto* surface = form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
   ASSERT_NE(surface, nullptr);
-  TPqPage* page = form.drReport->GetSelectedPage();
+  TPqPage* page = form.drReport()->GetSelectedPage();
   TdCustomFrame* box = nullptr;
   for (int i = 0; i < page->Count() && !box; ++i)
     if (page->GetObj(i)->LinkDB) box = dynamic_cast<TdCustomFrame*>(page->GetObj(i));

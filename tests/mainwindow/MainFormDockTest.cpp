@@ -79,7 +79,7 @@ struct MainFormDock : ::testing::Test {
   }
   std::vector<TObject*> PageSelection() const {
     std::vector<TObject*> s;
-    TPqPage* page = Form->drReport->GetSelectedPage();
+    TPqPage* page = Form->drReport()->GetSelectedPage();
     for (int i = 0; i < page->SelectedCount(); ++i)
       s.push_back(page->GetSelectedObject(i));
     return s;
@@ -202,7 +202,7 @@ TEST_F(MainFormDock, TheWideDataWindowNeverMakesTheMainWindowWiderThanASmallScre
 
 TEST_F(MainFormDock, TheGridKeepsToTheSurfacesSelectionThroughDeletionUndoAndPages) {
   ShowData();
-  TPqPage* first = Form->drReport->GetSelectedPage();
+  TPqPage* first = Form->drReport()->GetSelectedPage();
   TdCustomFrame* a = AddFrame(first, QStringLiteral("Sender"), 20);
   TdCustomFrame* b = AddFrame(first, QStringLiteral("Receiver"), 200);
   Form->RefreshInspector();
@@ -249,7 +249,7 @@ TEST_F(MainFormDock, TheGridKeepsToTheSurfacesSelectionThroughDeletionUndoAndPag
   EXPECT_EQ(Data().ObjectsCB().size(), 1u);
 
   // Another page: its objects and its (empty) selection.
-  TPqPage* second = Form->drReport->GetPages()->Add(QStringLiteral("2"));
+  TPqPage* second = Form->drReport()->GetPages()->Add(QStringLiteral("2"));
   AddFrame(second, QStringLiteral("Other"), 40);
   Form->UpdatePageTabs();
   Surface().SetPageIndex(1);
@@ -272,7 +272,7 @@ TEST_F(MainFormDock, TheGridKeepsToTheSurfacesSelectionThroughDeletionUndoAndPag
 
 TEST_F(MainFormDock, ClicksOnTheSurfaceKeepTheGridOnTheSelection) {
   ShowData();
-  TPqPage* page = Form->drReport->GetSelectedPage();
+  TPqPage* page = Form->drReport()->GetSelectedPage();
   TdCustomFrame* a = AddFrame(page, QStringLiteral("Sender"), 40);
   TdCustomFrame* b = AddFrame(page, QStringLiteral("Receiver"), 240);
   Form->RefreshInspector();
@@ -305,7 +305,7 @@ TEST_F(MainFormDock, AKeyBothPartsCarryRunsTheCommandOfThePartWithTheFocus) {
   // Every dialog a command opens is closed at once, every question answered.
   TScriptedBoxes boxes;
   const TModalHook previous = SetModalHook([](QDialog&) { return int(QDialog::Rejected); });
-  TdCustomFrame* box = AddFrame(Form->drReport->GetSelectedPage(), QStringLiteral("Sender"), 20);
+  TdCustomFrame* box = AddFrame(Form->drReport()->GetSelectedPage(), QStringLiteral("Sender"), 20);
   box->SetSelected(true);
   TSheetTableView* grid = Data().cxSpreadBook->ActiveView();
   ASSERT_NE(grid, nullptr);

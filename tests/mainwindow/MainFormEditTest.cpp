@@ -359,9 +359,9 @@ TEST(MainFormEdit, DeletingCopiesOnOtherLabelsAsksOnceAndLeavesRecordingOn) {
     TdCustomFrame* keep = w.Frame(400, 300, QStringLiteral("kept"));
     (void)keep;
     // The template holds the designed object of the copies.
-    w.Form->VirtualReport->Store->StopStore = true;
-    auto* t = new TdCustomFrame(w.Form->VirtualReport->GetPages()->GetPage(0));
-    w.Form->VirtualReport->GetPages()->GetPage(0)->AddObject(t);
+    w.Form->VirtualReport()->Store->StopStore = true;
+    auto* t = new TdCustomFrame(w.Form->VirtualReport()->GetPages()->GetPage(0));
+    w.Form->VirtualReport()->GetPages()->GetPage(0)->AddObject(t);
     t->SetOnlyName(a->OnlyName);
     w.Select({other, a, b});
     w.Boxes.Answers = {c.Answer};
@@ -371,7 +371,7 @@ TEST(MainFormEdit, DeletingCopiesOnOtherLabelsAsksOnceAndLeavesRecordingOn) {
     EXPECT_EQ(second->Count(), c.LeftOnPage2) << c.Answer;
     EXPECT_EQ(first->IndexOf(other) < 0, c.OtherDeleted) << c.Answer;
     // Yes takes the template's twin too, or the next paper change would lay every copy back.
-    EXPECT_EQ(w.Form->VirtualReport->GetPages()->GetPage(0)->IndexOf(t) < 0, c.Answer == IDYES) << c.Answer;
+    EXPECT_EQ(w.Form->VirtualReport()->GetPages()->GetPage(0)->IndexOf(t) < 0, c.Answer == IDYES) << c.Answer;
     // What the person does next is recorded again.
     EXPECT_FALSE(w.Surface->Document().Store->StopStore) << c.Answer;
   }
@@ -439,9 +439,9 @@ TEST(MainFormEdit, AnUnrecordedRemovalLeavesTheRestOfTheSelectionUndoable) {
     } else {
       TdCustomFrame* copy = w.Frame(200, 10, QStringLiteral("special"));
       copy->SetOnlyName(special->OnlyName);
-      TEditScope quiet(w.Form->VirtualReport, TEditMode::Quiet);
-      auto* t = new TdCustomFrame(w.Form->VirtualReport->GetPages()->GetPage(0));
-      w.Form->VirtualReport->GetPages()->GetPage(0)->AddObject(t);
+      TEditScope quiet(w.Form->VirtualReport(), TEditMode::Quiet);
+      auto* t = new TdCustomFrame(w.Form->VirtualReport()->GetPages()->GetPage(0));
+      w.Form->VirtualReport()->GetPages()->GetPage(0)->AddObject(t);
       t->SetOnlyName(special->OnlyName);
     }
     w.Select({plain, special});
@@ -541,13 +541,13 @@ TEST(MainFormEdit, FontCommandReachesEveryLinkedCopyAndUndoesInOneStep) {
   TdCustomFrame* c = w.Frame(10, 10, QStringLiteral("copy"), second);
   b->SetOnlyName(a->OnlyName);
   c->SetOnlyName(a->OnlyName);
-  TPqPage* tpl = w.Form->VirtualReport->GetPages()->GetPage(0);
-  w.Form->VirtualReport->Store->StopStore = true;
+  TPqPage* tpl = w.Form->VirtualReport()->GetPages()->GetPage(0);
+  w.Form->VirtualReport()->Store->StopStore = true;
   auto* t = new TdCustomFrame(tpl);
   tpl->AddObject(t);
   t->SetDiagram(tpl);
   t->SetOnlyName(a->OnlyName);
-  w.Form->VirtualReport->Store->StopStore = false;
+  w.Form->VirtualReport()->Store->StopStore = false;
   // A box without word wrap takes the size of its text in the new font.
   TdCustomFrame* lone = w.Frame(10, 300, QStringLiteral("a longer line of text"));
   w.Surface->Document().Store->StopStore = true;

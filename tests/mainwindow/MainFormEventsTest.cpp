@@ -336,7 +336,7 @@ TEST_F(TEventsWindow, FitToLabelAndReadOutsFollowTheDocumentsResolution) {
   WriteIniValue(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("ImageLabel"),
                 QStringLiteral("1234,3107"));
   UseStock(QStringLiteral("TW-3107 (3 x 7)"));
-  Form->drReport->ScreenDPI = 120;
+  Form->drReport()->ScreenDPI = 120;
   TdCustomFrame* f = Add(375, 125, 75, 25);
   QTest::keyClick(Surface, Qt::Key_Right);
   QTest::keyClick(Surface, Qt::Key_Left);

@@ -96,12 +96,12 @@ struct TFileStarted {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
   }
   TdCustomFrame* Text(const QString& Value) {
-    TPqPage* page = Form.drReport->GetPages()->GetPage(0);
+    TPqPage* page = Form.drReport()->GetPages()->GetPage(0);
     auto* frame = new TdCustomFrame(page);
     frame->SetDiagram(page);
     frame->SetBounds(10, 10, 100, 40);
     frame->FirstTextCell()->SetText(Value);
-    Form.drReport->Store->SetModified(true);
+    Form.drReport()->Store->SetModified(true);
     return frame;
   }
   QByteArray Read(const QString& Path) const {
@@ -122,19 +122,19 @@ TEST(MainFormFile, SaveProposesTheFirstTextThenWritesOverItsFile) {
   EXPECT_TRUE(s.Answers.Proposals[0].endsWith("Kunde Kim ABC")) << s.Answers.Proposals[0].toStdString();
   ASSERT_TRUE(QFile::exists(path));
   EXPECT_EQ(s.Form.SaveFileName, path);
-  EXPECT_FALSE(s.Form.drReport->Store->GetModified());
+  EXPECT_FALSE(s.Form.drReport()->Store->GetModified());
   EXPECT_TRUE(s.Form.windowTitle().startsWith("[*]kunde.tgw ["));
   EXPECT_EQ(s.Form.RecentList[0], path);
   // A known file is written without asking.
   s.Text(QStringLiteral("more"));
   s.Form.Action(TCommand::ActFile_Save)->trigger();
   EXPECT_EQ(s.Answers.Proposals.size(), 1);
-  EXPECT_FALSE(s.Form.drReport->Store->GetModified());
+  EXPECT_FALSE(s.Form.drReport()->Store->GetModified());
   // The document opens again with both texts.
   TMainForm& f = s.Form;
-  f.drReport->Store->SetModified(false);
+  f.drReport()->Store->SetModified(false);
   ASSERT_TRUE(f.OpenDocument(path));
-  EXPECT_EQ(f.drReport->GetPages()->GetPage(0)->Count(), 2);
+  EXPECT_EQ(f.drReport()->GetPages()->GetPage(0)->Count(), 2);
 }
 
 // An opened document of several sheets shows one tab and one page-box entry per sheet and its
@@ -144,7 +144,7 @@ TEST(MainFormFile, OpeningShowsEverySheetAndTheStocksOrientation) {
   TMainForm& f = s.Form;
   f.ActPage_AddExecute();
   f.ActPage_AddExecute();
-  TIndexLabelSize* stock = f.drReport->GetPages()->GetPage(0)->GetLabelSize();
+  TIndexLabelSize* stock = f.drReport()->GetPages()->GetPage(0)->GetLabelSize();
   ASSERT_TRUE(stock);
   const float width = stock->GetPageWidth(), height = stock->GetPageHeight();
   stock->SetPageWidth(std::max(width, height));
@@ -166,7 +166,7 @@ TEST(MainFormFile, OpeningShowsEverySheetAndTheStocksOrientation) {
     EXPECT_EQ(f.tabPages->tabText(i), f.PageTabCaption(i));
     EXPECT_EQ(f.cbMovePage->itemText(i), f.PageTabCaption(i));
   }
-  EXPECT_EQ(f.cbMovePage->currentIndex(), f.drReport->GetPageIndex());
+  EXPECT_EQ(f.cbMovePage->currentIndex(), f.drReport()->GetPageIndex());
   EXPECT_TRUE(f.findChild<QToolButton*>("btnLandscape")->isChecked());
   EXPECT_FALSE(f.findChild<QToolButton*>("btnPortrait")->isChecked());
   EXPECT_TRUE(f.Action(TCommand::ActPage_Landscape)->isChecked());
@@ -184,7 +184,7 @@ TEST(MainFormFile, EverySheetReopensOnItsOwnStock) {
   TFileStarted s;
   TMainForm& f = s.Form;
   f.ActPage_AddExecute();
-  TPqPages* pages = f.drReport->GetPages();
+  TPqPages* pages = f.drReport()->GetPages();
   ASSERT_EQ(pages->Count(), 2);
   ASSERT_TRUE(pages->GetPage(0)->GetLabelSize());
   auto other = std::make_shared<TIndexLabelSize>();
@@ -198,8 +198,8 @@ TEST(MainFormFile, EverySheetReopensOnItsOwnStock) {
   pages->GetPage(1)->SetLabelSize(other);
   const auto stocks = [&f] {
     std::vector<std::pair<int, float>> v;
-    for (int i = 0; i < f.drReport->GetPages()->Count(); ++i) {
-      const TIndexLabelSize* ls = f.drReport->GetPages()->GetPage(i)->GetLabelSize();
+    for (int i = 0; i < f.drReport()->GetPages()->Count(); ++i) {
+      const TIndexLabelSize* ls = f.drReport()->GetPages()->GetPage(i)->GetLabelSize();
       v.emplace_back(ls ? ls->fRows * ls->fColumns : -1, ls ? ls->GetWidth() : -1);
     }
     return v;
@@ -214,7 +214,7 @@ TEST(MainFormFile, EverySheetReopensOnItsOwnStock) {
     f.ActFile_CloseFileExecute();
     ASSERT_TRUE(f.OpenDocument(path));
     EXPECT_EQ(stocks(), stored);
-    EXPECT_EQ(f.VirtualReport->GetPages()->GetPage(0)->GetLabelSize(), pages->GetPage(0)->GetLabelSize());
+    EXPECT_EQ(f.VirtualReport()->GetPages()->GetPage(0)->GetLabelSize(), pages->GetPage(0)->GetLabelSize());
     EXPECT_EQ(f.GetStatusText(0), f.LabelStockText());
     // Written again from what the open brought back.
     ASSERT_TRUE(f.WriteDocument(path, false));
@@ -228,7 +228,7 @@ TEST(MainFormFile, EverySheetReopensOnItsOwnStock) {
 TEST(MainFormFile, OpenAndSaveKeepTheStoredLabelCodesAndPageColours) {
   TFileStarted s;
   TMainForm& f = s.Form;
-  ASSERT_FALSE(f.drReport->GetPages()->GetPage(0)->LabelCodeNumber.isEmpty());
+  ASSERT_FALSE(f.drReport()->GetPages()->GetPage(0)->LabelCodeNumber.isEmpty());
   const auto plain = [&s](const QString& Path) {
     TMemoryStream in(s.Read(Path));
     TMemoryStream out;
@@ -237,18 +237,18 @@ TEST(MainFormFile, OpenAndSaveKeepTheStoredLabelCodesAndPageColours) {
   };
   for (const char* code : {"", "ABCD"}) {
     SCOPED_TRACE(code);
-    f.drReport->GetPages()->GetPage(0)->LabelCodeNumber = QString::fromLatin1(code);
-    f.VirtualReport->GetPages()->GetPage(0)->LabelCodeNumber = QString::fromLatin1(code);
-    f.drReport->PageInfo->SetColor(*code ? 0x00C0E0FF : clWhite);
-    f.drReport->PageInfo->SetFrameColor(*code ? 0x00804020 : clBlack);
+    f.drReport()->GetPages()->GetPage(0)->LabelCodeNumber = QString::fromLatin1(code);
+    f.VirtualReport()->GetPages()->GetPage(0)->LabelCodeNumber = QString::fromLatin1(code);
+    f.drReport()->PageInfo->SetColor(*code ? 0x00C0E0FF : clWhite);
+    f.drReport()->PageInfo->SetFrameColor(*code ? 0x00804020 : clBlack);
     const QString path = s.Folder.Path("codes.tgw"), again = s.Folder.Path("again.tgw");
     ASSERT_TRUE(f.WriteDocument(path, false));
     f.ActFile_CloseFileExecute();
     ASSERT_TRUE(f.OpenDocument(path));
-    EXPECT_EQ(f.drReport->GetPages()->GetPage(0)->LabelCodeNumber, QString::fromLatin1(code));
-    EXPECT_EQ(f.VirtualReport->GetPages()->GetPage(0)->LabelCodeNumber, QString::fromLatin1(code));
-    EXPECT_EQ(f.drReport->PageInfo->GetColor(), *code ? 0x00C0E0FF : clWhite);
-    EXPECT_EQ(f.drReport->PageInfo->GetFrameColor(), *code ? 0x00804020 : clBlack);
+    EXPECT_EQ(f.drReport()->GetPages()->GetPage(0)->LabelCodeNumber, QString::fromLatin1(code));
+    EXPECT_EQ(f.VirtualReport()->GetPages()->GetPage(0)->LabelCodeNumber, QString::fromLatin1(code));
+    EXPECT_EQ(f.drReport()->PageInfo->GetColor(), *code ? 0x00C0E0FF : clWhite);
+    EXPECT_EQ(f.drReport()->PageInfo->GetFrameColor(), *code ? 0x00804020 : clBlack);
     ASSERT_TRUE(f.WriteDocument(again, false));
     const QByteArray stored = plain(path), saved = plain(again);
     ASSERT_FALSE(stored.isEmpty());
@@ -262,14 +262,14 @@ TEST(MainFormFile, TheOpenedSheetOnScreenIsAFreshRenderOfIt) {
   TFileStarted s;
   TMainForm& f = s.Form;
   s.Text(QStringLiteral("opened"))->SetBounds(200, 300, 160, 40);
-  TIndexLabelSize* stock = f.drReport->GetPages()->GetPage(0)->GetLabelSize();
+  TIndexLabelSize* stock = f.drReport()->GetPages()->GetPage(0)->GetLabelSize();
   ASSERT_TRUE(stock);
   stock->SetPageHeight(stock->GetPageHeight() - 0.05f);
   const QString path = s.Folder.Path("shorter.tgw");
   ASSERT_TRUE(f.WriteDocument(path, false));
   f.ActFile_CloseFileExecute();
   s.Text(QStringLiteral("shown before"));
-  f.drReport->Store->SetModified(false);
+  f.drReport()->Store->SetModified(false);
   auto& surface = *f.ShownSurface();
   QApplication::processEvents();
   const int before = surface.height();
@@ -310,7 +310,7 @@ TEST(MainFormFile, ARefusedOverwriteAsksAgainAndWritesNothing) {
   EXPECT_EQ(s.Read(own), saved);
   EXPECT_EQ(s.Read(other), QByteArray("other"));
   EXPECT_EQ(s.Form.SaveFileName, own);
-  EXPECT_TRUE(s.Form.drReport->Store->GetModified());
+  EXPECT_TRUE(s.Form.drReport()->Store->GetModified());
 }
 
 TEST(MainFormFile, ProposedNamesAreCutThenCleaned) {
@@ -328,7 +328,7 @@ TEST(MainFormFile, ProposedNamesAreCutThenCleaned) {
 // A table drawn before any text box names the document by its first cell that holds something.
 TEST(MainFormFile, ATableProposesItsFirstFilledCell) {
   TFileStarted s;
-  TPqPage* page = s.Form.drReport->GetPages()->GetPage(0);
+  TPqPage* page = s.Form.drReport()->GetPages()->GetPage(0);
   TDrawGrid* grid = TDrawGrid::CreateDrawGrid(page, 10, 10, 200, 60, 2, 2, tpqCenter, tlCenter);
   grid->GetCell(1, 0)->SetInnerText(QStringLiteral("  주문 목록\n두 번째 줄"));
   grid->GetCell(1, 1)->SetText(QStringLiteral("later"));
@@ -361,8 +361,8 @@ TEST(MainFormFile, SaveAsKeepsThePreviousVersionAndOpenAsksFirst) {
   s.Form.Action(TCommand::ActFile_Open)->trigger();
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_EQ(boxes.Calls[0].Flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
-  EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->Count(), 2);
-  EXPECT_TRUE(s.Form.drReport->Store->GetModified());
+  EXPECT_EQ(s.Form.drReport()->GetPages()->GetPage(0)->Count(), 2);
+  EXPECT_TRUE(s.Form.drReport()->Store->GetModified());
 }
 
 TEST(MainFormFile, ADamagedOrForeignFileChangesNothing) {
@@ -383,7 +383,7 @@ TEST(MainFormFile, ADamagedOrForeignFileChangesNothing) {
     s.Form.Action(TCommand::ActFile_Open)->trigger();
     EXPECT_EQ(boxes.Calls.size(), 1u) << name;
     EXPECT_EQ(s.Form.SaveFileName, good);
-    EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->Count(), 1);
+    EXPECT_EQ(s.Form.drReport()->GetPages()->GetPage(0)->Count(), 1);
     EXPECT_TRUE(s.Form.tmrSave->isActive());
   }
   // The next save still writes the good file, and never the damaged one.
@@ -511,10 +511,10 @@ TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {
   ASSERT_TRUE(picture.save(png));
   s.Answers.Files = {png};
   // A document stored at 120 pixels an inch: the picture covers one label in its pixels.
-  s.Form.drReport->ScreenDPI = 120;
+  s.Form.drReport()->ScreenDPI = 120;
   s.Form.Action(TCommand::ActPage_BackImage)->trigger();
   EXPECT_FALSE(s.Form.imgLabel().Picture.Empty());
-  TPqPage* templ = s.Form.VirtualReport->GetPages()->GetPage(0);
+  TPqPage* templ = s.Form.VirtualReport()->GetPages()->GetPage(0);
   ASSERT_EQ(templ->Count(), 1);
   auto* frame = dynamic_cast<TdCustomFrame*>(templ->GetDControls(0));
   ASSERT_NE(frame, nullptr);
@@ -522,7 +522,7 @@ TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {
   ASSERT_NE(stock, nullptr);
   EXPECT_EQ(frame->Width, qRound(120 * stock->GetWidth()));
   EXPECT_EQ(frame->Height, qRound(120 * stock->GetHeight()));
-  s.Form.drReport->ScreenDPI = 96;
+  s.Form.drReport()->ScreenDPI = 96;
   EXPECT_EQ(frame->GetName(), "0000");
   EXPECT_EQ(frame->SerialSNum, 0);
   EXPECT_EQ(frame->SerialENum, 1);
@@ -537,7 +537,7 @@ TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {
   EXPECT_EQ(s.Form.imgLabel().Picture.Width(), 20);
   s.Form.Action(TCommand::pmDelBackImage)->trigger();
   EXPECT_TRUE(s.Form.imgLabel().Picture.Empty());
-  EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+  EXPECT_EQ(s.Form.VirtualReport()->GetPages()->GetPage(0)->Count(), 0);
   EXPECT_TRUE(s.Form.Action(TCommand::ActPage_BackImage)->isEnabled());
 }
 
@@ -547,15 +547,16 @@ TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {
 TEST(MainFormFile, TheOpenCommandTakesDataFilesIntoTheDataWindow) {
   TFileStarted s;
   s.Text(QStringLiteral("keep me"));
-  s.Form.drReport->Store->SetModified(false);
+  s.Form.drReport()->Store->SetModified(false);
   const QString mailing = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
   TScriptedBoxes boxes;
   boxes.Answers = {IDYES}; // link the data to the labels
   s.Answers.Files = {mailing};
   s.Form.Action(TCommand::ActFile_Open)->trigger();
-  ASSERT_EQ(s.Form.drReport->SelRow.size(), 201u);
+  ASSERT_EQ(s.Form.drReport()->SelRow.size(), 201u);
   EXPECT_TRUE(s.Form.FInspector->LinkPaperNDB());
-  EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->GetDControls(0)->FirstTextCell()->GetText(), "keep me");
+  EXPECT_EQ(s.Form.drReport()->GetPages()->GetPage(0)->GetDControls(0)->FirstTextCell()->GetText(),
+            "keep me");
   EXPECT_FALSE(s.Form.IsLoading);
   TMergeCell cell;
   ASSERT_TRUE(s.Form.FInspector->GetCell(0, 0, cell));
@@ -576,12 +577,12 @@ TEST(MainFormFile, TheOpenCommandTakesDataFilesIntoTheDataWindow) {
     ASSERT_TRUE(s.Form.FInspector->GetCell(0, 0, cell));
     EXPECT_EQ(cell.DisplayText, answer == IDYES ? QStringLiteral("Name") : heading);
     if (answer == IDNO) {
-      EXPECT_EQ(s.Form.drReport->SelRow.size(), 201u) << "nothing changed";
+      EXPECT_EQ(s.Form.drReport()->SelRow.size(), 201u) << "nothing changed";
     }
   }
   EXPECT_EQ(s.Form.SaveFileName, QString());
   // The data now stored with the document is a change a save would write.
-  EXPECT_TRUE(s.Form.drReport->Store->GetModified());
+  EXPECT_TRUE(s.Form.drReport()->Store->GetModified());
 }
 
 // Save as in picture mode writes one metafile per sheet at the sheet's size, or a JPEG and a bitmap
@@ -590,7 +591,7 @@ TEST(MainFormFile, SaveAsPicturesWritesEverySheetAtItsSize) {
   TFileStarted s;
   s.Text(QStringLiteral("TAGWELLER 라벨"))->SetBounds(100, 120, 300, 60);
   s.Form.ActPage_AddExecute();
-  TPqPage* page = s.Form.drReport->GetPages()->GetPage(0);
+  TPqPage* page = s.Form.drReport()->GetPages()->GetPage(0);
   TScriptedBoxes boxes;
   boxes.Answers = {IDYES, IDNO}; // cut lines on the metafiles, not on the bitmaps
   s.Answers.Filter = 2;
@@ -599,11 +600,11 @@ TEST(MainFormFile, SaveAsPicturesWritesEverySheetAtItsSize) {
   s.Answers.Filter = 3;
   s.Answers.Files = {s.Folder.Path("doc")};
   s.Form.Action(TCommand::ActFile_SaveAs)->trigger();
-  EXPECT_EQ(s.Form.drReport->GetPageIndex(), 1) << "the sheet shown before";
+  EXPECT_EQ(s.Form.drReport()->GetPageIndex(), 1) << "the sheet shown before";
   EXPECT_EQ(s.Form.SaveFileName, QString()) << "pictures are no document file";
 
   const QSize sheet(page->GetPanelPixelsH(), page->GetPanelPixelsV());
-  for (const QString& name : {page->GetName(), s.Form.drReport->GetPages()->GetPage(1)->GetName()}) {
+  for (const QString& name : {page->GetName(), s.Form.drReport()->GetPages()->GetPage(1)->GetName()}) {
     SCOPED_TRACE(name.toStdString());
     TPicture emf;
     emf.LoadFromFile(s.Folder.Path("doc-" + name + ".emf"));
@@ -658,7 +659,7 @@ TEST(MainFormFile, AnAutosaveLeftByAKilledRunIsOfferedBackOnceAndKept) {
     TMainForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    TPqPage* page = form.drReport->GetPages()->GetPage(0);
+    TPqPage* page = form.drReport()->GetPages()->GetPage(0);
     auto* frame = new TdCustomFrame(page);
     frame->SetDiagram(page);
     frame->SetBounds(10, 10, 100, 40);
@@ -671,7 +672,7 @@ TEST(MainFormFile, AnAutosaveLeftByAKilledRunIsOfferedBackOnceAndKept) {
     const QStringList records = QDir(temp).entryList({"Run-*"});
     ASSERT_EQ(records.size(), 1);
     ASSERT_TRUE(QFile::copy(QDir(temp).filePath(records[0]), QDir(temp).filePath("Run-1-1.run")));
-    form.drReport->Store->SetModified(false);
+    form.drReport()->Store->SetModified(false);
     EXPECT_TRUE(form.close());
   }
   // The same killed run had written an autosave on an earlier day; another run that ended
@@ -703,11 +704,11 @@ TEST(MainFormFile, AnAutosaveLeftByAKilledRunIsOfferedBackOnceAndKept) {
     EXPECT_EQ(boxes.Calls[0].Flags, unsigned(MB_YESNO | MB_ICONQUESTION));
     EXPECT_TRUE(boxes.Calls[0].Text.contains(backup)) << boxes.Calls[0].Text.toStdString();
     // The edits of the autosave are back; the autosave is not taken as the document's file.
-    TPqPage* page = form.drReport->GetPages()->GetPage(0);
+    TPqPage* page = form.drReport()->GetPages()->GetPage(0);
     ASSERT_EQ(page->Count(), 1);
     EXPECT_EQ(page->GetDControls(0)->FirstTextCell()->GetText(), QStringLiteral("unsaved work"));
     EXPECT_TRUE(form.SaveFileName.isEmpty());
-    EXPECT_TRUE(form.drReport->Store->GetModified());
+    EXPECT_TRUE(form.drReport()->Store->GetModified());
     // The first tick clears older days, but not what the killed run left.
     form.tmrSaveTimer();
     EXPECT_TRUE(QFile::exists(backup));
@@ -717,7 +718,7 @@ TEST(MainFormFile, AnAutosaveLeftByAKilledRunIsOfferedBackOnceAndKept) {
     answers.Files = {};
     form.Action(TCommand::ActFile_Save)->trigger();
     EXPECT_EQ(answers.Proposals.size(), 1);
-    form.drReport->Store->SetModified(false);
+    form.drReport()->Store->SetModified(false);
     EXPECT_TRUE(form.close());
   }
   // Offered once: the next start says nothing, and the files are still there.
@@ -727,7 +728,7 @@ TEST(MainFormFile, AnAutosaveLeftByAKilledRunIsOfferedBackOnceAndKept) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   EXPECT_TRUE(boxes.Calls.empty());
-  EXPECT_EQ(form.drReport->GetPages()->GetPage(0)->Count(), 0);
+  EXPECT_EQ(form.drReport()->GetPages()->GetPage(0)->Count(), 0);
   EXPECT_TRUE(QFile::exists(earlier));
 }
 
@@ -743,7 +744,7 @@ TEST(MainFormFile, EveryKilledRunsAutosaveIsOfferedNewestFirst) {
     TMainForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    TPqPage* page = form.drReport->GetPages()->GetPage(0);
+    TPqPage* page = form.drReport()->GetPages()->GetPage(0);
     auto* frame = new TdCustomFrame(page);
     frame->SetDiagram(page);
     frame->SetBounds(10, 10, 100, 40);
@@ -754,7 +755,7 @@ TEST(MainFormFile, EveryKilledRunsAutosaveIsOfferedNewestFirst) {
       ASSERT_FALSE(backups.isEmpty());
       ASSERT_TRUE(QFile::copy(QDir(temp).filePath(backups[0]), copy));
     }
-    form.drReport->Store->SetModified(false);
+    form.drReport()->Store->SetModified(false);
     EXPECT_TRUE(form.close());
   }
   // Two runs were killed, each after its own autosave.
@@ -799,11 +800,11 @@ TEST(MainFormFile, EveryKilledRunsAutosaveIsOfferedNewestFirst) {
   EXPECT_TRUE(listed[0].contains(newer)) << listed[0].toStdString();
   EXPECT_TRUE(listed[1].contains(older)) << listed[1].toStdString();
   EXPECT_TRUE(boxes.Calls.empty());
-  TPqPage* page = form.drReport->GetPages()->GetPage(0);
+  TPqPage* page = form.drReport()->GetPages()->GetPage(0);
   ASSERT_EQ(page->Count(), 1);
   EXPECT_EQ(page->GetDControls(0)->FirstTextCell()->GetText(), QStringLiteral("older work"));
   EXPECT_TRUE(QFile::exists(newer)) << "the one not opened stays";
-  form.drReport->Store->SetModified(false);
+  form.drReport()->Store->SetModified(false);
   EXPECT_TRUE(form.close());
 }
 
@@ -839,7 +840,7 @@ TEST(MainFormFile, ASaveOverAFileAnotherWindowReplacedAsksFirst) {
     ASSERT_EQ(boxes.Calls.size(), 1u);
     EXPECT_TRUE(boxes.Calls[0].Text.contains(path)) << boxes.Calls[0].Text.toStdString();
     EXPECT_EQ(s.Read(path), theirs) << "kept as the other window wrote it";
-    EXPECT_TRUE(s.Form.drReport->Store->GetModified()) << "this window's work is not shown as saved";
+    EXPECT_TRUE(s.Form.drReport()->Store->GetModified()) << "this window's work is not shown as saved";
   }
   {
     TScriptedBoxes boxes;
@@ -847,7 +848,7 @@ TEST(MainFormFile, ASaveOverAFileAnotherWindowReplacedAsksFirst) {
     s.Form.Action(TCommand::ActFile_Save)->trigger();
     EXPECT_EQ(boxes.Calls.size(), 1u);
     EXPECT_NE(s.Read(path), theirs);
-    EXPECT_FALSE(s.Form.drReport->Store->GetModified());
+    EXPECT_FALSE(s.Form.drReport()->Store->GetModified());
   }
   // Save As over an existing file asks once, in the program's words.
   {
@@ -883,8 +884,8 @@ TEST(MainFormFile, ALegacyDocumentIsRefusedAndTheOpenOneStaysAsItWas) {
   s.Answers.Files = {good};
   s.Form.Action(TCommand::ActFile_Save)->trigger();
   ASSERT_EQ(s.Form.SaveFileName, good);
-  s.Form.drReport->Store->SetModified(true);
-  const bool couldUndo = s.Form.drReport->Store->CanUndo();
+  s.Form.drReport()->Store->SetModified(true);
+  const bool couldUndo = s.Form.drReport()->Store->CanUndo();
   const QString caption = s.Form.windowTitle();
   const QString lmd = s.Folder.Path("old.lmd");
   {
@@ -903,11 +904,11 @@ TEST(MainFormFile, ALegacyDocumentIsRefusedAndTheOpenOneStaysAsItWas) {
       << boxes.Calls[1].Text.toStdString();
   EXPECT_FALSE(boxes.Calls[1].Text.contains(".dll"));
   EXPECT_EQ(s.Form.SaveFileName, good);
-  EXPECT_TRUE(s.Form.drReport->Store->GetModified());
-  EXPECT_EQ(s.Form.drReport->Store->CanUndo(), couldUndo);
+  EXPECT_TRUE(s.Form.drReport()->Store->GetModified());
+  EXPECT_EQ(s.Form.drReport()->Store->CanUndo(), couldUndo);
   EXPECT_EQ(s.Form.windowTitle(), caption);
   EXPECT_FALSE(s.Form.RecentList.IndexOf(lmd) >= 0);
-  EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->Count(), 1);
+  EXPECT_EQ(s.Form.drReport()->GetPages()->GetPage(0)->Count(), 1);
 }
 
 // The file dialogs open where the person last chose a file, in any of them, and in their documents

@@ -187,7 +187,7 @@ TEST_F(TGridWindow, OneUndoTakesTheTablesOfTheWholeSheetAway) {
   Answer = [](TfrmDrawReportDesignAddGrid&) {};
   MakeTable();
   ASSERT_EQ(Tables(0).size(), 21u);
-  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  TPqPage* templ = Form->VirtualReport()->GetSelectedPage();
   ASSERT_EQ(templ->Count(), 1);
   auto click = [this](const char* Button) {
     Form->ActListUpdate();

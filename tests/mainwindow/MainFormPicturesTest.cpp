@@ -365,7 +365,7 @@ TEST_F(TPictureWindow, DroppedWorkbooksGoToTheDataWindow) {
     ASSERT_EQ(boxes.Calls.size(), 1u) << "only the data window's load question";
     EXPECT_EQ(Form->Job.Source().PictureFolder, QFileInfo(book).absolutePath());
     // Pictures named by the data are drawn from the folder the document's merge holds.
-    EXPECT_EQ(Form->drReport->MergeSource().PictureFolder, QFileInfo(book).absolutePath());
+    EXPECT_EQ(Form->drReport()->MergeSource().PictureFolder, QFileInfo(book).absolutePath());
     const TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(Form->FInspector->cxSpreadBook->Book().DisplayText(*sheet, 1, 1), QStringLiteral("Seoul"));
@@ -507,8 +507,8 @@ TEST_F(TPictureWindow, TheLabelBackgroundOffersEveryPictureThePictureToolReads) 
   EXPECT_EQ(offered, ImgNameFilters());
   EXPECT_TRUE(offered.join(u' ').contains(QLatin1String("*.ppm")));
   EXPECT_TRUE(offered.join(u' ').contains(QLatin1String("*.wmf")));
-  if (Form->VirtualReport->GetPages()->Count() > 0) {
-    EXPECT_EQ(Form->VirtualReport->GetPages()->GetPage(0)->Count(), 1)
+  if (Form->VirtualReport()->GetPages()->Count() > 0) {
+    EXPECT_EQ(Form->VirtualReport()->GetPages()->GetPage(0)->Count(), 1)
         << "the portable map became the background";
   }
 }

@@ -105,7 +105,7 @@ TEST(MainFormPreview, PagesZoomAndTheShownPageComesBack) {
   form.Action(TCommand::ActFile_Preview)->trigger();
   EXPECT_EQ(hook.Shown, 1);
   EXPECT_TRUE(checked);
-  EXPECT_EQ(form.drReport->GetPageIndex(), 1);
+  EXPECT_EQ(form.drReport()->GetPageIndex(), 1);
   EXPECT_EQ(form.tabPages->currentIndex(), 1);
 }
 

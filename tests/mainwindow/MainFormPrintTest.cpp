@@ -43,11 +43,11 @@ TEST(MainFormPrint, ThePrintCommandPrintsEverySheetWithItsLabels) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.ActPage_AddExecute();
-    form.drReport->FPrintSetup.Pages = {1, 2};
-    form.drReport->FPrintSetup.Copies = 1;
+    form.drReport()->FPrintSetup.Pages = {1, 2};
+    form.drReport()->FPrintSetup.Copies = 1;
     form.Action(TCommand::ActFile_Print)->trigger();
     EXPECT_EQ(setups, 1);
-    const TIndexLabelSize& stock = *form.drReport->GetPages()->GetPage(0)->GetLabelSize();
+    const TIndexLabelSize& stock = *form.drReport()->GetPages()->GetPage(0)->GetLabelSize();
     d.FileName.clear();
     const QString info = RunTool("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\b"))) << info.toStdString();
@@ -85,7 +85,7 @@ TEST(MainFormPrint, TheQueueNamesTheJobAsTheWindowDoes) {
     TMainForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.drReport->FPrintSetup.Pages = {1};
+    form.drReport()->FPrintSetup.Pages = {1};
     form.Action(TCommand::ActFile_Print)->trigger();
     const QString shown = form.windowTitle().remove(QStringLiteral("[*]"));
     EXPECT_FALSE(shown.isEmpty());

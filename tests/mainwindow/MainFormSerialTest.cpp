@@ -43,7 +43,7 @@ struct TSerialWindow : ::testing::Test {
   TPqReportPmm* Surface = nullptr;
   // Label positions on this window's visible surface.
   bool GetLabelPosition(int Row, int Col, double OffsetXmm, double OffsetYmm, double& X, double& Y) const {
-    return LabelCellPosition(Form->drReport, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+    return LabelCellPosition(Form->drReport(), Row, Col, OffsetXmm, OffsetYmm, X, Y);
   }
   TSerialWindow() {
     static const bool registered = [] {
@@ -54,7 +54,7 @@ struct TSerialWindow : ::testing::Test {
     }();
     (void)registered;
     Form = std::make_unique<TMainForm>();
-    Form->drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+    Form->drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
     Form->resize(1300, 900);
     Form->show();
     QApplication::processEvents();
@@ -87,8 +87,8 @@ struct TSerialWindow : ::testing::Test {
   // The numbered texts of every sheet, in label order.
   QStringList Numbers() const {
     QStringList out;
-    for (int p = 0; p < Form->drReport->GetPages()->Count(); ++p) {
-      std::vector<TdCustomFrame*> frames = FramesOf(*Form->drReport->GetPages()->GetPage(p));
+    for (int p = 0; p < Form->drReport()->GetPages()->Count(); ++p) {
+      std::vector<TdCustomFrame*> frames = FramesOf(*Form->drReport()->GetPages()->GetPage(p));
       std::sort(frames.begin(), frames.end(),
                 [](auto* a, auto* b) { return std::pair(a->Top, a->Left) < std::pair(b->Top, b->Left); });
       for (TdCustomFrame* f : frames)
@@ -112,7 +112,7 @@ TEST_F(TSerialWindow, ABoxDrawnInTheSecondLabelNumbersFiftyLabelsOverThreeSheets
   }));
   DrawSerialBox(0, 1);
   EXPECT_EQ(shownFrom, 2) << "the label the box was drawn in";
-  ASSERT_EQ(Form->drReport->GetPages()->Count(), 3);
+  ASSERT_EQ(Form->drReport()->GetPages()->Count(), 3);
   QStringList want;
   for (int n = 1; n <= 50; ++n)
     want << QStringLiteral("T-%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -126,9 +126,9 @@ TEST_F(TSerialWindow, ABoxDrawnInTheSecondLabelNumbersFiftyLabelsOverThreeSheets
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("numbers.pdf"));
   d.FileName = pdf;
-  Form->drReport->FPrintSetup.Pages = {1, 2, 3};
-  Form->drReport->FPrintSetup.Copies = 1;
-  TPqReportPrintJob(*Form->drReport).Print(false);
+  Form->drReport()->FPrintSetup.Pages = {1, 2, 3};
+  Form->drReport()->FPrintSetup.Copies = 1;
+  TPqReportPrintJob(*Form->drReport()).Print(false);
   d.FileName.clear();
   for (int sheet = 1; sheet <= 3; ++sheet) {
     const QString text =
@@ -149,7 +149,7 @@ TEST_F(TSerialWindow, CancellingTheDialogRemovesTheBoxJustDrawn) {
   }));
   DrawSerialBox(2, 0);
   EXPECT_EQ(Surface->Document().GetSelectedPage()->Count(), 0);
-  EXPECT_EQ(Form->drReport->GetPages()->Count(), 1);
+  EXPECT_EQ(Form->drReport()->GetPages()->Count(), 1);
 }
 
 TEST_F(TSerialWindow, ABarcodeDrawnForTheWholeSheetBecomesLinkedCopiesInEveryLabel) {
@@ -169,7 +169,7 @@ TEST_F(TSerialWindow, ABarcodeDrawnForTheWholeSheetBecomesLinkedCopiesInEveryLab
   QApplication::sendEvent(Surface, &move);
   QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, to);
 
-  const std::vector<TdCustomFrame*> frames = FramesOf(*Form->drReport->GetPages()->GetPage(0));
+  const std::vector<TdCustomFrame*> frames = FramesOf(*Form->drReport()->GetPages()->GetPage(0));
   ASSERT_EQ(frames.size(), 21u) << "one copy per label, the drawn box gone";
   const QString link = frames.front()->OnlyName;
   EXPECT_FALSE(link.isEmpty());
@@ -180,7 +180,7 @@ TEST_F(TSerialWindow, ABarcodeDrawnForTheWholeSheetBecomesLinkedCopiesInEveryLab
     EXPECT_EQ(f->Barcode->GetText(), frames.front()->Barcode->GetText());
     EXPECT_TRUE(f->Barcode->GetText().startsWith(QStringLiteral("12345")));
   }
-  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  TPqPage* templ = Form->VirtualReport()->GetSelectedPage();
   int onTemplate = 0;
   for (int i = 0; i < templ->Count(); ++i)
     onTemplate += templ->GetObj(i)->OnlyName == link;
@@ -240,8 +240,8 @@ TEST_F(TSerialWindow, ANumberingRunIsUndoneAndRedoneAsOneStep) {
   });
   DrawSerialBox(0, 2);
   ASSERT_EQ(Numbers().size(), 26);
-  ASSERT_EQ(Form->drReport->GetPages()->Count(), 2);
-  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  ASSERT_EQ(Form->drReport()->GetPages()->Count(), 2);
+  TPqPage* templ = Form->VirtualReport()->GetSelectedPage();
   const int templateAfter = templ->Count();
   ASSERT_GT(templateAfter, 0);
   const int stepsBefore = Surface->Document().Store->GetPointer();
@@ -255,16 +255,16 @@ TEST_F(TSerialWindow, ANumberingRunIsUndoneAndRedoneAsOneStep) {
   };
   click("btnUndo");
   EXPECT_TRUE(Numbers().isEmpty());
-  EXPECT_EQ(Form->drReport->GetPages()->Count(), 1);
+  EXPECT_EQ(Form->drReport()->GetPages()->Count(), 1);
   EXPECT_EQ(templ->Count(), 0);
   // The box drawn for the run went with it.
-  EXPECT_TRUE(FramesOf(*Form->drReport->GetPages()->GetPage(0)).empty());
+  EXPECT_TRUE(FramesOf(*Form->drReport()->GetPages()->GetPage(0)).empty());
   EXPECT_LT(Surface->Document().Store->GetPointer(), stepsBefore);
 
   click("btnRedo");
   EXPECT_EQ(Numbers().size(), 26);
   EXPECT_EQ(Numbers().front(), QStringLiteral("5"));
-  EXPECT_EQ(Form->drReport->GetPages()->Count(), 2);
+  EXPECT_EQ(Form->drReport()->GetPages()->Count(), 2);
   EXPECT_EQ(templ->Count(), templateAfter);
   EXPECT_EQ(Surface->Document().Store->GetPointer(), stepsBefore);
 }
@@ -285,10 +285,10 @@ TEST_F(TSerialWindow, RenumberingARunIsUndoneAsOneStep) {
   DrawSerialBox(0, 2);
   const QStringList first = Numbers();
   ASSERT_EQ(first.size(), 26);
-  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  TPqPage* templ = Form->VirtualReport()->GetSelectedPage();
   const int templateFirst = templ->Count();
 
-  TPqPage* sheet = Form->drReport->GetPages()->GetPage(0);
+  TPqPage* sheet = Form->drReport()->GetPages()->GetPage(0);
   TdCustomFrame* copy = FramesOf(*sheet).front();
   QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, At(copy->Left + 5, copy->Top + 5));
   QApplication::processEvents();

@@ -71,12 +71,12 @@ TEST(MainFormStartup, TheNewJobStepRunsOnceAndGivesTheFirstPageItsStock) {
   form.resize(800, 600);
   EXPECT_EQ(answer.Shown, 1);
   EXPECT_FALSE(form.First);
-  ASSERT_EQ(form.drReport->GetPages()->Count(), 1);
-  const TIndexLabelSize* stock = form.drReport->GetPages()->GetPage(0)->GetLabelSize();
+  ASSERT_EQ(form.drReport()->GetPages()->Count(), 1);
+  const TIndexLabelSize* stock = form.drReport()->GetPages()->GetPage(0)->GetLabelSize();
   ASSERT_NE(stock, nullptr);
   EXPECT_FALSE(stock->fLabelCode.isEmpty());
   EXPECT_EQ(form.lstLabelInfo().Count(), 16);
-  EXPECT_EQ(form.VirtualReport->GetPages()->GetPage(0)->GetLabelSize(), stock);
+  EXPECT_EQ(form.VirtualReport()->GetPages()->GetPage(0)->GetLabelSize(), stock);
   EXPECT_TRUE(form.GetStatusText(0).startsWith(" 라벨 용지: " + stock->fLabelCode + ", "));
   EXPECT_EQ(form.oldState, form.GetStatusText(0));
   EXPECT_EQ(form.ReportWidth, qRound(96 * stock->GetPageWidth()));
@@ -96,7 +96,7 @@ TEST(MainFormStartup, WithoutTheDialogOrWhenItIsClosedThePresetStockStands) {
     TMainForm form;
     StartWindow(form);
     EXPECT_EQ(answer.Shown, show ? 1 : 0);
-    const TIndexLabelSize* stock = form.drReport->GetPages()->GetPage(0)->GetLabelSize();
+    const TIndexLabelSize* stock = form.drReport()->GetPages()->GetPage(0)->GetLabelSize();
     ASSERT_NE(stock, nullptr) << show;
     // The shipped preset is the 23rd product of the address list.
     EXPECT_GT(stock->fColumns * stock->fRows, 0);
@@ -129,7 +129,7 @@ TEST(MainFormStartup, TheHandedOverDocumentOpensAndAFailedOneLeavesNoFileName) {
     EXPECT_EQ(answer.Shown, 0);
     EXPECT_EQ(form.SaveFileName, doc);
     EXPECT_FALSE(form.IsLoading);
-    EXPECT_GT(form.drReport->GetPages()->GetPage(0)->Count(), 0);
+    EXPECT_GT(form.drReport()->GetPages()->GetPage(0)->Count(), 0);
     EXPECT_TRUE(form.windowTitle().startsWith("[*]my doc.tgw ["));
     EXPECT_TRUE(form.tmrSave->isActive());
     EXPECT_EQ(form.tmrSave->interval(), 5 * 60000);
@@ -147,7 +147,7 @@ TEST(MainFormStartup, TheHandedOverDocumentOpensAndAFailedOneLeavesNoFileName) {
   EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONERROR));
   // A later save can never write an empty document over the file that failed.
   EXPECT_TRUE(form.SaveFileName.isEmpty());
-  EXPECT_NE(form.drReport->GetPages()->GetPage(0)->GetLabelSize(), nullptr);
+  EXPECT_NE(form.drReport()->GetPages()->GetPage(0)->GetLabelSize(), nullptr);
 }
 
 TEST(MainFormStartup, TheLanguageSettingAndTheMenuToggle) {
@@ -186,7 +186,7 @@ TEST(MainFormStartup, TheLanguageSettingAndTheMenuToggle) {
   EXPECT_EQ(form.Action(TCommand::ActFile_New)->text(), "새로 만들기(&N)");
   EXPECT_EQ(form.findChild<QMenu*>("mnuFile")->title(), "파일(&F)");
 
-  TPqPages* pages = form.drReport->GetPages();
+  TPqPages* pages = form.drReport()->GetPages();
   pages->GetPage(0)->SetNameDirect("무제1");
   pages->Add("무제");
   pages->Add("내 무제2 면");
@@ -218,7 +218,7 @@ TEST(MainFormStartup, ClosingAModifiedDocumentAsksAndCancelKeepsTheWindow) {
   TNewJobAnswer answer(true);
   TMainForm form;
   StartWindow(form);
-  form.drReport->Store->SetModified(true);
+  form.drReport()->Store->SetModified(true);
   TScriptedBoxes boxes;
   boxes.Answers = {IDCANCEL};
   EXPECT_FALSE(form.close());
@@ -267,7 +267,7 @@ TEST(MainFormStartup, AnEmptyProgramFolderStillStarts) {
   StartWindow(form);
   EXPECT_FALSE(form.First);
   EXPECT_EQ(ReadIniValue("User", "Environ", "Language"), "Korean");
-  EXPECT_EQ(form.drReport->GetPages()->Count(), 1);
+  EXPECT_EQ(form.drReport()->GetPages()->Count(), 1);
   // No help pages and no entries from a server: nothing for the help button to offer.
   EXPECT_FALSE(form.findChild<QToolButton*>("btnHelp")->isVisibleTo(&form));
 }
@@ -332,8 +332,8 @@ TEST(MainFormStartup, ABloatedSettingsFileIsNamedAndLeftAsItWas) {
       ASSERT_EQ(boxes.Calls.size(), 1u);
       EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
       EXPECT_TRUE(boxes.Calls[0].Text.contains(user)) << boxes.Calls[0].Text.toStdString();
-      EXPECT_NE(form.drReport->GetPages()->GetPage(0)->GetLabelSize(), nullptr);
-      form.drReport->Store->SetModified(false);
+      EXPECT_NE(form.drReport()->GetPages()->GetPage(0)->GetLabelSize(), nullptr);
+      form.drReport()->Store->SetModified(false);
       EXPECT_TRUE(form.close());
     }
     QFile f(user);

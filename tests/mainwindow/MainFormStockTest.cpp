@@ -121,7 +121,7 @@ struct TStockStarted {
     Form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
   }
-  TPqPages* Pages() const { return Form.drReport->GetPages(); }
+  TPqPages* Pages() const { return Form.drReport()->GetPages(); }
   const TIndexLabelSize& Stock() const { return *Pages()->GetPage(0)->GetLabelSize(); }
 };
 
@@ -130,10 +130,10 @@ struct TStockStarted {
 TEST(MainFormStock, ANewDocumentAsksBeforeReplacingWorkAndStartsEmpty) {
   TStockStarted s;
   s.Form.ActPage_AddExecute();
-  TPqPage* templ = s.Form.VirtualReport->GetPages()->GetPage(0);
+  TPqPage* templ = s.Form.VirtualReport()->GetPages()->GetPage(0);
   AddBox(templ, 0, 0);
   s.Form.SaveFileName = s.Folder.Path("old.tgw");
-  ASSERT_TRUE(s.Form.drReport->Store->GetModified());
+  ASSERT_TRUE(s.Form.drReport()->Store->GetModified());
   TScriptedBoxes boxes;
   boxes.Answers = {IDCANCEL};
   s.Choice.Columns = 2;
@@ -142,18 +142,18 @@ TEST(MainFormStock, ANewDocumentAsksBeforeReplacingWorkAndStartsEmpty) {
   // Cancelled at the save question: nothing changed, recording works as before.
   EXPECT_EQ(s.Pages()->Count(), 2);
   EXPECT_EQ(s.Form.SaveFileName, s.Folder.Path("old.tgw"));
-  EXPECT_FALSE(s.Form.drReport->Store->StopStore);
+  EXPECT_FALSE(s.Form.drReport()->Store->StopStore);
   boxes.Answers = {IDNO};
   s.Form.Action(TCommand::ActFile_New)->trigger();
   EXPECT_EQ(s.Choice.Shown, 3); // start-up and both commands
   EXPECT_EQ(s.Pages()->Count(), 1);
   EXPECT_EQ(s.Stock().fColumns, 2);
   EXPECT_EQ(s.Stock().fRows, 8);
-  EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+  EXPECT_EQ(s.Form.VirtualReport()->GetPages()->GetPage(0)->Count(), 0);
   EXPECT_TRUE(s.Form.SaveFileName.isEmpty());
-  EXPECT_FALSE(s.Form.drReport->Store->GetModified());
-  EXPECT_FALSE(s.Form.drReport->Store->CanUndo());
-  EXPECT_FALSE(s.Form.drReport->Store->StopStore);
+  EXPECT_FALSE(s.Form.drReport()->Store->GetModified());
+  EXPECT_FALSE(s.Form.drReport()->Store->CanUndo());
+  EXPECT_FALSE(s.Form.drReport()->Store->StopStore);
   EXPECT_TRUE(s.Form.GetStatusText(0).contains("16 칸"));
   // Sizes read as the person set them (99.1x33.9mm), not as the inches kept for them come back.
   EXPECT_FALSE(s.Form.GetStatusText(0).contains(QRegularExpression(QStringLiteral("\\d\\.\\d{3,}"))))
@@ -216,7 +216,7 @@ TEST(MainFormStock, APaperChangeKeepsEveryObjectOnItsLabel) {
   EXPECT_EQ(s.Pages()->GetPage(0)->Count(), 3);
   EXPECT_EQ(s.Pages()->GetPage(1)->Count(), 1);
   // Objects of one label only live on their label, not on the template.
-  EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+  EXPECT_EQ(s.Form.VirtualReport()->GetPages()->GetPage(0)->Count(), 0);
 }
 
 TEST(MainFormStock, APaperChangeMakesLinkedCopiesAnewOnEveryLabelOfTheirRun) {
@@ -227,7 +227,7 @@ TEST(MainFormStock, APaperChangeMakesLinkedCopiesAnewOnEveryLabelOfTheirRun) {
   s.Form.Action(TCommand::ActFile_New)->trigger();
   ASSERT_EQ(s.Stock().fColumns, 3);
   s.Form.ActPage_AddExecute();
-  s.Form.drReport->SetPageIndex(0);
+  s.Form.drReport()->SetPageIndex(0);
   TPqPage* page = s.Pages()->GetPage(0);
   const TPoint c0 = Cell(s.Stock(), 0);
   TdCustomFrame* box = AddBox(page, c0.X + 6, c0.Y + 4);
@@ -262,7 +262,7 @@ TEST(MainFormStock, APaperChangeMakesLinkedCopiesAnewOnEveryLabelOfTheirRun) {
   ASSERT_EQ(s.Stock().fColumns, 2);
   ASSERT_EQ(s.Stock().fRows, 5);
   const TIndexLabelSize& now = s.Stock();
-  TPqPage* templ = s.Form.VirtualReport->GetPages()->GetPage(0);
+  TPqPage* templ = s.Form.VirtualReport()->GetPages()->GetPage(0);
   ASSERT_EQ(templ->Count(), 2);
   auto* templBox = dynamic_cast<TdCustomFrame*>(templ->GetObj(0));
   auto* templLine = dynamic_cast<TCustomDiagramLine*>(templ->GetObj(1));
@@ -297,8 +297,8 @@ TEST(MainFormStock, APaperChangeMakesLinkedCopiesAnewOnEveryLabelOfTheirRun) {
   EXPECT_EQ(objects, 84);
 
   // A font change on one copy still reaches every copy and the template.
-  s.Form.drReport->SetPageIndex(0);
-  TPqPage* shown = s.Form.drReport->GetSelectedPage();
+  s.Form.drReport()->SetPageIndex(0);
+  TPqPage* shown = s.Form.drReport()->GetSelectedPage();
   shown->ClearSelecteds();
   shown->AddSelected(shown->GetObj(0));
   QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnBold")), Qt::LeftButton);
@@ -417,7 +417,7 @@ TEST(MainFormStock, ANewDocumentLeavesNoMergeStateBehind) {
   EXPECT_EQ(s.Form.FInspector->cxSpreadBook->ActiveSheet()->FSelColList.Count(), 0);
   EXPECT_FALSE(s.Form.FInspector->btnLink->isChecked());
   EXPECT_EQ(MergeEngine()->SheetLinkTop, 0);
-  EXPECT_TRUE(s.Form.drReport->SelRow.empty());
+  EXPECT_TRUE(s.Form.drReport()->SelRow.empty());
 }
 
 // The catalogue names a stock's categories in Korean only; the status line gives them in the
@@ -477,12 +477,12 @@ TEST(MainFormStock, AClosedDocumentsRepeatedBoxDoesNotComeBackWithTheNextPaper) 
     SetModalHook(stockHook);
   }
   ASSERT_EQ(s.Pages()->GetPage(0)->Count(), 10);
-  ASSERT_GT(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+  ASSERT_GT(s.Form.VirtualReport()->GetPages()->GetPage(0)->Count(), 0);
 
   boxes.Answers = {IDNO};
   s.Form.Action(TCommand::ActFile_CloseFile)->trigger();
   ASSERT_EQ(s.Pages()->Count(), 1);
-  EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+  EXPECT_EQ(s.Form.VirtualReport()->GetPages()->GetPage(0)->Count(), 0);
   s.Choice.Columns = 3;
   s.Choice.Rows = 7;
   s.Form.Action(TCommand::ActFile_Resize)->trigger();
@@ -491,7 +491,7 @@ TEST(MainFormStock, AClosedDocumentsRepeatedBoxDoesNotComeBackWithTheNextPaper) 
   for (int i = 0; i < s.Pages()->Count(); ++i)
     objects += s.Pages()->GetPage(i)->Count();
   EXPECT_EQ(objects, 0);
-  EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+  EXPECT_EQ(s.Form.VirtualReport()->GetPages()->GetPage(0)->Count(), 0);
 }
 
 // A linked document closed without saving takes its links along: the next paper change makes no
@@ -506,13 +506,13 @@ TEST(MainFormStock, AClosedLinkedDocumentDoesNotComeBackWithTheNextPaper) {
   boxes.Answers = {IDYES};
   s.Form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
   ASSERT_GT(s.Pages()->Count(), 1);
-  ASSERT_FALSE(s.Form.drReport->SelRow.empty());
+  ASSERT_FALSE(s.Form.drReport()->SelRow.empty());
 
   boxes.Answers = {IDNO}; // the save question
   s.Form.Action(TCommand::ActFile_CloseFile)->trigger();
   ASSERT_EQ(s.Pages()->Count(), 1);
-  EXPECT_TRUE(s.Form.drReport->SelRow.empty());
-  EXPECT_TRUE(s.Form.drReport->SelCol.empty());
+  EXPECT_TRUE(s.Form.drReport()->SelRow.empty());
+  EXPECT_TRUE(s.Form.drReport()->SelCol.empty());
   EXPECT_FALSE(s.Form.DBPanel && s.Form.DBPanel->isVisible());
   s.Choice.Columns = 2;
   s.Choice.Rows = 5;

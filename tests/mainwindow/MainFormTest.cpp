@@ -91,7 +91,7 @@ TEST(MainForm, UndoAndRedoKeysWalkTheStoreAndTheCaptionShowsChanges) {
   TMainForm form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  TPqCustomReportPmm* report = form.drReport;
+  TPqCustomReportPmm* report = form.drReport();
   // The window's visible document is the one its label job shows.
   ASSERT_EQ(report->ShownDocument(), report);
   // The page record needs the stock's info lines.
@@ -177,7 +177,7 @@ TEST(MainForm, TheModelSwitchesTheWindowsCommandsAndButtons) {
   TTempProgramFolder folder;
   TMainForm form;
   // The link the window's visible document reports to.
-  auto MainFormLink = [&form]() -> TMainFormLink& { return form.drReport->FormLink(); };
+  auto MainFormLink = [&form]() -> TMainFormLink& { return form.drReport()->FormLink(); };
   TMainFormLink& link = MainFormLink();
   ASSERT_EQ(&link, static_cast<TMainFormLink*>(&form));
   // The background picture's commands and the link settings follow the command table: with no

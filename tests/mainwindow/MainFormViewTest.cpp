@@ -81,7 +81,7 @@ struct TStarted {
     Form.cboReportSize->setCurrentIndex(Item);
     emit Form.cboReportSize->activated(Item);
   }
-  int Zoom() const { return Form.drReport->GetViewScale(); }
+  int Zoom() const { return Form.drReport()->GetViewScale(); }
   QStringList Tabs() const {
     QStringList t;
     for (int i = 0; i < Form.tabPages->count(); ++i)
@@ -96,7 +96,7 @@ TEST(MainFormView, ZoomStepsCustomEntryAndTheirLimits) {
   TStarted s;
   ASSERT_EQ(s.Form.cboReportSize->count(), 9);
   EXPECT_EQ(s.Form.cboReportSize->currentIndex(), 3);
-  const int width100 = s.Form.drReport ? s.Form.ReportWidth : 0;
+  const int width100 = s.Form.drReport() ? s.Form.ReportWidth : 0;
   s.Choose(7);
   EXPECT_EQ(s.Zoom(), 200);
   EXPECT_EQ(s.Form.findChild<QWidget*>("drReport")->width(), width100 * 2);
@@ -165,7 +165,7 @@ TEST(MainFormView, TheRulersLieAlongTheSheetAndFollowTheScroll) {
 
 TEST(MainFormPages, AddInsertDeleteAndNames) {
   TStarted s;
-  TPqPages* pages = s.Form.drReport->GetPages();
+  TPqPages* pages = s.Form.drReport()->GetPages();
   pages->GetPage(0)->SetNameDirect("1번");
   s.Form.ActPage_AddExecute();
   pages->GetPage(1)->SetNameDirect("3번");
@@ -173,16 +173,16 @@ TEST(MainFormPages, AddInsertDeleteAndNames) {
   EXPECT_EQ(s.Form.NextPageName(), "2번");
   s.Form.Action(TCommand::ActPage_Add)->trigger();
   EXPECT_EQ(s.Tabs(), QStringList({"1번[1면]", "3번[2면]", "2번[3면]"}));
-  EXPECT_EQ(s.Form.drReport->GetPageIndex(), 2);
+  EXPECT_EQ(s.Form.drReport()->GetPageIndex(), 2);
   // Every sheet is cut like the first.
   EXPECT_EQ(pages->GetPage(2)->GetLabelSize(), pages->GetPage(0)->GetLabelSize());
-  EXPECT_TRUE(s.Form.drReport->Store->GetModified());
+  EXPECT_TRUE(s.Form.drReport()->Store->GetModified());
 
   s.Form.tabPages->setCurrentIndex(1);
   s.Form.Action(TCommand::ActPage_Insert)->trigger();
   EXPECT_EQ(s.Tabs(), QStringList({"1번[1면]", "4번[2면]", "3번[3면]", "2번[4면]"}));
   EXPECT_EQ(s.Form.tabPages->currentIndex(), 1);
-  EXPECT_EQ(s.Form.drReport->GetPageIndex(), 1);
+  EXPECT_EQ(s.Form.drReport()->GetPageIndex(), 1);
 
   TScriptedBoxes boxes;
   boxes.Answers = {IDNO};
@@ -195,7 +195,7 @@ TEST(MainFormPages, AddInsertDeleteAndNames) {
   s.Form.Action(TCommand::ActPage_Delete)->trigger();
   EXPECT_EQ(pages->Count(), 3);
   EXPECT_EQ(s.Form.tabPages->currentIndex(), 2);
-  EXPECT_EQ(s.Form.drReport->GetPageIndex(), 2);
+  EXPECT_EQ(s.Form.drReport()->GetPageIndex(), 2);
   s.Form.tabPages->setCurrentIndex(0);
   s.Form.Action(TCommand::ActPage_Delete)->trigger();
   s.Form.Action(TCommand::ActPage_Delete)->trigger();
@@ -214,7 +214,7 @@ TEST(MainFormPages, AddInsertDeleteAndNames) {
 // and a sheet taken from the middle renumbers the tabs after it.
 TEST(MainFormPages, TabsFollowThePagesInPlace) {
   TStarted s;
-  TPqPages* pages = s.Form.drReport->GetPages();
+  TPqPages* pages = s.Form.drReport()->GetPages();
   pages->GetPage(0)->SetNameDirect("1번");
   s.Form.UpdatePageTabs();
   s.Form.tabPages->setTabData(0, 42);
@@ -231,7 +231,7 @@ TEST(MainFormPages, TabsFollowThePagesInPlace) {
   EXPECT_EQ(s.Form.tabPages->tabData(0).toInt(), 42);
 
   pages->Delete(1);
-  s.Form.drReport->SetPageIndex(150);
+  s.Form.drReport()->SetPageIndex(150);
   s.Form.UpdatePageTabs();
   QStringList expected;
   for (int i = 0; i < pages->Count(); ++i)
@@ -247,7 +247,7 @@ TEST(MainFormPages, TabsFollowThePagesInPlace) {
   EXPECT_GE(shown.left(), 0);
   EXPECT_LE(shown.right(), bar->width());
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(149).center());
-  EXPECT_EQ(s.Form.drReport->GetPageIndex(), 149);
+  EXPECT_EQ(s.Form.drReport()->GetPageIndex(), 149);
   auto* right = bar->findChild<QToolButton*>("btnTabsRight");
   ASSERT_TRUE(right && right->isVisible());
   const int first = bar->firstShownTab();
@@ -258,7 +258,7 @@ TEST(MainFormPages, TabsFollowThePagesInPlace) {
   // Back to a few sheets: no scrolling, every tab in view.
   while (pages->Count() > 3)
     pages->Delete(pages->Count() - 1);
-  s.Form.drReport->SetPageIndex(2);
+  s.Form.drReport()->SetPageIndex(2);
   s.Form.UpdatePageTabs();
   EXPECT_EQ(bar->firstShownTab(), 0);
   EXPECT_FALSE(right->isVisible());
@@ -268,7 +268,7 @@ TEST(MainFormPages, TabsFollowThePagesInPlace) {
 TEST(MainFormPages, RenameRefusesReservedAndTakenNames) {
   TStarted s;
   s.Form.ActPage_AddExecute();
-  TPqPages* pages = s.Form.drReport->GetPages();
+  TPqPages* pages = s.Form.drReport()->GetPages();
   s.Form.tabPages->setCurrentIndex(1);
   TScriptedBoxes boxes;
   s.Answers.Texts = {"@x", pages->GetPage(0)->GetName().toUpper(), "  a[b  "};
@@ -294,7 +294,7 @@ TEST(MainFormPages, NavigationKeepsTabsBoxAndButtonsTogether) {
   EXPECT_FALSE(s.Form.Action(TCommand::ActView_BPage)->isEnabled());
   EXPECT_TRUE(s.Form.Action(TCommand::ActView_NPage)->isEnabled());
   s.Form.Action(TCommand::ActView_NPage)->trigger();
-  EXPECT_EQ(s.Form.drReport->GetPageIndex(), 1);
+  EXPECT_EQ(s.Form.drReport()->GetPageIndex(), 1);
   EXPECT_EQ(s.Form.cbMovePage->currentIndex(), 1);
   s.Form.btnLastClick();
   EXPECT_EQ(s.Form.tabPages->currentIndex(), 2);
@@ -304,12 +304,12 @@ TEST(MainFormPages, NavigationKeepsTabsBoxAndButtonsTogether) {
   EXPECT_FALSE(s.Form.Action(TCommand::btnFirst)->isEnabled());
   EXPECT_TRUE(s.Form.Action(TCommand::btnLast)->isEnabled()) << "the page box moved off the last page";
   QTest::mouseClick(s.Form.tabPages, Qt::LeftButton, {}, s.Form.tabPages->tabRect(1).center());
-  EXPECT_EQ(s.Form.drReport->GetPageIndex(), 1);
+  EXPECT_EQ(s.Form.drReport()->GetPageIndex(), 1);
 }
 
 TEST(MainFormPages, OrientationTurnsTheStockUnlessTheTemplateHoldsObjects) {
   TStarted s;
-  const TIndexLabelSize* stock = s.Form.drReport->GetPages()->GetPage(0)->GetLabelSize();
+  const TIndexLabelSize* stock = s.Form.drReport()->GetPages()->GetPage(0)->GetLabelSize();
   const float w = stock->GetPageWidth(), h = stock->GetPageHeight();
   const int cols = stock->fColumns, rows = stock->fRows;
   s.Form.Action(TCommand::ActPage_Landscape)->trigger();
@@ -331,8 +331,8 @@ TEST(MainFormPages, OrientationTurnsTheStockUnlessTheTemplateHoldsObjects) {
 TEST(MainFormPages, CopiesFollowTheTemplateAsFarAsTheirLocksAllow) {
   TStarted s;
   s.Form.ActPage_AddExecute();
-  TPqPage& page = *s.Form.drReport->GetPages()->GetPage(0);
-  TPqMergeEngine merge(*s.Form.drReport, *s.Form.VirtualReport);
+  TPqPage& page = *s.Form.drReport()->GetPages()->GetPage(0);
+  TPqMergeEngine merge(*s.Form.drReport(), *s.Form.VirtualReport());
   TPqPage& templ = merge.TemplatePage();
   const QString link = QStringLiteral("424242");
   auto frame = [&](TPqPage& P, int X, int Y) {
@@ -460,12 +460,12 @@ TEST(MainFormPages, CopiesFollowTheTemplateAsFarAsTheirLocksAllow) {
     h->SetOrPoint(TPointX(h->GetOrX() + 11, h->GetOrY() - 6));
   }
   tl->TextCells->SetALineGab(3.5f);
-  const int entries = s.Form.drReport->Store->EntryCount();
+  const int entries = s.Form.drReport()->Store->EntryCount();
 
   // Away to the second sheet and back, by its tabs.
   QTest::mouseClick(s.Form.tabPages, Qt::LeftButton, {}, s.Form.tabPages->tabRect(1).center());
   QTest::mouseClick(s.Form.tabPages, Qt::LeftButton, {}, s.Form.tabPages->tabRect(0).center());
-  ASSERT_EQ(s.Form.drReport->GetPageIndex(), 0);
+  ASSERT_EQ(s.Form.drReport()->GetPageIndex(), 0);
 
   for (const auto& v : kValues) {
     EXPECT_TRUE(v.Took(*free)) << v.Name;
@@ -480,7 +480,7 @@ TEST(MainFormPages, CopiesFollowTheTemplateAsFarAsTheirLocksAllow) {
   EXPECT_EQ(ol->Handles->Items(0)->GetOrPoint().X, 331);
   EXPECT_EQ(ol->Handles->Items(1)->GetOrPoint().Y, 444);
   EXPECT_EQ(ol->TextCells->GetALineGab(), 3.5f);
-  EXPECT_EQ(s.Form.drReport->Store->EntryCount(), entries) << "showing a sheet is no edit";
+  EXPECT_EQ(s.Form.drReport()->Store->EntryCount(), entries) << "showing a sheet is no edit";
 
   // With every lock taken from the template, the locked copy moves with it too.
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"),
@@ -490,7 +490,7 @@ TEST(MainFormPages, CopiesFollowTheTemplateAsFarAsTheirLocksAllow) {
   EXPECT_EQ(locked->GetRestrictions(), 0);
   EXPECT_EQ(locked->GetBoundsRect(), TRect(507, 204, 597, 244));
   EXPECT_EQ(locked->Font->GetSize(), 31);
-  EXPECT_EQ(s.Form.drReport->Store->EntryCount(), entries);
+  EXPECT_EQ(s.Form.drReport()->Store->EntryCount(), entries);
 }
 
 TEST(MainFormView, Screenshots) {

@@ -110,7 +110,7 @@ TEST_F(TWizardWindow, TextLayersGoOnEveryLabelOfTheSheetAndPrintThere) {
   }
   EXPECT_EQ(sale, 21);
   EXPECT_EQ(price, 21);
-  EXPECT_EQ(Form->VirtualReport->GetSelectedPage()->Count(), 2) << "one template copy per layer";
+  EXPECT_EQ(Form->VirtualReport()->GetSelectedPage()->Count(), 2) << "one template copy per layer";
 
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
   if (!PdfQueueReady()) GTEST_SKIP() << TestQueueMissing();
@@ -188,7 +188,7 @@ TEST_F(TWizardWindow, ATableFillsEveryLabelInsideItsCutLineAndCancelBuildsNothin
   for (int i = 0; i < Page->Count(); ++i)
     links << Page->GetObj(i)->OnlyName;
   ASSERT_EQ(links.size(), 1);
-  TPqPage* tpl = Form->VirtualReport->GetSelectedPage();
+  TPqPage* tpl = Form->VirtualReport()->GetSelectedPage();
   ASSERT_EQ(tpl->Count(), 1);
   EXPECT_EQ(tpl->GetObj(0)->OnlyName, *links.begin());
 
@@ -267,7 +267,7 @@ TEST_F(TWizardWindow, RecipientsFromAWorkbookTakeTheChosenSamplesPlaces) {
   data.actSelectAll->trigger();
   data.actSend->trigger();
   std::vector<TdCustomFrame*> boxes;
-  TPqPage* tpl = Form->VirtualReport->GetSelectedPage();
+  TPqPage* tpl = Form->VirtualReport()->GetSelectedPage();
   for (int i = 0; i < tpl->Count(); ++i)
     if (auto* f = dynamic_cast<TdCustomFrame*>(tpl->GetObj(i)); f && f->LinkDB) boxes.push_back(f);
   ASSERT_GE(boxes.size(), 2u);
@@ -552,7 +552,7 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
   // What the sheets and the template show: every object's kind, names, place, size and text.
   auto shown = [&] {
     QStringList out;
-    for (TPqCustomReportPmm* r : {&Surface->Document(), Form->VirtualReport})
+    for (TPqCustomReportPmm* r : {&Surface->Document(), Form->VirtualReport()})
       for (int p = 0; p < r->GetPages()->Count(); ++p) {
         TPqPage* page = r->GetPages()->GetPage(p);
         out << page->GetName();

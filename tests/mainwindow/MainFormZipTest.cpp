@@ -141,7 +141,7 @@ TEST_F(TZipWindow, TheSenderBlockGoesOnTheChosenLabelsOnlyAndARerunUpdatesItInPl
   EXPECT_EQ(Page->Count(), 18 * 6);
   // The template got one copy of each kind; every object made, its copies included, is an entry
   // of the one step the run makes.
-  TPqPage* tpl = Form->VirtualReport->GetSelectedPage();
+  TPqPage* tpl = Form->VirtualReport()->GetSelectedPage();
   ASSERT_EQ(tpl->Count(), 6);
   TPqStore& store = *Surface->Document().Store;
   ASSERT_EQ(store.EntryCount() - entriesBefore, 18 * 6 + 6);
@@ -210,7 +210,7 @@ TEST_F(TZipWindow, TheSenderBlockLiesInsideEachLabelAndItsFieldsApart) {
     SCOPED_TRACE(st.Name);
     // Each stock starts from an empty sheet and template.
     Page->Clear();
-    Form->VirtualReport->GetSelectedPage()->Clear();
+    Form->VirtualReport()->GetSelectedPage()->Clear();
     auto stock = std::make_shared<TIndexLabelSize>();
     stock->SetPageWidth(8.27f);
     stock->SetPageHeight(11.69f);

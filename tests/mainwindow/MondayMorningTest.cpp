@@ -224,7 +224,7 @@ struct TMondayMorning : ::testing::Test {
 
   std::vector<TdCustomFrame*> TemplateBoxes() const {
     std::vector<TdCustomFrame*> out;
-    TPqPage* t = Form->VirtualReport->GetPages()->GetPage(0);
+    TPqPage* t = Form->VirtualReport()->GetPages()->GetPage(0);
     for (int i = 0; i < t->Count(); ++i)
       if (auto* f = dynamic_cast<TdCustomFrame*>(t->GetObj(i)); f && f->LinkDB) out.push_back(f);
     return out;
@@ -250,7 +250,7 @@ struct TMondayMorning : ::testing::Test {
     const std::vector<TdCustomFrame*> boxes = TemplateBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     double x0 = 0, y0 = 0;
-    LabelCellPosition(Form->drReport, 0, 0, 0, 0, x0, y0);
+    LabelCellPosition(Form->drReport(), 0, 0, 0, 0, x0, y0);
     for (TdCustomFrame* f : boxes) {
       const TRect r = f->DBCol == 0   ? TRect(12, 10, 228, 40)
                       : f->DBCol == 1 ? TRect(12, 48, 228, 80)
@@ -268,7 +268,7 @@ struct TMondayMorning : ::testing::Test {
   // A point of label (Row, Col) on the first sheet, in the surface widget's coordinates.
   QPoint InLabel(int Row, int Col, int X, int Y) const {
     double x = 0, y = 0;
-    LabelCellPosition(Form->drReport, Row, Col, 0, 0, x, y);
+    LabelCellPosition(Form->drReport(), Row, Col, 0, 0, x, y);
     const TPoint p = Surface->ClientToCanvas(TPoint(int(x) + X, int(y) + Y));
     return QPoint(p.X, p.Y);
   }
@@ -750,7 +750,7 @@ TEST_F(TMondayMorning, TheFontChosenOnTheBarIsTheFontOnPaper) {
   // Each word stands inside its box on paper.
   const double x0 = LabelCell(1).left(), y0 = LabelCell(1).top();
   double lx = 0, ly = 0;
-  LabelCellPosition(Form->drReport, 0, 0, 0, 0, lx, ly);
+  LabelCellPosition(Form->drReport(), 0, 0, 0, 0, lx, ly);
   for (auto [word, box] : {std::pair{a, alpha}, {o, omega}}) {
     const double left = x0 + (box->Left - lx) * 72 / 96.0, top = y0 + (box->Top - ly) * 72 / 96.0;
     EXPECT_LE(word->Right, left + box->Width * 72 / 96.0 + 2) << word->Text.toStdString();

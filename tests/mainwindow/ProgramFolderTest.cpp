@@ -199,7 +199,7 @@ TEST(ProgramFolder, AnOddSettingsFileInTheDataFolderNeverHoldsTheStart) {
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_TRUE(warnings[0].contains(user)) << warnings[0].toStdString();
         EXPECT_TRUE(warnings[0].contains(label)) << warnings[0].toStdString();
-        form.drReport->Store->SetModified(false);
+        form.drReport()->Store->SetModified(false);
         EXPECT_TRUE(form.close());
       }
       SetModalHook(previous);

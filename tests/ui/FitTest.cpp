@@ -409,7 +409,7 @@ protected:
     auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_NE(surface, nullptr);
     double x = 0, y = 0;
-    ASSERT_TRUE(LabelCellPosition(Form->drReport, 0, 0, 0, 0, x, y));
+    ASSERT_TRUE(LabelCellPosition(Form->drReport(), 0, 0, 0, 0, x, y));
     auto at = [surface](double X, double Y) {
       const TPoint p = surface->ClientToCanvas(TPoint(int(X), int(Y)));
       return QPoint(p.X, p.Y);

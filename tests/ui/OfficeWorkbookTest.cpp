@@ -248,8 +248,8 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
   ASSERT_TRUE(Surface->Document().Bar);
   EXPECT_FALSE(Form->MergeEngine()->LinkedBoxesCollide()) << "the bars lie over no field";
   int kept = 0;
-  for (int i = 0; i < Form->VirtualReport->GetPages()->GetPage(0)->Count(); ++i)
-    if (auto* f = dynamic_cast<TdCustomFrame*>(Form->VirtualReport->GetPages()->GetPage(0)->GetObj(i));
+  for (int i = 0; i < Form->VirtualReport()->GetPages()->GetPage(0)->Count(); ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(Form->VirtualReport()->GetPages()->GetPage(0)->GetObj(i));
         f && f->LinkDB)
       ++kept;
   EXPECT_EQ(kept, 6) << "no field left out";
