@@ -381,12 +381,19 @@ int TLabelCopies::ApplyObjects(int PageIndex, const std::vector<TPqControl*>& So
   TGesture gesture(FReport.Document());
   int copied = 0;
   for (TPqControl* o : Sources) {
+    // The run renames its source and may size it to the label; undo must bring it back as it was.
+    const QString name = o->OnlyName;
+    auto* frame = dynamic_cast<TdCustomFrame*>(o);
+    const TRect bounds = frame ? frame->GetBoundsRect() : TRect();
     FReport.SetPageIndex(PageIndex);
     const bool ok = CopyToLabels(o, Range, SizeMode);
     FReport.SetPageIndex(PageIndex);
     if (!ok) continue;
     {
       TEditScope quiet(FReport.Document(), TEditMode::Quiet);
+      o->SetOnlyName(name);
+      if (frame) frame->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+      gesture.Deleting(*o);
       page->DeleteSelected(o);
       page->Remove(o);
     }

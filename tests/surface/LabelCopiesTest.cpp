@@ -150,19 +150,33 @@ TEST_F(TLabelCopiesTest, RunOverTwoSheetsMakesNumberedCopiesAndATemplateCopy) {
   ASSERT_EQ(twin.size(), 1u);
   EXPECT_EQ(static_cast<TdCustomFrame*>(twin[0])->Left, 40);
   EXPECT_FALSE(twin[0]->IsBarcode) << "the template copy is a plain box";
-  // One entry per copy.
-  EXPECT_EQ(Report->Document().Store->EntryCount() - entriesBefore, 10);
+  // One entry per copy, and one for the source the run took away.
+  EXPECT_EQ(Report->Document().Store->EntryCount() - entriesBefore, 11);
 }
 
 TEST_F(TLabelCopiesTest, ARunOfSeveralBoxesOverSeveralLabelsIsOneUndoStep) {
-  Page->AddSelected(AddFrame(TRect(40, 70, 140, 110), QStringLiteral("Frame1")));
-  Page->AddSelected(AddFrame(TRect(40, 120, 140, 150), QStringLiteral("Frame2")));
+  const std::pair<QString, TRect> sources[] = {{QStringLiteral("Frame1"), TRect(40, 70, 140, 110)},
+                                               {QStringLiteral("Frame2"), TRect(40, 120, 140, 150)}};
+  QString names[2];
+  for (int i = 0; i < 2; ++i) {
+    TdCustomFrame* f = AddFrame(sources[i].second, sources[i].first);
+    names[i] = f->OnlyName;
+    Page->AddSelected(f);
+  }
   TLabelCopies copies(*Report, &Template.Document());
   TPqStore& store = *Report->Document().Store;
   ASSERT_EQ(copies.ApplySelection({1, 3}, 0), 2);
   ASSERT_EQ(Page->Count(), 6);
   ASSERT_TRUE(store.Undo());
-  EXPECT_EQ(Page->Count(), 0);
+  // The sources the run took away come back where and as they were.
+  ASSERT_EQ(Page->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const auto& [name, bounds] = sources[i];
+    auto* f = dynamic_cast<TdCustomFrame*>(Page->FindObject(name));
+    ASSERT_NE(f, nullptr) << name.toStdString();
+    EXPECT_EQ(f->GetBoundsRect(), bounds) << name.toStdString();
+    EXPECT_EQ(f->OnlyName, names[i]) << name.toStdString();
+  }
   EXPECT_FALSE(store.CanUndo());
   ASSERT_TRUE(store.Redo());
   EXPECT_EQ(Page->Count(), 6);
