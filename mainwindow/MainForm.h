@@ -68,6 +68,8 @@ class TDrawGrid;
 struct TPropertyView;
 class TShapePalette;
 class TIndexLabelSize;
+struct TLabelFill;
+class TWizardForm;
 class TNewJobForm;
 class TDBPanel;
 class TfrxObjectInspector;
@@ -325,6 +327,10 @@ public:
   // ---- the creation wizard (MainFormWizard.cpp) ----
   // Runs the wizard and builds what it asked for over the chosen labels.
   void ActWizardExecute();
+  // The wizard's form, set for the stock Stock of Shown and its Labels labels, not yet shown.
+  TWizardForm* MakeWizard(TPqReportPmm& Shown, const TIndexLabelSize& Stock, int Labels);
+  // What the wizard's answer asks to fill, beside the address insertion; false: nothing to fill.
+  bool ReadWizardAnswer(TWizardForm& Form, const TPqReportPmm& Shown, TLabelFill& Fill, TPicture& Picture);
   // Takes away (IsUndo) or puts back what a wizard run made beyond its undo entries.
   void WizardRunAround(TWizardRunExtras& Run, bool IsUndo);
   // The page tabs follow the sheets the undo of a run First begins takes down and its redo puts back.

@@ -97,6 +97,139 @@ void TMainForm::WireWizard() {
   }
 }
 
+TWizardForm* TMainForm::MakeWizard(TPqReportPmm& Shown, const TIndexLabelSize& Stock, int Labels) {
+  const int pageIndex = Shown.Document().GetPageIndex();
+  const int rows = std::max<int>(1, Stock.fRows), cols = std::max<int>(1, Stock.fColumns);
+  const int n = Labels;
+  auto* w = new TWizardForm(this);
+  w->setFont(font());
+  w->SampleData = &DataWindow();
+  if (ReadIniValue(QStringLiteral("User"), QStringLiteral("MainEdit"), QStringLiteral("Wizard")) !=
+      QLatin1String("True"))
+    w->chkNoMore->click();
+  w->CanFont = Shown.font();
+  w->spnFromLabel->setMaximum(n);
+  w->spnFromLabel->setValue(1);
+  for (QSpinBox* e : {w->RangeEdit1, w->RangeEdit3, w->RangeEdit2})
+    e->setMaximum(n);
+  w->RangeEdit1->setValue(cols * pageIndex * rows + 1);
+  w->spnLabelStart->setMaximum(n);
+  w->spnLabelStart->setValue(w->RangeEdit1->value());
+  w->LabW = Round(2.54 * Stock.GetWidth() * 100);
+  w->LabH = Round(2.54 * Stock.GetHeight() * 100);
+  w->DragNum = DragNum;
+  w->ChoosePicture = [this] {
+    QFileDialog d(this);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setFileMode(QFileDialog::ExistingFile);
+    StartInFileFolder(
+        d, ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir")));
+    d.setNameFilters(ImgNameFilters());
+    if (ShowFileDialog(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
+    return d.selectedFiles().front();
+  };
+  w->OnShowSamples = [this] {
+    if (QAction* a = Action(TCommand::ActView_Sample)) a->setChecked(true);
+    ActView_SampleExecute();
+  };
+  w->OnSampleChosen = [this, &Shown, form = w](const QString& File) {
+    // The chosen sample is the address layout the insertion then follows.
+    Sampling = true;
+    const QString copy = ProgramPath(QStringLiteral("sample\\sample.lds"));
+    QFile::remove(copy);
+    QFile::copy(File, copy);
+    std::vector<TSampleSlot> layout = ReadAddressSample(File);
+    form->SampleFields = AddressBookChosenFields(&layout, false, QString(), nullptr);
+    Shown.IsDM = !layout.empty();
+    if (TPqMergeEngine* engine = MergeEngine()) {
+      engine->IsDM = Shown.IsDM;
+      engine->SampleSlots = std::move(layout);
+    }
+  };
+  return w;
+}
+
+bool TMainForm::ReadWizardAnswer(TWizardForm& Form, const TPqReportPmm& Shown, TLabelFill& Fill,
+                                 TPicture& Picture) {
+  bool fills = true;
+  const int type = Form.WizardType();
+  switch (type) {
+  case TWizardForm::wtText:
+  case TWizardForm::wtRichText: {
+    const bool rich = type == TWizardForm::wtRichText;
+    Fill.Kind = rich ? TLabelFill::RichText : TLabelFill::Text;
+    Fill.Layers = rich ? RichLayers(*Form.RTF->document()) : WizardTextLayers(Form.txtText->toPlainText());
+    const QFont memo = Form.txtText->font();
+    Fill.LayerHeight = memo.pixelSize() > 0
+                           ? memo.pixelSize()
+                           : Round(Shown.Document().DesignPixelsPerInch() * memo.pointSizeF() / 72.0);
+    Fill.FontName = memo.family();
+    Fill.FontStyle =
+        (memo.bold() ? fsBold : 0) | (memo.italic() ? fsItalic : 0) | (memo.underline() ? fsUnderline : 0);
+    const QColor c = Form.TextColor;
+    Fill.FontColor = TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
+    Fill.Align = Form.TextAlign;
+    break;
+  }
+  case TWizardForm::wtPicture: {
+    const QString file = Form.lbImgPath->text();
+    fills = !file.isEmpty();
+    if (!fills) break;
+    if (!LoadImg(file, Picture) || !Picture.Graphic()) {
+      MessageBox(Application.IsEnglish() ? QStringLiteral("The picture \"%1\" could not be loaded.").arg(file)
+                                         : QStringLiteral("그림 \"%1\"을(를) 불러올 수 없습니다.").arg(file),
+                 QStringLiteral("TAGWELL"), MB_OK | MB_ICONERROR);
+      fills = false;
+      break;
+    }
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"),
+                  QFileInfo(file).absolutePath() + u'/');
+    Fill.Kind = TLabelFill::Picture;
+    Fill.Image = &Picture;
+    Fill.Icon = QFileInfo(file).suffix().toLower() == QLatin1String("ico");
+    Fill.ImageTimes =
+        ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageTimes"));
+    Fill.Place = Form.rbAll->isChecked()      ? TLabelFill::Whole
+                 : Form.rbRight->isChecked()  ? TLabelFill::Right
+                 : Form.rbCenter->isChecked() ? TLabelFill::Centre
+                                              : TLabelFill::Left;
+    break;
+  }
+  case TWizardForm::wtSerial:
+    Fill.Kind = TLabelFill::Numbers;
+    Fill.FromLabel = Form.RangeEdit1->value();
+    Fill.EndLabel = Form.RangeEdit3->value();
+    Fill.Numbering = NumberingOf(Form.FParam);
+    Fill.NumbersBarcode = static_cast<TBarCodeType>(std::max(0, Form.cbBType->currentIndex()));
+    Fill.NumbersFont = Form.CanFont.family();
+    Fill.NumbersSize = std::max(0, Form.CanFont.pointSize());
+    break;
+  case TWizardForm::wtBarcode:
+    Fill.Kind = TLabelFill::Barcode;
+    Fill.BarcodeType = static_cast<TBarCodeType>(std::max(0, Form.TypeCB->currentIndex()));
+    Fill.Checksum = Form.CalcCheckSumCB->isChecked();
+    Fill.BarcodeText = Form.SingleBarcodeText();
+    Fill.HumanReadable = Form.ViewTextCB->isChecked();
+    Fill.Ratio = Form.ZRatio->value();
+    break;
+  case TWizardForm::wtTable:
+    Fill.Kind = TLabelFill::Table;
+    Fill.Columns = Form.udCols->value();
+    Fill.Rows = Form.udRows->value();
+    Fill.FixedCells = Form.rbFixCellSize->isChecked();
+    Fill.CellWidth = Form.spnColWidth->value();
+    Fill.CellHeight = Form.spnRowHeight->value();
+    Fill.CellAlign = Form.cboHAlign->currentIndex();
+    Fill.CellLayout = Form.cboVAlign->currentIndex();
+    Fill.Inset = Form.spnTStart->value();
+    break;
+  default:
+    fills = false;
+    break;
+  }
+  return fills;
+}
+
 void TMainForm::ActWizardExecute() {
   ShowExplain(-1, false);
   TPqReportPmm* s = Surface(*this);
@@ -117,51 +250,7 @@ void TMainForm::ActWizardExecute() {
   const int rows = std::max<int>(1, stock->fRows), cols = std::max<int>(1, stock->fColumns);
   const int perSheet = rows * cols;
   const int n = perSheet * s->Document().GetPages()->Count();
-  QPointer<TWizardForm> w = new TWizardForm(this);
-  w->setFont(font());
-  w->SampleData = &DataWindow();
-  if (ReadIniValue(QStringLiteral("User"), QStringLiteral("MainEdit"), QStringLiteral("Wizard")) !=
-      QLatin1String("True"))
-    w->chkNoMore->click();
-  w->CanFont = s->font();
-  w->spnFromLabel->setMaximum(n);
-  w->spnFromLabel->setValue(1);
-  for (QSpinBox* e : {w->RangeEdit1, w->RangeEdit3, w->RangeEdit2})
-    e->setMaximum(n);
-  w->RangeEdit1->setValue(cols * pageIndex * rows + 1);
-  w->spnLabelStart->setMaximum(n);
-  w->spnLabelStart->setValue(w->RangeEdit1->value());
-  w->LabW = Round(2.54 * stock->GetWidth() * 100);
-  w->LabH = Round(2.54 * stock->GetHeight() * 100);
-  w->DragNum = DragNum;
-  w->ChoosePicture = [this] {
-    QFileDialog d(this);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setFileMode(QFileDialog::ExistingFile);
-    StartInFileFolder(
-        d, ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir")));
-    d.setNameFilters(ImgNameFilters());
-    if (ShowFileDialog(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
-    return d.selectedFiles().front();
-  };
-  w->OnShowSamples = [this] {
-    if (QAction* a = Action(TCommand::ActView_Sample)) a->setChecked(true);
-    ActView_SampleExecute();
-  };
-  w->OnSampleChosen = [this, s, form = w.data()](const QString& File) {
-    // The chosen sample is the address layout the insertion then follows.
-    Sampling = true;
-    const QString copy = ProgramPath(QStringLiteral("sample\\sample.lds"));
-    QFile::remove(copy);
-    QFile::copy(File, copy);
-    std::vector<TSampleSlot> layout = ReadAddressSample(File);
-    form->SampleFields = AddressBookChosenFields(&layout, false, QString(), nullptr);
-    s->IsDM = !layout.empty();
-    if (TPqMergeEngine* engine = MergeEngine()) {
-      engine->IsDM = s->IsDM;
-      engine->SampleSlots = std::move(layout);
-    }
-  };
+  QPointer<TWizardForm> w = MakeWizard(*s, *stock, n);
   w->ShowPage(0);
   const int result = ShowModal(*w);
   if (!w || result != mrOk) {
@@ -192,77 +281,8 @@ void TMainForm::ActWizardExecute() {
   }
 
   TPicture picture;
-  bool fills = true;
+  bool fills = false;
   switch (type) {
-  case TWizardForm::wtText:
-  case TWizardForm::wtRichText: {
-    const bool rich = type == TWizardForm::wtRichText;
-    fill.Kind = rich ? TLabelFill::RichText : TLabelFill::Text;
-    fill.Layers = rich ? RichLayers(*w->RTF->document()) : WizardTextLayers(w->txtText->toPlainText());
-    const QFont memo = w->txtText->font();
-    fill.LayerHeight = memo.pixelSize() > 0
-                           ? memo.pixelSize()
-                           : Round(s->Document().DesignPixelsPerInch() * memo.pointSizeF() / 72.0);
-    fill.FontName = memo.family();
-    fill.FontStyle =
-        (memo.bold() ? fsBold : 0) | (memo.italic() ? fsItalic : 0) | (memo.underline() ? fsUnderline : 0);
-    const QColor c = w->TextColor;
-    fill.FontColor = TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
-    fill.Align = w->TextAlign;
-    break;
-  }
-  case TWizardForm::wtPicture: {
-    const QString file = w->lbImgPath->text();
-    fills = !file.isEmpty();
-    if (!fills) break;
-    if (!LoadImg(file, picture) || !picture.Graphic()) {
-      MessageBox(Application.IsEnglish() ? QStringLiteral("The picture \"%1\" could not be loaded.").arg(file)
-                                         : QStringLiteral("그림 \"%1\"을(를) 불러올 수 없습니다.").arg(file),
-                 QStringLiteral("TAGWELL"), MB_OK | MB_ICONERROR);
-      fills = false;
-      break;
-    }
-    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"),
-                  QFileInfo(file).absolutePath() + u'/');
-    fill.Kind = TLabelFill::Picture;
-    fill.Image = &picture;
-    fill.Icon = QFileInfo(file).suffix().toLower() == QLatin1String("ico");
-    fill.ImageTimes =
-        ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageTimes"));
-    fill.Place = w->rbAll->isChecked()      ? TLabelFill::Whole
-                 : w->rbRight->isChecked()  ? TLabelFill::Right
-                 : w->rbCenter->isChecked() ? TLabelFill::Centre
-                                            : TLabelFill::Left;
-    break;
-  }
-  case TWizardForm::wtSerial:
-    fill.Kind = TLabelFill::Numbers;
-    fill.FromLabel = w->RangeEdit1->value();
-    fill.EndLabel = w->RangeEdit3->value();
-    fill.Numbering = NumberingOf(w->FParam);
-    fill.NumbersBarcode = static_cast<TBarCodeType>(std::max(0, w->cbBType->currentIndex()));
-    fill.NumbersFont = w->CanFont.family();
-    fill.NumbersSize = std::max(0, w->CanFont.pointSize());
-    break;
-  case TWizardForm::wtBarcode:
-    fill.Kind = TLabelFill::Barcode;
-    fill.BarcodeType = static_cast<TBarCodeType>(std::max(0, w->TypeCB->currentIndex()));
-    fill.Checksum = w->CalcCheckSumCB->isChecked();
-    fill.BarcodeText = w->SingleBarcodeText();
-    fill.HumanReadable = w->ViewTextCB->isChecked();
-    fill.Ratio = w->ZRatio->value();
-    break;
-  case TWizardForm::wtTable:
-    fill.Kind = TLabelFill::Table;
-    fill.Columns = w->udCols->value();
-    fill.Rows = w->udRows->value();
-    fill.FixedCells = w->rbFixCellSize->isChecked();
-    fill.CellWidth = w->spnColWidth->value();
-    fill.CellHeight = w->spnRowHeight->value();
-    fill.CellAlign = w->cboHAlign->currentIndex();
-    fill.CellLayout = w->cboVAlign->currentIndex();
-    fill.Inset = w->spnTStart->value();
-    break;
   case TWizardForm::wtSender:
   case TWizardForm::wtRecipient: {
     // The address insertion fills the labels; the run around it makes that one step too.
@@ -278,7 +298,7 @@ void TMainForm::ActWizardExecute() {
     break;
   }
   default:
-    fills = false;
+    fills = ReadWizardAnswer(*w, *s, fill, picture);
     break;
   }
   delete w;
