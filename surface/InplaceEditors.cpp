@@ -35,7 +35,6 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <tuple>
 
 namespace {
@@ -543,10 +542,10 @@ void TPqReportPmm::CloseEditor(bool AUpdate) {
     TFont font = *obj->Font, own = cell->GetFont();
     memo.GiveChosenFormat(font, Document().GetViewScale());
     memo.GiveChosenFormat(own, Document().GetViewScale());
-    std::optional<TGesture> gesture;
+    // The font, the typed text and what the linked copies take of it are one step to undo.
+    TGesture gesture(Document());
     if (!(font == *obj->Font) || (!cell->GetDControlFont() && !(own == cell->GetFont()))) {
-      gesture.emplace(Document());
-      gesture->Update(*obj, TChange::Whole, [&] {
+      gesture.Update(*obj, TChange::Whole, [&] {
         obj->ChangeFont(font);
         if (!cell->GetDControlFont()) cell->SetFont(own);
       });
@@ -603,6 +602,8 @@ void TPqReportPmm::CloseRTFEditor(bool AUpdate) {
       text = DocumentToRtf(*doc);
     }
     EndLoading(*Document().Store);
+    // The typed text and what the linked copies take of it are one step to undo.
+    TGesture gesture(Document());
     if (rtf.FCell->GetText() != text) rtf.FCell->SetText(text);
     IsApplyedObj = HasLinkedCopy(obj);
     if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->LinkDB) {

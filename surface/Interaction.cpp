@@ -983,6 +983,8 @@ bool TPqReportPmm::CloseInplaceEditors() {
   const bool open = (FInplaceMemo && FInplaceMemo->isVisible()) || (FInplaceRTF && FInplaceRTF->isVisible());
   if (!open) return false;
   // The memo's font, shown at the zoom, goes back to the object at 100 % as it is written back.
+  // What the editor wrote and the copies' share of it are one step to undo.
+  TGesture gesture(Document());
   CloseEditor(true);
   CloseRTFEditor(true);
   LinkLastChange();

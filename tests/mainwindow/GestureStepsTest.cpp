@@ -10,6 +10,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Commands.h"
+#include "surface/InplaceEditors.h"
 #include "tables/DrawGrid.h"
 
 #include <QAction>
@@ -145,6 +146,31 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
       TablesBefore.emplace_back(t->GetLeft(), t->GetTop());
   }
   std::vector<TPoint> TablesBefore;
+  // Linked copies whose text, typed into one, the others are offered and take.
+  void SameTextCopies() {
+    LinkedCopies();
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SameText"),
+                  QStringLiteral("True"));
+    Answers = {IDYES};
+  }
+  // The first copy opened by a double click, a word typed, the editor closed by Close.
+  void TypeIntoTheFirstCopy(const std::function<void(QWidget& Editor)>& Close) {
+    const TdCustomFrame& b = *Boxes.front();
+    const QPoint middle = At(b.Left + b.Width / 2, b.Top + b.Height / 2);
+    QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseDClick(Surface, Qt::LeftButton, Qt::NoModifier, middle);
+    QWidget* editor = Surface->InplaceMemoEditor();
+    if (!editor || !editor->isVisible()) editor = Surface->InplaceRTFEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClicks(editor, QStringLiteral("Seoul"));
+    Close(*editor);
+    ASSERT_FALSE(editor->isVisible());
+  }
+  void ExpectCopiesTookTheText() const {
+    EXPECT_TRUE(Answers.empty()) << "the copies were not offered the text";
+    for (TdCustomFrame* b : Boxes)
+      EXPECT_TRUE(b->FirstTextCell()->GetText().contains(QLatin1String("Seoul"))) << b->Left;
+  }
   // Where Boxes stand before the gesture.
   std::vector<TPoint> Before;
   void Remember() {
@@ -312,6 +338,20 @@ const TGestureRow kRows[] = {
                    TPoint(W.TablesBefore[i].X + 1, W.TablesBefore[i].Y))
              << i;
      }},
+    {"TypingIntoALinkedCopyClosedByAClickBeside", [](TGestureWindow& W) { W.SameTextCopies(); },
+     [](TGestureWindow& W) {
+       W.TypeIntoTheFirstCopy([&W](QWidget&) {
+         const TdCustomFrame& b = *W.Boxes.front();
+         QTest::mouseClick(W.Surface, Qt::LeftButton, Qt::NoModifier, W.At(b.Left + b.Width + 30, b.Top));
+       });
+     },
+     [](TGestureWindow& W) { W.ExpectCopiesTookTheText(); }},
+    {"TypingIntoALinkedCopyClosedByCtrlEnter", [](TGestureWindow& W) { W.SameTextCopies(); },
+     [](TGestureWindow& W) {
+       W.TypeIntoTheFirstCopy(
+           [](QWidget& Editor) { QTest::keyClick(&Editor, Qt::Key_Return, Qt::ControlModifier); });
+     },
+     [](TGestureWindow& W) { W.ExpectCopiesTookTheText(); }},
     {"AlignToTheMiddleOfTheLabels", [](TGestureWindow& W) { W.ThreeBoxes(); },
      [](TGestureWindow& W) {
        W.Remember();
