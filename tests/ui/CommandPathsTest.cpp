@@ -252,6 +252,9 @@ struct TSnapshot {
   bool LinkPanelShown = false;
   bool Copied = false;
   QString Tool;
+  // The colours the face colour buttons show, which a click on their own part brings: the bar shows
+  // them anew after an undo, so a state whose cells differ from them is set up again.
+  QString FaceColours;
   // The undo list: where it stands and whether a step waits to be redone.
   int UndoPointer = -1;
   bool CanRedo = false;
@@ -378,6 +381,9 @@ struct TPathWalk : TCommandWindow {
       s.Tool = Form->FToolGroup->checkedAction()->objectName();
     s.Tool +=
         QLatin1Char('|') + QString::number(int(Surface->Tool)) + QString::number(int(Surface->MouseState));
+    for (const char* name : {"btnSColor", "btnEColor"})
+      if (auto* colour = Form->findChild<TColorButton*>(QString::fromLatin1(name)))
+        s.FaceColours += QString::number(colour->Color()) + QLatin1Char(';');
     const TPqStore& store = *Surface->Document().Store;
     s.UndoPointer = store.GetPointer();
     s.CanRedo = store.CanRedo();
@@ -928,9 +934,9 @@ const TNothingToDo NothingToDo[] = {
     {"ActEdit_SelectAll", {"one table cell", "after the preview"}, "the one box is selected"},
     {"ActEdit_BringToFront", {"after Find"}, "the box found is the front one"},
     {"btnStepFront", {"after Find"}, "the box found is the front one"},
-    {"ActFormat_AlignCC", {"table", "one table cell"}, "the cells are centred already"},
-    {"ActFormat_AlignC", {"table", "one table cell"}, "the cells are centred already"},
-    {"ActFormat_AlignM", {"table", "one table cell"}, "the cells are centred already"},
+    {"ActFormat_AlignL", {"table", "one table cell"}, "the cells stand left already"},
+    {"ActFormat_AlignT", {"table", "one table cell"}, "the cells stand at the top already"},
+    {"ActFormat_AlignTL", {"table", "one table cell"}, "the cells stand top-left already"},
     {"btnStepFront",
      {"text box", "picture", "table", "English at 13 pt", "one table cell", "after the preview"},
      "the one box is in front"},
@@ -958,11 +964,6 @@ const TNothingToDo NothingToDo[] = {
     {"btnSortDesc", {}, "acts on the data window's sheet"},
     {"btnReal", {}, "acts on the data window's sheet"},
     {"btnClose", {}, "acts on the data window's sheet"},
-
-    // A click on the colour's own part applies the colour it shows; with nothing selected the next
-    // text takes that colour anyway. Its palette is walked instead.
-    {"btnSColor", {"table", "one table cell"}, "the cells have the colour the button shows"},
-    {"btnEColor", {"table", "one table cell"}, "the cells have the colour the button shows"},
 };
 
 const char* WhyNothing(const QString& State, const QString& Command) {
@@ -1001,7 +1002,7 @@ bool SameState(const TSnapshot& B, const TSnapshot& A) {
   return B.Pages == A.Pages && B.PageIndex == A.PageIndex && B.Objects == A.Objects &&
          B.Geometry == A.Geometry && B.Looks == A.Looks && B.SelectedNames == A.SelectedNames &&
          B.Editing == A.Editing && B.Language == A.Language && B.UndoPointer == A.UndoPointer &&
-         B.CanRedo == A.CanRedo && B.Visible == A.Visible;
+         B.CanRedo == A.CanRedo && B.Visible == A.Visible && B.FaceColours == A.FaceColours;
 }
 
 // One state of the window that the walk starts every command from.
@@ -1698,6 +1699,28 @@ QString Cells(TDrawGrid* G) {
   return s;
 }
 
+// A 2x2 table whose cells stand top-left, so that the centring commands have something to do.
+TDrawGrid* WalkTable(TPathWalk& W) {
+  W.Surface->Document().Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(W.Page(), 300, 300, 160, 80, 2, 2, tpqLeftJustify, tlTop);
+  W.Surface->Document().Store->StopStore = false;
+  return g;
+}
+
+// Tints the cells after the bar has shown them: the colour buttons still show the colours the
+// cells had, so that a click on their own part has a colour to bring.
+void TintCells(TPathWalk& W) {
+  auto* g = dynamic_cast<TDrawGrid*>(W.Page()->GetObj(0));
+  ASSERT_NE(g, nullptr);
+  W.Surface->Document().Store->StopStore = true;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      g->GetCell(r, c)->SetColor(0xC0F0FF);
+      g->GetCell(r, c)->SetEColor(0xFFD0C0);
+    }
+  W.Surface->Document().Store->StopStore = false;
+}
+
 // The selected table's position and size marks, pressed and dragged with the X server's pointer:
 // each moves or sizes the table, and the undo button takes it back.
 void DragTheMarks(TPathWalk& W, std::vector<std::string>& Faults) {
@@ -1768,10 +1791,9 @@ TEST(CommandPathsPlain, EveryOfferedCommandThatIsUsableDoesSomething) {
        1},
       {"table",
        [](TPathWalk& W) {
-         W.Surface->Document().Store->StopStore = true;
-         TDrawGrid::CreateDrawGrid(W.Page(), 300, 300, 160, 80, 2, 2, tpqCenter, tlCenter);
-         W.Surface->Document().Store->StopStore = false;
+         WalkTable(W);
          W.ClickSheet(320, 320);
+         TintCells(W);
        },
        1, false, DragTheMarks},
       {"closed document",
@@ -1794,13 +1816,12 @@ TEST(CommandPathsMixed, EveryOfferedCommandThatIsUsableDoesSomething) {
       {"text, picture and barcode", MixedBoxes, 3},
       {"one table cell",
        [](TPathWalk& W) {
-         W.Surface->Document().Store->StopStore = true;
-         TDrawGrid* g = TDrawGrid::CreateDrawGrid(W.Page(), 300, 300, 160, 80, 2, 2, tpqCenter, tlCenter);
-         W.Surface->Document().Store->StopStore = false;
+         TDrawGrid* g = WalkTable(W);
          W.Select(g);
          g->ClearSelection(nullptr);
          g->GetCell(0, 0)->SetSelected(true);
          W.Surface->UpdatePopupMenu(4);
+         TintCells(W);
        },
        1},
       {"text being typed",
