@@ -384,6 +384,14 @@ void MoveHandles(TLF& T, const std::vector<TPointX>& Moves) {
 
 } // namespace
 
+namespace {
+// A copy on a sheet is a barcode box while it shows its barcode. The template's copy keeps its kind
+// flags clear, so a sheet's copy goes by the barcode shown, not by the flag of the box it follows.
+void TakeBarcodeKind(int Code, const TdCustomFrame& S, TdCustomFrame& T) {
+  if (Code == int(TChange::BarcodeVisible)) T.IsBarcode = S.Barcode->GetVisible();
+}
+} // namespace
+
 std::vector<TPqControl*> ObjectsOn(TPqPage* Page) {
   std::vector<TPqControl*> out;
   if (!Page) return out;
@@ -478,6 +486,7 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, TChange Kind, bool Quie
           !(entry->SkipOnSheet != NoSkip && t->HasRestriction(TfrxRestriction(entry->SkipOnSheet))))
         entry->Copy(S, *t);
       TakeArtVisibility(S, *t);
+      TakeBarcodeKind(code, S, *t);
     }
   }
 }
@@ -627,6 +636,7 @@ void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, TChange Kind, i
         entry->Copy(*r, t);
       }
       TakeArtVisibility(*r, t);
+      TakeBarcodeKind(code, *r, t);
     }
   }
   Finish();

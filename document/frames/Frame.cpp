@@ -561,6 +561,9 @@ void TdCustomFrame::SaveToStream(TPqWriterStream& Writer, int Number) {
     Art->WriteData(Writer);
   } else if (Number >= 50 && Number <= 59) {
     Barcode->WriteData(Writer);
+    // Whether the box shows as a barcode goes with the barcode: a step that hides or shows one
+    // takes the flag back with it.
+    Writer.WriteBoolean(IsBarcode);
   } else if (Number >= 60 && Number <= 62) {
     Writer.WriteBrush(*Brush);
   } else if (Number >= 70 && Number <= 73) {
@@ -718,6 +721,7 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
       Art->ReadData(reader);
     } else if (Number >= 50 && Number <= 59) {
       Barcode->ReadData(reader);
+      IsBarcode = reader.ReadBoolean();
     } else if (Number >= 60 && Number <= 62) {
       reader.ReadBrush(*Brush);
     } else if (Number >= 70 && Number <= 73) {

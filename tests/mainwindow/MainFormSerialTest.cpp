@@ -19,6 +19,7 @@
 #include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
+#include "tests/common/DocumentFixtures.h"
 #include "tests/merge/MergeRecords.h"
 
 #include <QApplication>
@@ -83,6 +84,32 @@ struct TSerialWindow : ::testing::Test {
     S->setFocus();
     S->selectAll();
     QTest::keyClicks(S, Text);
+  }
+  // Draws a barcode with the tool in the first label, for every label of the sheet.
+  void DrawBarcodeOverTheSheet() {
+    SetModalHook(AnswerInside([&](QDialog& D) {
+      auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
+      f.BarCodeData->setText(QStringLiteral("12345"));
+      QTest::mouseClick(f.SelPageAll, Qt::LeftButton);
+      f.btnOkClick();
+    }));
+    QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnBarcode")), Qt::LeftButton);
+    double x = 0, y = 0;
+    ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
+    const QPoint from = At(x + 20, y + 20), to = At(x + 200, y + 100);
+    QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), Surface->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Surface, &move);
+    QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, to);
+  }
+  // A toolbar button as a person clicks it, once the commands follow the selection.
+  void Click(const char* Button) {
+    Form->ActListUpdate();
+    auto* b = Form->findChild<QToolButton*>(QString::fromLatin1(Button));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << Button;
+    QTest::mouseClick(b, Qt::LeftButton);
   }
   // The numbered texts of every sheet, in label order.
   QStringList Numbers() const {
@@ -153,22 +180,7 @@ TEST_F(TSerialWindow, CancellingTheDialogRemovesTheBoxJustDrawn) {
 }
 
 TEST_F(TSerialWindow, ABarcodeDrawnForTheWholeSheetBecomesLinkedCopiesInEveryLabel) {
-  SetModalHook(AnswerInside([&](QDialog& D) {
-    auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
-    f.BarCodeData->setText(QStringLiteral("12345"));
-    QTest::mouseClick(f.SelPageAll, Qt::LeftButton);
-    f.btnOkClick();
-  }));
-  QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnBarcode")), Qt::LeftButton);
-  double x = 0, y = 0;
-  ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
-  const QPoint from = At(x + 20, y + 20), to = At(x + 200, y + 100);
-  QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, from);
-  QMouseEvent move(QEvent::MouseMove, QPointF(to), Surface->mapToGlobal(QPointF(to)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Surface, &move);
-  QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, to);
-
+  DrawBarcodeOverTheSheet();
   const std::vector<TdCustomFrame*> frames = FramesOf(*Form->drReport()->GetPages()->GetPage(0));
   ASSERT_EQ(frames.size(), 21u) << "one copy per label, the drawn box gone";
   const QString link = frames.front()->OnlyName;
@@ -185,6 +197,61 @@ TEST_F(TSerialWindow, ABarcodeDrawnForTheWholeSheetBecomesLinkedCopiesInEveryLab
   for (int i = 0; i < templ->Count(); ++i)
     onTemplate += templ->GetObj(i)->OnlyName == link;
   EXPECT_EQ(onTemplate, 1);
+}
+
+// Taking the barcode off one linked copy takes it off all of them, and one 되돌리기 gives every copy
+// back as it was: the barcode shown and the box a barcode box again.
+TEST_F(TSerialWindow, UndoingABarcodeRemovalGivesEveryCopyBackAsItWas) {
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                QStringLiteral("True"));
+  DrawBarcodeOverTheSheet();
+  TPqPage* page = Surface->Document().GetSelectedPage();
+  const std::vector<TdCustomFrame*> frames = FramesOf(*page);
+  ASSERT_EQ(frames.size(), 21u);
+  auto records = [&] {
+    std::vector<QByteArray> out;
+    for (TdCustomFrame* f : FramesOf(*page))
+      out.push_back(RecordOf(*f));
+    return out;
+  };
+  const std::vector<QByteArray> before = records();
+  page->ClearSelecteds();
+  page->AddSelected(frames.front());
+  Surface->UpdatePopupMenu(1);
+  Form->Action(TCommand::ActInsert_insBarcode)->trigger();
+  for (TdCustomFrame* f : FramesOf(*page)) {
+    ASSERT_FALSE(f->IsBarcode);
+    ASSERT_FALSE(f->Barcode->GetVisible());
+  }
+  Click("btnUndo");
+  EXPECT_EQ(records(), before);
+  for (TdCustomFrame* f : FramesOf(*page))
+    EXPECT_TRUE(f->IsBarcode && f->Barcode->GetVisible());
+}
+
+// A box of its own keeps the step itself: 되돌리기 makes it a barcode box again, not only one
+// showing a barcode.
+TEST_F(TSerialWindow, UndoingABarcodeRemovalGivesALoneBoxBackAsItWas) {
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                QStringLiteral("True"));
+  TPqPage* page = Surface->Document().GetSelectedPage();
+  auto* box = new TdCustomFrame(page);
+  page->AddObject(box);
+  box->SetDiagram(page);
+  box->SetBounds(20, 30, 200, 60);
+  box->IsBarcode = true;
+  box->Barcode->SetText(QStringLiteral("12345"));
+  box->Barcode->SetVisible(true);
+  const QByteArray before = RecordOf(*box);
+  page->ClearSelecteds();
+  page->AddSelected(box);
+  Surface->UpdatePopupMenu(1);
+  Form->Action(TCommand::ActInsert_insBarcode)->trigger();
+  ASSERT_FALSE(box->IsBarcode);
+  ASSERT_FALSE(box->Barcode->GetVisible());
+  Click("btnUndo");
+  EXPECT_EQ(RecordOf(*box), before);
+  EXPECT_TRUE(box->IsBarcode);
 }
 
 // A barcode added to a rich text box carries the box's words: the dialog shows them, applying
