@@ -82,6 +82,17 @@ void LinkLabelRows(TDocumentServices& Document, std::vector<int> Rows) {
     titles.Add(Document.HonorTitle);
 }
 
+void RemoveLabelRecord(TDocumentServices& Document, int Row) {
+  // The titles stand by label place, not by row: they leave at the same places as the rows.
+  TStrings& titles = Document.MergeSource().HonorTitles();
+  std::vector<int>& rows = Document.SelRow;
+  for (size_t i = rows.size(); i-- > 0;) {
+    if (rows[i] != Row) continue;
+    rows.erase(rows.begin() + std::ptrdiff_t(i));
+    if (int(i) < titles.Count()) titles.Delete(int(i));
+  }
+}
+
 void TickLabelRows(const TDocumentServices& Document, TStrings& Ticks) {
   Ticks.Clear();
   for (int r : Document.SelRow)

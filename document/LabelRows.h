@@ -18,5 +18,8 @@ void SetLabelRows(TDocumentServices& Document, std::vector<int> Rows);
 // The labels of Document take Rows, one each in order, and each starts with the common honorific
 // title: what linking the ticked rows does.
 void LinkLabelRows(TDocumentServices& Document, std::vector<int> Rows);
+// The labels that show Row go from Document's rows, each with its honorific title, so every label
+// left keeps its own row and title: what taking a record off the print does.
+void RemoveLabelRecord(TDocumentServices& Document, int Row);
 // Ticks becomes the labels' rows of Document, in label order: what a read document hands its data.
 void TickLabelRows(const TDocumentServices& Document, TStrings& Ticks);

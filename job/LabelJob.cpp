@@ -364,8 +364,10 @@ bool TLabelJob::ArrangeSelection(int Kind) {
   return true;
 }
 
-bool TLabelJob::RepeatDataRow(TDataWindowLink& Data, TStrings& Titles, int Row, int Count) {
+bool TLabelJob::RepeatDataRow(int Row, int Count) {
   if (!FShown || Count < 1) return false;
+  TDataWindowLink& Data = FShown->DataWindow();
+  TStrings& Titles = FSource.HonorTitles();
   const int target = Data.AppendSheet();
   if (target < 0) return false;
   TPqCustomReportPmm& shown = *FShown;

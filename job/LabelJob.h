@@ -163,12 +163,13 @@ public:
   // back on its page at its place in the drawing order. Objects locked against deletion stay. The
   // number of objects taken away.
   int DeleteObjects(const std::vector<TPqControl*>& Alone, const QStringList& Everywhere);
-  // The data row Row of Data repeated for Count labels: a new worksheet of Data holds it once per
-  // label, in the shown document's linked columns, and becomes the active one with those columns
-  // and its Count rows ticked, while the source worksheet keeps the rows ticked there. The
-  // merged labels take the rows in order; Titles, the honorific title of each, repeat Row's when
-  // a label showed it. False, and nothing changed, when Data cannot take a worksheet.
-  bool RepeatDataRow(TDataWindowLink& Data, TStrings& Titles, int Row, int Count);
+  // The data row Row of the merge source repeated for Count labels: a new worksheet, added through
+  // the shown document's data window, holds it once per label, in the shown document's linked
+  // columns, and becomes the active one with those columns and its Count rows ticked, while the
+  // source worksheet keeps the rows ticked there. The merged labels take the rows in order; their
+  // honorific titles repeat Row's when a label showed it. False, and nothing changed, when the
+  // data window cannot take a worksheet.
+  bool RepeatDataRow(int Row, int Count);
   // Around the undo or redo of a run that filled labels (the wizard's answer, a numbering run, a
   // table over labels): undoing takes down the template copies the run made, keeping their
   // records, and the sheets it added that are still empty; redoing puts both back before the

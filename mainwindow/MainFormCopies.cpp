@@ -108,8 +108,7 @@ bool TMainForm::AskApplyCompLinkDB(TPqPage& Page, int& Row) {
 
 void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
   // Without a worksheet to hold the repeated row the linked labels are left as they are.
-  if (!ShownSurface() || !Job.RepeatDataRow(DataWindow(), Job.Source().HonorTitles(), Row, Range.Count()))
-    return;
+  if (!ShownSurface() || !Job.RepeatDataRow(Row, Range.Count())) return;
   if (TPqMergeEngine* engine = MergeEngine()) engine->SetFromLabel(Range.FromLabel);
 }
 

@@ -6,6 +6,7 @@
 #include "datawindow/DataWindow.h"
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
+#include "document/LabelRows.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/objects/Registry.h"
@@ -15,7 +16,6 @@
 #include "job/LabelJob.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
-#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "platform/FontConversion.h"
 #include "surface/CopyBuffer.h"
@@ -402,17 +402,13 @@ void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
 }
 
 void TMainForm::RemoveDataRecord(TPqControl* O) {
-  TPqReportPmm* s = Surface(*this);
-  std::erase(s->Document().SelRow, int(O->DBRow));
-  TStrings& rows = DataWindow().FSelRowList();
-  rows.Clear();
-  for (int r : s->Document().SelRow)
-    rows.Add(QString::number(r));
+  // Only the record's labels go: linking the ticks again would give every other label the common
+  // title in place of its own. The delete gesture marks the change and repaints.
+  TDocumentServices& document = Surface(*this)->Document();
+  RemoveLabelRecord(document, O->DBRow);
+  TickLabelRows(document, DataWindow().FSelRowList());
   if (FInspector) FInspector->update();
-  TDataWindowLink& data = DataWindow();
-  data.LinkChecked = false;
-  if (TPqMergeEngine* engine = MergeEngine()) engine->ApplySheetSelection(1);
-  data.LinkChecked = true;
+  DataWindow().LinkChecked = true;
 }
 
 void TMainForm::ActEdit_DeleteExecute() {

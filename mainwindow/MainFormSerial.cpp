@@ -5,6 +5,7 @@
 #include "dialogs/BarcodeSetup.h"
 #include "dialogs/SerialSetup.h"
 #include "document/EditScope.h"
+#include "document/LabelCells.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/barcode/BarcodeEncoders.h"
@@ -40,25 +41,6 @@ TLabelGrid GridOf(const TPqReportPmm& S, const TPqPage& Page) {
   g.Width = stock->GetWidth() * ppi;
   g.Height = stock->GetHeight() * ppi;
   return g;
-}
-
-// The first label, row by row, whose right and bottom edges lie beyond the point; its cell origin is
-// left in X, Y. False when no label qualifies.
-bool LabelUnder(const TDocumentServices* Shown, const TLabelGrid& G, int PX, int PY, int& Row, int& Col,
-                double& X, double& Y) {
-  for (int r = 0; r < G.Rows; ++r)
-    for (int c = 0; c < G.Cols; ++c) {
-      double x = 0, y = 0;
-      if (!LabelCellPosition(Shown, r, c, 0, 0, x, y)) return false;
-      if (x + G.Width > PX && y + G.Height > PY) {
-        Row = r;
-        Col = c;
-        X = x;
-        Y = y;
-        return true;
-      }
-    }
-  return false;
 }
 
 // A box may not outgrow the label it numbers.
@@ -124,12 +106,15 @@ void TMainForm::ActInsert_InsSerialExecute() {
   const int sheets = s->Document().GetPages()->Count();
 
   TEditScope edit(s->Document(), TEditMode::Quiet);
-  int row = 0, col = 0;
-  double lx = 0, ly = 0;
-  const bool inLabel =
-      grid.Rows > 0 && grid.Cols > 0 && LabelUnder(drReport(), grid, box->Left, box->Top, row, col, lx, ly);
+  // The pixel inside the box's corner asks, so that a box starting on a label's left edge numbers
+  // from that label and not from the one before it.
+  const std::optional<TLabelCellHit> label = grid.Rows > 0 && grid.Cols > 0
+                                                 ? LabelCellHolding(drReport(), box->Left + 1, box->Top + 1)
+                                                 : std::nullopt;
+  const bool inLabel = label.has_value();
   if (drawn) {
-    if (inLabel) box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
+    if (inLabel)
+      box->SerialStartLabel = Word(label->Column + grid.Cols * (label->Row + pageIndex * grid.Rows) + 1);
     box->SerialSNum = box->SerialENum = box->SerialGab = 1;
     ClampToLabel(*box, grid);
   }
@@ -159,7 +144,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   // A box just drawn with the tool was left unrecorded for this command to record what it made.
   const bool record = UndoRedoEnabled() && (drawn || edit.OuterRecords());
   if (TPqStoreMgr* first =
-          Job.NumberRun(*box, NumberingOf(out), drawn, TPointX(lx, ly), record,
+          Job.NumberRun(*box, NumberingOf(out), drawn, TPointX(label->X, label->Y), record,
                         [engine](int Done, int Total) { return engine->SheetsProgress(Done, Total); }))
     FollowRunSteps(*first);
   UpdatePageTabs();
@@ -195,10 +180,8 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   const int pageIndex = s->Document().GetPageIndex();
   if (drawn && grid.Rows > 0 && grid.Cols > 0) {
     ClampToLabel(*box, grid);
-    int row = 0, col = 0;
-    double lx = 0, ly = 0;
-    if (LabelUnder(drReport(), grid, box->Left, box->Top, row, col, lx, ly))
-      box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
+    if (const auto label = LabelCellHolding(drReport(), box->Left + 1, box->Top + 1))
+      box->SerialStartLabel = Word(label->Column + grid.Cols * (label->Row + pageIndex * grid.Rows) + 1);
   }
   const QString keptText = box->Barcode->GetText();
   const TBarCodeType keptType = box->Barcode->GetBarCodeType();

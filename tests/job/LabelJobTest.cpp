@@ -272,18 +272,21 @@ TEST_F(LabelJobTest, RepeatingADataRowFillsANewWorksheetAndKeepsTheSourceWorkshe
   // Column 3 is linked but empty in the row: the new worksheet has no cell there.
   Sheets.SelCol = {1, 0, 3};
   Sheets.SelRow = {1, 2};
-  TStringList titles;
+  TStrings& titles = source.HonorTitles();
+  titles.Clear();
   titles.Add(QStringLiteral("Mr"));
   titles.Add(QStringLiteral("Dr"));
 
   TPlainDataWindow plain(&source);
-  EXPECT_FALSE(Job.RepeatDataRow(plain, titles, 2, 3));
+  Sheets.SetDataWindow(&plain);
+  EXPECT_FALSE(Job.RepeatDataRow(2, 3));
   EXPECT_EQ(Sheets.SelRow, (std::vector<int>{1, 2}));
   EXPECT_EQ(titles.Count(), 2);
   EXPECT_EQ(source.ActiveSheetIndex(), 0);
 
   TSheetsDataWindow data(&source);
-  ASSERT_TRUE(Job.RepeatDataRow(data, titles, 2, 3));
+  Sheets.SetDataWindow(&data);
+  ASSERT_TRUE(Job.RepeatDataRow(2, 3));
   EXPECT_EQ(source.ActiveSheetIndex(), 1);
   for (int k = 0; k < 3; ++k) {
     TMergeCell cell;
@@ -302,9 +305,10 @@ TEST_F(LabelJobTest, RepeatingADataRowFillsANewWorksheetAndKeepsTheSourceWorkshe
   EXPECT_EQ(source.FSelRowList().ToQStringList(), (QStringList{"1", "2"}));
 
   // A row no label showed leaves the titles alone.
-  ASSERT_TRUE(Job.RepeatDataRow(data, titles, 7, 2));
+  ASSERT_TRUE(Job.RepeatDataRow(7, 2));
   EXPECT_EQ(titles.Count(), 3);
   EXPECT_EQ(Sheets.SelRow, (std::vector<int>{0, 1}));
+  Sheets.SetDataWindow(nullptr);
 }
 
 // Undoing a run that filled labels takes down its template copy and the sheets it added that are

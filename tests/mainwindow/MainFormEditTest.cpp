@@ -5,10 +5,12 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
+#include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/EditScope.h"
 #include "document/LabelSize.h"
 #include "document/ObjectKinds.h"
+#include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 #include "document/frames/Polygon.h"
@@ -422,6 +424,32 @@ TEST(MainFormEdit, DeletingDataLinkedObjectsRemovesAColumnOrARecordAsAnswered) {
     EXPECT_EQ(w.Surface->Document().SelCol, c.Columns) << c.What;
     EXPECT_EQ(w.Surface->Document().SelRow, c.Rows) << c.What;
   }
+}
+
+// The honorific titles stand by label place: taking a record off the print takes the titles of its
+// labels with them, and every other label keeps its own row and title. A row may stand for several
+// labels.
+TEST(MainFormEdit, TakingARecordOffThePrintLeavesTheOtherLabelsTheirOwnTitles) {
+  TEditWindow w;
+  auto& document = w.Surface->Document();
+  document.SelCol = {1};
+  document.SelRow = {5, 6, 5, 7};
+  document.HonorTitle = QStringLiteral("Sir");
+  TStrings& titles = w.Form->Job.Source().HonorTitles();
+  titles.Clear();
+  for (const char* t : {"Mr", "Dr", "Ms", "Mrs"})
+    titles.Add(QString::fromLatin1(t));
+  TdCustomFrame* f = w.Frame(10, 10, QString());
+  f->LinkDB = true;
+  f->DBCol = 1;
+  f->DBRow = 5;
+  w.Select({f});
+  w.Boxes.Answers = {IDYES};
+  w.Click("btnDel");
+  EXPECT_EQ(document.SelRow, (std::vector<int>{6, 7}));
+  EXPECT_EQ(titles.ToQStringList(), (QStringList{"Dr", "Mrs"}));
+  EXPECT_EQ(w.Form->DataWindow().FSelRowList().ToQStringList(), (QStringList{"6", "7"}));
+  EXPECT_TRUE(document.Store->GetModified());
 }
 
 TEST(MainFormEdit, AnUnrecordedRemovalLeavesTheRestOfTheSelectionUndoable) {
