@@ -43,7 +43,7 @@ namespace {
 constexpr int PerSheet = 100;
 const char* const Stamp = "120000";
 
-enum class TGesture { Paste, Drop, Repeat, Insertion };
+enum class TNamingGesture { Paste, Drop, Repeat, Insertion };
 const char* const GestureNames[] = {"paste", "drop", "repeat", "insertion"};
 
 // A surface showing a document of a label job, with its template.
@@ -95,13 +95,13 @@ void NamesOf(TPqCustomReportPmm& Report, std::vector<QString>& Links) {
 // Whether the names are sound after Gesture made Count objects beside Stored ones: no link name
 // borne by two objects (a repeat's copies bear one name, which no other object bears), and no
 // object name twice on a sheet.
-bool NamesSound(TFixture& F, TGesture Gesture, int Count, int Stored) {
+bool NamesSound(TFixture& F, TNamingGesture Gesture, int Count, int Stored) {
   std::vector<QString> links;
   NamesOf(F.Report.Document(), links);
   NamesOf(*F.Template, links);
   if (int(links.size()) < Count + Stored) return false;
   std::unordered_set<QString> distinct(links.begin(), links.end());
-  const size_t expected = Gesture == TGesture::Repeat ? size_t(Stored) + 1 : links.size();
+  const size_t expected = Gesture == TNamingGesture::Repeat ? size_t(Stored) + 1 : links.size();
   if (distinct.size() != expected) return false;
   TPqPages* pages = F.Report.Document().GetPages();
   for (int p = 0; p < pages->Count(); ++p) {
@@ -139,7 +139,7 @@ struct TTimes {
 
 // Seconds (wall and processor) for Gesture to make Count objects, on a fresh document or on one
 // reopened with Count stored objects; negative times when the names are not sound.
-TTimes Make(TGesture Gesture, int Count, bool Reopened, const QString& Folder) {
+TTimes Make(TNamingGesture Gesture, int Count, bool Reopened, const QString& Folder) {
   TFixture f;
   int stored = 0;
   if (Reopened) {
@@ -160,13 +160,13 @@ TTimes Make(TGesture Gesture, int Count, bool Reopened, const QString& Folder) {
   const auto start = Clock::now();
   const double cpuStart = ThreadSeconds();
   switch (Gesture) {
-  case TGesture::Paste:
+  case TNamingGesture::Paste:
     f.Report.PasteFromClipboard(false, QString());
     break;
-  case TGesture::Drop:
+  case TNamingGesture::Drop:
     f.Report.PasteFromClipboard(false, QString(), TPoint(200, 200));
     break;
-  case TGesture::Repeat: {
+  case TNamingGesture::Repeat: {
     auto* source = new TdCustomFrame(&sheet);
     sheet.AddObject(source);
     source->SetDiagram(&sheet);
@@ -177,7 +177,7 @@ TTimes Make(TGesture Gesture, int Count, bool Reopened, const QString& Folder) {
     copies.ApplySelection(TLabelRange{1, Count}, 0);
     break;
   }
-  case TGesture::Insertion:
+  case TNamingGesture::Insertion:
     for (int made = 0; made < Count;) {
       TPqPage* page = made == 0 ? &sheet
                                 : f.Report.Document().GetPages()->Add(
@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
         counts[k] = std::max(1, c[k].toInt());
     }
   }
-  for (const TGesture gesture : {TGesture::Paste, TGesture::Drop, TGesture::Repeat, TGesture::Insertion})
+  for (const TNamingGesture gesture :
+       {TNamingGesture::Paste, TNamingGesture::Drop, TNamingGesture::Repeat, TNamingGesture::Insertion})
     for (const bool reopened : {false, true}) {
       const QStringList wanted = only.split(u',');
       if (!only.isEmpty() &&
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
       std::vector<double> wall[3], cpu[3];
       for (int round = 0; round < rounds; ++round)
         for (int c = 0; c < 3; ++c) {
-          if (gesture == TGesture::Paste || gesture == TGesture::Drop) WriteCopy(counts[c]);
+          if (gesture == TNamingGesture::Paste || gesture == TNamingGesture::Drop) WriteCopy(counts[c]);
           const TTimes t = Make(gesture, counts[c], reopened, folder.path());
           if (t.Wall < 0) {
             std::printf("%s of %d objects (%s): two objects bear one name; no figure\n",
