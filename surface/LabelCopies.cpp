@@ -308,15 +308,16 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
       }
     };
 
+    const bool record = edit.OuterRecords() && UndoRedoEnabled();
     if (templatePage) {
       TEditScope buildingTemplate(*FTemplate->Store, TEditMode::Build);
       TPqControl* t =
           MakeFromImage(image, *templatePage, templatePage->NewDefaultName(Source->ClassName().mid(1)));
       made.emplace_back(templatePage, t);
       place(*t, IndexlabelRealPosition(0, 0, gap), true);
+      if (record) recorded.push_back(t);
     }
 
-    const bool record = edit.OuterRecords() && UndoRedoEnabled();
     int i = 0;
     for (int k = firstSheet; k < lastSheet && i < Range.Count(); ++k) {
       FReport.SetPageIndex(k);
@@ -352,7 +353,18 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     LastError = QString::fromUtf8(e.what());
     return false;
   }
-  // Only a complete run leaves its undo steps behind.
+  // Only a complete run leaves its undo steps behind. The older copies it replaced go first, each
+  // written where it lay: put back as they were, they are taken again in the order they went, so
+  // undoing the run brings every one back in its place.
+  if (!recorded.empty()) {
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+      it->Page->InsertObject(it->Index, it->Object.release());
+    for (TTaken& t : taken) {
+      TPqControl* o = t.Page->GetObj(t.Index);
+      gesture.Deleting(*o);
+      t.Object = t.Page->Extract(o);
+    }
+  }
   for (TPqControl* o : recorded)
     gesture.Created(*o);
   LastLinkName = Source->OnlyName;

@@ -150,8 +150,8 @@ TEST_F(TLabelCopiesTest, RunOverTwoSheetsMakesNumberedCopiesAndATemplateCopy) {
   ASSERT_EQ(twin.size(), 1u);
   EXPECT_EQ(static_cast<TdCustomFrame*>(twin[0])->Left, 40);
   EXPECT_FALSE(twin[0]->IsBarcode) << "the template copy is a plain box";
-  // One entry per copy, and one for the source the run took away.
-  EXPECT_EQ(Report->Document().Store->EntryCount() - entriesBefore, 11);
+  // One entry per copy, the template's included, and one for the source the run took away.
+  EXPECT_EQ(Report->Document().Store->EntryCount() - entriesBefore, 12);
 }
 
 TEST_F(TLabelCopiesTest, ARunOfSeveralBoxesOverSeveralLabelsIsOneUndoStep) {
@@ -202,6 +202,39 @@ TEST_F(TLabelCopiesTest, ApplyingACopyAgainReplacesItsOlderCopies) {
   // The copy in label 7 and the source being applied.
   EXPECT_EQ(LinkedEverywhere(secondName), 2);
   EXPECT_NE(Page->IndexOf(other), -1);
+}
+
+TEST_F(TLabelCopiesTest, UndoingACopyAppliedAgainBringsItsOlderCopiesBack) {
+  TdCustomFrame* src = AddFrame(TRect(40, 70, 140, 110), QStringLiteral("Frame1"));
+  TLabelCopies copies(*Report, &Template.Document());
+  ASSERT_TRUE(copies.CopyToLabels(src, {1, 21}, 0));
+  Page->DeleteSelected(src);
+  Page->Remove(src);
+  const QString firstName = copies.LastLinkName;
+  // Every page's objects in drawing order, with their names and places.
+  auto layout = [&] {
+    QStringList out;
+    auto list = [&](TPqPage* P) {
+      for (int i = 0; i < P->Count(); ++i) {
+        auto* f = dynamic_cast<TdCustomFrame*>(P->GetObj(i));
+        out << QStringLiteral("%1/%2@%3,%4").arg(P->GetName(), f->OnlyName).arg(f->Left).arg(f->Top);
+      }
+    };
+    for (int p = 0; p < Report->Document().GetPages()->Count(); ++p)
+      list(Report->Document().GetPages()->GetPage(p));
+    list(TemplatePage);
+    return out;
+  };
+  const QStringList before = layout();
+  TPqStore& store = *Report->Document().Store;
+  ASSERT_EQ(copies.ApplyObjects(0, {Linked(Page, firstName)[4]}, {7, 7}, 0), 1);
+  ASSERT_EQ(LinkedEverywhere(firstName), 0);
+  const QStringList after = layout();
+  ASSERT_TRUE(store.Undo());
+  EXPECT_EQ(layout().join(u' ').toStdString(), before.join(u' ').toStdString())
+      << "the older copies come back, each where it lay";
+  ASSERT_TRUE(store.Redo());
+  EXPECT_EQ(layout().join(u' ').toStdString(), after.join(u' ').toStdString());
 }
 
 TEST_F(TLabelCopiesTest, SizeModesFitTheLabelOrBleedPastIt) {
