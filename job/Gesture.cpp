@@ -84,11 +84,16 @@ void TGesture::Update(TPqControl& Object, TChange Kind, const std::function<void
     RecordObjectUpdate(*FShown, &Object, Kind, Change);
 }
 
-void TGesture::Created(TPqControl& Object) {
+void TGesture::Created(TPqControl& Object, bool Lean) {
   FChanged = true;
   if (!FShown) return;
   auto entry = std::make_unique<TPqStoreMgr>();
-  Object.WriteStoreBlock(*entry, true, QStringLiteral("Delete"), 0, QStringLiteral("개체"));
+  if (!Lean) {
+    Object.WriteStoreBlock(*entry, true, QStringLiteral("Delete"), 0, QStringLiteral("개체"));
+  } else if (TPqStoreItem* undo = entry->Block(true)) {
+    undo->Script = QStringLiteral("Delete");
+    undo->Depict = QStringLiteral("개체");
+  }
   Object.WriteStoreBlock(*entry, false, QStringLiteral("Create.") + Object.ClassName(), 0,
                          QStringLiteral("개체"));
   OnTemplateAsNamed(*entry, Object);
@@ -131,11 +136,11 @@ void TGesture::Dragged(TPqControl& Object, TChange Kind, const std::function<voi
   RecordObjectUpdate(*FShown, &Object, Kind, Change);
 }
 
-void TGesture::Placed(TPqControl& Object) {
+void TGesture::Placed(TPqControl& Object, bool Lean) {
   if (FShown && FShown->Store->StopStore)
     Changed();
   else
-    Created(Object);
+    Created(Object, Lean);
 }
 
 void TGesture::UpdateOnTemplate(TPqControl& Copy, TChange Kind, const std::function<void()>& Change) {

@@ -30,8 +30,8 @@ public:
   // template twin records the change (through Carry) keeps no entry of its own.
   void Update(TPqControl& Object, TChange Kind, const std::function<void()>& Change);
   // Object was just made, on a sheet or on the template: undo takes it away again, redo brings it
-  // back.
-  void Created(TPqControl& Object);
+  // back. Lean keeps no record in the undo half, which only deletes and never reads one.
+  void Created(TPqControl& Object, bool Lean = false);
   // Object is about to go, taken away by the caller with its own switches quiet: undo brings it
   // back where it lay, redo takes it away again. Object may lie on the template.
   void Deleting(TPqControl& Object);
@@ -50,7 +50,7 @@ public:
   // whatever Kind.
   void Dragged(TPqControl& Object, TChange Kind, const std::function<void()>& Change);
   // As Created.
-  void Placed(TPqControl& Object);
+  void Placed(TPqControl& Object, bool Lean = false);
 
   // Copy, a linked copy on the template, takes the change Kind its twin on the sheet made, as one
   // entry of the gesture: the one entry a carried change records, since the sheets' copies follow

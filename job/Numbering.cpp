@@ -161,28 +161,26 @@ bool TLabelJob::NumberLabels(TdCustomFrame& AFrame, bool KeepMaster, const TShee
   };
 
   auto makeCopy = [&](int r, int c) {
-    TEditScope build(store, TEditMode::Build);
-    TPqPage& page = *report.GetSelectedPage();
-    TdCustomFrame& B = *NewNumberedBox(page);
-    double x = 0, y = 0;
-    LabelCellPosition(&report, r, c, 0, 0, x, y);
-    B.SetBounds(Round(AFrame.Left + x), Round(AFrame.Top + y), AFrame.Width, AFrame.Height);
-    B.Right = B.GetRight();
-    B.Bottom = B.GetBottom();
-    B.IndexLeft = B.Left;
-    B.IndexTop = B.Top;
-    ++n;
-    fill(B, n);
-    gesture.Changed();
-    // One entry per copy, all in the run's one step: undoing deletes it, redoing creates it again.
-    if (build.OuterRecords() && UndoRedoEnabled()) {
-      auto entry = std::make_unique<TPqStoreMgr>();
-      build.Recording([&] {
-        B.StoreData(*entry, QStringLiteral("Delete"), 0, true, false);
-        B.StoreData(*entry, QStringLiteral("Create.") + B.ClassName(), 0, false, true);
-      });
-      build.StoreEntry(std::move(entry));
+    TdCustomFrame* made = nullptr;
+    {
+      TEditScope build(store, TEditMode::Build);
+      TPqPage& page = *report.GetSelectedPage();
+      TdCustomFrame& B = *NewNumberedBox(page);
+      double x = 0, y = 0;
+      LabelCellPosition(&report, r, c, 0, 0, x, y);
+      B.SetBounds(Round(AFrame.Left + x), Round(AFrame.Top + y), AFrame.Width, AFrame.Height);
+      B.Right = B.GetRight();
+      B.Bottom = B.GetBottom();
+      B.IndexLeft = B.Left;
+      B.IndexTop = B.Top;
+      ++n;
+      fill(B, n);
+      made = &B;
     }
+    // One entry per copy, all in the run's one step, and only when the caller records: a run
+    // inside a quiet edit keeps none. A run can make thousands, so the undo half (a deletion)
+    // carries no record.
+    gesture.Placed(*made, true);
   };
 
   const TIndexLabelSize& stock = *firstStock;

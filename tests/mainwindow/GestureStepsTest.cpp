@@ -146,6 +146,20 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
       TablesBefore.emplace_back(t->GetLeft(), t->GetTop());
   }
   std::vector<TPoint> TablesBefore;
+  // The first table's cell at Row, Col clicked, so that it alone is selected.
+  void ClickCell(int Row, int Col) {
+    const TDrawGridCell& c = *Tables.front()->GetCell(Row, Col);
+    QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier,
+                      At((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2));
+    ASSERT_EQ(Tables.front()->SelectedCells.Count(), 1);
+    ASSERT_EQ(Tables.front()->SelectedCells.GetItem(0), &c);
+  }
+  void ExpectTablesMovedBy(TPoint D) const {
+    for (size_t i = 0; i < Tables.size(); ++i)
+      EXPECT_EQ(TPoint(Tables[i]->GetLeft(), Tables[i]->GetTop()),
+                TPoint(TablesBefore[i].X + D.X, TablesBefore[i].Y + D.Y))
+          << i;
+  }
   // Linked copies whose text, typed into one, the others are offered and take.
   void SameTextCopies() {
     LinkedCopies();
@@ -247,6 +261,18 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
   }
 };
 
+// An arrow key with no cell beyond the selected one in its direction moves the whole table, and
+// its linked copies with it, by one step.
+TGestureRow ArrowOffALinkedTable(const char* Name, Qt::Key Key, Qt::KeyboardModifiers Modifiers, TPoint D) {
+  return {Name,
+          [](TGestureWindow& W) {
+            W.LinkedTables();
+            W.ClickCell(1, 1);
+          },
+          [=](TGestureWindow& W) { QTest::keyClick(W.Surface, Key, Modifiers); },
+          [=](TGestureWindow& W) { W.ExpectTablesMovedBy(D); }};
+}
+
 const TGestureRow kRows[] = {
     {"BoldOverThreeBoxes", [](TGestureWindow& W) { W.ThreeBoxes(); },
      [](TGestureWindow& W) { W.ClickButton(QStringLiteral("btnBold")); },
@@ -338,6 +364,8 @@ const TGestureRow kRows[] = {
                    TPoint(W.TablesBefore[i].X + 1, W.TablesBefore[i].Y))
              << i;
      }},
+    ArrowOffALinkedTable("RightOffALinkedTable", Qt::Key_Right, Qt::NoModifier, TPoint(1, 0)),
+    ArrowOffALinkedTable("ShiftDownOffALinkedTable", Qt::Key_Down, Qt::ShiftModifier, TPoint(0, 5)),
     {"TypingIntoALinkedCopyClosedByAClickBeside", [](TGestureWindow& W) { W.SameTextCopies(); },
      [](TGestureWindow& W) {
        W.TypeIntoTheFirstCopy([&W](QWidget&) {

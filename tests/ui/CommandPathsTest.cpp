@@ -934,9 +934,12 @@ const TNothingToDo NothingToDo[] = {
     {"ActEdit_SelectAll", {"one table cell", "after the preview"}, "the one box is selected"},
     {"ActEdit_BringToFront", {"after Find"}, "the box found is the front one"},
     {"btnStepFront", {"after Find"}, "the box found is the front one"},
-    {"ActFormat_AlignL", {"table", "one table cell"}, "the cells stand left already"},
-    {"ActFormat_AlignT", {"table", "one table cell"}, "the cells stand at the top already"},
-    {"ActFormat_AlignTL", {"table", "one table cell"}, "the cells stand top-left already"},
+    {"ActFormat_AlignL", {"table"}, "the cells stand left already"},
+    {"ActFormat_AlignT", {"table"}, "the cells stand at the top already"},
+    {"ActFormat_AlignTL", {"table"}, "the cells stand top-left already"},
+    {"ActFormat_AlignR", {"one table cell"}, "the cell stands right already"},
+    {"ActFormat_AlignB", {"one table cell"}, "the cell stands at the bottom already"},
+    {"ActFormat_AlignBR", {"one table cell"}, "the cell stands bottom-right already"},
     {"btnStepFront",
      {"text box", "picture", "table", "English at 13 pt", "one table cell", "after the preview"},
      "the one box is in front"},
@@ -1699,10 +1702,12 @@ QString Cells(TDrawGrid* G) {
   return s;
 }
 
-// A 2x2 table whose cells stand top-left, so that the centring commands have something to do.
-TDrawGrid* WalkTable(TPathWalk& W) {
+// A 2x2 table whose cells stand off centre, so that the centring commands have something to do.
+// The two table states stand their cells in opposite corners: each position command then moves the
+// cells in at least one of them.
+TDrawGrid* WalkTable(TPathWalk& W, TPqAlignment Horizontal, TTextLayout Vertical) {
   W.Surface->Document().Store->StopStore = true;
-  TDrawGrid* g = TDrawGrid::CreateDrawGrid(W.Page(), 300, 300, 160, 80, 2, 2, tpqLeftJustify, tlTop);
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(W.Page(), 300, 300, 160, 80, 2, 2, Horizontal, Vertical);
   W.Surface->Document().Store->StopStore = false;
   return g;
 }
@@ -1791,7 +1796,7 @@ TEST(CommandPathsPlain, EveryOfferedCommandThatIsUsableDoesSomething) {
        1},
       {"table",
        [](TPathWalk& W) {
-         WalkTable(W);
+         WalkTable(W, tpqLeftJustify, tlTop);
          W.ClickSheet(320, 320);
          TintCells(W);
        },
@@ -1816,7 +1821,7 @@ TEST(CommandPathsMixed, EveryOfferedCommandThatIsUsableDoesSomething) {
       {"text, picture and barcode", MixedBoxes, 3},
       {"one table cell",
        [](TPathWalk& W) {
-         TDrawGrid* g = WalkTable(W);
+         TDrawGrid* g = WalkTable(W, tpqRightJustify, tlBottom);
          W.Select(g);
          g->ClearSelection(nullptr);
          g->GetCell(0, 0)->SetSelected(true);
