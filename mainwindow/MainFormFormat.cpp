@@ -149,11 +149,21 @@ void TMainForm::AlignText(bool Horizontal, int Value) {
   }
   TGesture gesture(Job);
   QStringList handled;
-  for (TPqControl* obj : SelectedObjects(surface->Document().GetSelectedPage())) {
+  const auto selected = SelectedObjects(surface->Document().GetSelectedPage());
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
     if (handled.contains(obj->OnlyName)) continue;
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      for (TDrawGridCell* cell : SelectedCells(*grid))
-        SetTextPosition(Horizontal ? Value : cell->AlHorzPos, Horizontal ? cell->AlVertPos : Value, upturn);
+      // Set only the command's axis on each cell: the selected cells may differ on the other one,
+      // and each keeps its own there.
+      for (TDrawGridCell* cell : SelectedCells(*grid)) {
+        if (Horizontal)
+          cell->SetAlHorzPos(TPqAlignment(Value));
+        else
+          cell->SetAlVertPos(TTextLayout(Value));
+      }
+      grid->Invalidate();
+      gesture.Carry(int(i), TChange::TextPosition);
     } else {
       SetTextPosition(Horizontal ? Value : obj->AlHorzPos, Horizontal ? obj->AlVertPos : Value, upturn);
     }

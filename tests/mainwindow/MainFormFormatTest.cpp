@@ -8,6 +8,7 @@
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,6 +85,53 @@ TEST(MainFormFormat, TextAlignmentButtonsPlaceTheTextAndUndoPutsItBack) {
   EXPECT_EQ(w.Frame->AlVertPos, tlBottom);
   w.Undo();
   EXPECT_EQ(w.Frame->AlHorzPos, tpqRightJustify);
+}
+
+TEST(MainFormFormat, TableCellsKeepTheirOwnPlaceOnTheAxisTheCommandLeaves) {
+  TFormatWindow w;
+  w.Frame->SetSelected(false);
+  w.Surface->Document().Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(w.Surface->Document().GetSelectedPage(),
+                                           std::vector<int>{300, 400, 500}, std::vector<int>{300, 360, 420});
+  w.Surface->Document().Store->StopStore = false;
+  g->SetSelected(true);
+  TDrawGridCell* a = g->GetCell(0, 0);
+  TDrawGridCell* b = g->GetCell(1, 1);
+  a->SetSelected(true);
+  b->SetSelected(true);
+  w.Surface->UpdatePopupMenu(4);
+
+  // a starts top left and b bottom right; each case then expects a's and b's places.
+  const struct {
+    const char* Command;
+    TPqAlignment HA, HB;
+    TTextLayout VA, VB;
+  } cases[] = {
+      {"ActFormat_AlignL", tpqLeftJustify, tpqLeftJustify, tlTop, tlBottom},
+      {"ActFormat_AlignC", tpqCenter, tpqCenter, tlTop, tlBottom},
+      {"ActFormat_AlignT", tpqLeftJustify, tpqRightJustify, tlTop, tlTop},
+      {"ActFormat_AlignM", tpqLeftJustify, tpqRightJustify, tlCenter, tlCenter},
+      {"ActFormat_AlignBR", tpqRightJustify, tpqRightJustify, tlBottom, tlBottom},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Command);
+    w.Surface->Document().Store->StopStore = true;
+    a->SetAlHorzPos(tpqLeftJustify);
+    a->SetAlVertPos(tlTop);
+    b->SetAlHorzPos(tpqRightJustify);
+    b->SetAlVertPos(tlBottom);
+    w.Surface->Document().Store->StopStore = false;
+    w.ClickAction(c.Command);
+    EXPECT_EQ(int(a->AlHorzPos), int(c.HA));
+    EXPECT_EQ(int(a->AlVertPos), int(c.VA));
+    EXPECT_EQ(int(b->AlHorzPos), int(c.HB));
+    EXPECT_EQ(int(b->AlVertPos), int(c.VB));
+    w.Undo();
+    EXPECT_EQ(int(a->AlHorzPos), int(tpqLeftJustify));
+    EXPECT_EQ(int(a->AlVertPos), int(tlTop));
+    EXPECT_EQ(int(b->AlHorzPos), int(tpqRightJustify));
+    EXPECT_EQ(int(b->AlVertPos), int(tlBottom));
+  }
 }
 
 TEST(MainFormFormat, StyleButtonsSetTheFontAndAreRememberedAndUndone) {
