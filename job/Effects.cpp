@@ -47,6 +47,13 @@ void SetShadowValueOf(TAAShadow& S, TShadowValue Which, int V) {
   }
 }
 
+void SetBoxShadowOffset(TBlockShadow& S, TShadowValue Which, int V) {
+  if (Which == TShadowValue::OffsetX)
+    S.SetHOffset(V);
+  else
+    S.SetVerOffset(V);
+}
+
 void ShowSides(TTextCells& Cells, bool Visible, const TSidesLook& Look) {
   Cells.SetTVisible(Visible);
   Cells.SetAngle2(Look.Angle);
@@ -90,7 +97,7 @@ bool TLabelJob::ToggleShadow(bool OnWords) {
 }
 
 void TLabelJob::MoveShadow(const TShadowLook& Look, bool OnWords) {
-  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+  ForEachSelectedBox([&](TGesture&, TdCustomFrame& F, int Index) {
     TAAShadow& s = WordsShadow(F);
     if (OnWords) {
       s.SetAlpha(Look.Alpha);
@@ -103,17 +110,30 @@ void TLabelJob::MoveShadow(const TShadowLook& Look, bool OnWords) {
       if (ShowsPicture(F)) s.SetAlpha(Look.Alpha);
       F.Shadow->SetHOffset(Look.OffsetX);
       F.Shadow->SetVerOffset(Look.OffsetY);
-      G.Carry(Index, BoxShadow);
+      CarryLive(Index, BoxShadow);
     }
   });
 }
 
-void TLabelJob::SetShadowValue(TShadowValue Which, int Old, int Value) {
+void TLabelJob::SetShadowValue(TShadowValue Which, int Old, int Value, bool OnWords) {
+  // A box's own shadow has offsets only; the alpha a slider gives is always the words' shadow's,
+  // which is what a picture's shadow is drawn with.
+  const bool words = OnWords || Which == TShadowValue::Alpha;
+  if (!words && Which == TShadowValue::Blur) return;
   ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
-    // The slider moved the shadow unrecorded: the entry starts from where it stood before.
-    SetShadowValueOf(WordsShadow(F), Which, Old);
-    G.Update(F, WordsEffects, [&] { SetShadowValueOf(WordsShadow(F), Which, Value); });
-    G.Carry(Index, WordsEffects);
+    // The slider moved the shadow unrecorded, the copies along with it: the box and its copies go
+    // back to where they stood before, so that the entries start from there.
+    if (words) {
+      SetShadowValueOf(WordsShadow(F), Which, Old);
+      CarryLive(Index, WordsEffects);
+      G.Update(F, WordsEffects, [&] { SetShadowValueOf(WordsShadow(F), Which, Value); });
+      G.Carry(Index, WordsEffects);
+    } else {
+      SetBoxShadowOffset(*F.Shadow, Which, Old);
+      CarryLive(Index, BoxShadow);
+      G.Update(F, BoxShadow, [&] { SetBoxShadowOffset(*F.Shadow, Which, Value); });
+      G.Carry(Index, BoxShadow);
+    }
   });
 }
 

@@ -184,9 +184,9 @@ public:
 
   // ---- pictures ----
   // Each command below acts on Objects, boxes and tables of the shown sheet, as one undo step.
-  // The pictures of the boxes (a box with words loses its words' picture) and of the tables'
-  // selected cells go.
-  void TakePictures(const std::vector<TPqControl*>& Objects);
+  // The pictures of the boxes and of the tables' selected cells go: OnText a box's words' picture,
+  // else its own (or, where it has none, the picture a new box's words took).
+  void TakePictures(const std::vector<TPqControl*>& Objects, bool OnText);
   // Picture goes into the tables' selected cells and into the boxes, as their picture or, OnText,
   // as their words' picture.
   void PutPicture(const TPicture& Picture, const std::vector<TPqControl*>& Objects, bool OnText);
@@ -205,10 +205,11 @@ public:
   // is on now.
   bool ToggleShadow(bool OnWords);
   // The shadow follows a moving slider: the words' shadow takes the whole Look, a box's shadow its
-  // offsets (and the alpha of a picture's); nothing of the words' is recorded, the release is.
+  // offsets (and the alpha of a picture's); the copies follow unrecorded, as the release records.
   void MoveShadow(const TShadowLook& Look, bool OnWords);
-  // A slider of the words' shadow let go at Value, having started at Old.
-  void SetShadowValue(TShadowValue Which, int Old, int Value);
+  // A slider of the words' shadow (OnWords) or of the box's let go at Value, having started at Old;
+  // the alpha is the words' shadow's either way, and a box's shadow has no blur.
+  void SetShadowValue(TShadowValue Which, int Old, int Value, bool OnWords);
   // The colour of the words' shadow, or of the box's shadow where it is shown.
   void SetShadowColor(TColor Color, bool OnWords);
   // The words' 3D sides shown (On) with Look, or hidden; whether the last box shows them now.

@@ -67,7 +67,7 @@ void ShowPictureIn(TGesture& Gesture, TdCustomFrame& F, TChange Kind, const std:
 
 } // namespace
 
-void TLabelJob::TakePictures(const std::vector<TPqControl*>& Objects) {
+void TLabelJob::TakePictures(const std::vector<TPqControl*>& Objects, bool OnText) {
   const auto Frames = OfKind<TdCustomFrame>(Objects);
   const auto Tables = OfKind<TDrawGrid>(Objects);
   TGesture gesture(*this);
@@ -79,8 +79,11 @@ void TLabelJob::TakePictures(const std::vector<TPqControl*>& Objects) {
     gesture.Changed();
   }
   for (TdCustomFrame* f : Frames) {
-    if (BoxHasWords(*f))
-      gesture.Update(*f, PictureRecord, [f] {
+    // The picture goes from where it was put, and its entry is of the record that holds it: the
+    // words' picture and whether the art text shows both lie in the text effects' record.
+    const bool ownPicture = f->Image.Made() && !f->Image->Picture.Empty();
+    if (OnText || (!ownPicture && WordsTexture(*f).HasPicture()))
+      gesture.Update(*f, TextEffectsRecord, [f] {
         f->Art->SetVisible(false);
         WordsTexture(*f).SetPicture(TPicture());
       });

@@ -217,15 +217,13 @@ void CreateEffectPanels(TMainForm& F) {
                                       F.TextMode());
                      Invalidate(F);
                    });
-  QObject::connect(pnShadow, &TEffectPanel::BarReleased, &F, [&F, tbAlpha](QSlider* Bar, int Old) {
-    const bool text = F.TextMode();
-    if (Bar != tbAlpha && !text) return;
+  QObject::connect(pnShadow, &TEffectPanel::BarReleased, &F, [&F](QSlider* Bar, int Old) {
     const QString name = Bar->objectName();
     const TShadowValue which = name == QLatin1String("tbAlpha")     ? TShadowValue::Alpha
                                : name == QLatin1String("tbBlur")    ? TShadowValue::Blur
                                : name == QLatin1String("tbOffsetX") ? TShadowValue::OffsetX
                                                                     : TShadowValue::OffsetY;
-    F.Job.SetShadowValue(which, Old, Bar->value());
+    F.Job.SetShadowValue(which, Old, Bar->value(), F.TextMode());
     Invalidate(F);
   });
   QObject::connect(cbShadowColor, &TColorButton::Picked, &F, [&F, pnShadow, cbShadowColor] {

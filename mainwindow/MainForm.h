@@ -27,6 +27,7 @@
 #include <set>
 
 struct TWindowState;
+class TGesture;
 class QAbstractButton;
 class QAction;
 class QActionGroup;
@@ -615,6 +616,8 @@ public:
   // The text of the selection (or of the open editor) placed at H (0 left, 1 right, 2 centre,
   // 3 same), V (0 top, 1 centre, 2 bottom); Upturn makes the lines run the object's width.
   void SetTextPosition(int H, int V, bool Upturn);
+  // One object's text placed at H and V within Gesture, and carried to its linked copies.
+  void PlaceText(TGesture& Gesture, TPqControl& Obj, int SelIndex, int H, int V, bool Upturn);
   // One horizontal or vertical alignment of the text of each differently named selected object.
   void AlignText(bool Horizontal, int Value);
   void btnBoldClick();

@@ -114,25 +114,34 @@ void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
         cell->SetAlVertPos(v);
       }
       grid->Invalidate();
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      TTextCell* cell = frame->TextCells->Count() > 0 ? frame->TextCells->Items(0) : nullptr;
-      const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
-      // A rich text carries its horizontal place in its text: the whole box is recorded, so that
-      // undo gives the text back too.
-      gesture.Update(*frame, rich ? TChange::Whole : TChange::TextPosition, [&] {
-        frame->SetAlHorzPos(h);
-        frame->SetAlVertPos(v);
-        if (rich) cell->SetText(RealignedRtf(cell->GetText(), H));
-        frame->SetUpturn(Upturn);
-      });
+      gesture.Carry(i, TChange::TextPosition);
     } else {
-      gesture.Update(*obj, TChange::TextPosition, [&] {
-        obj->SetAlHorzPos(h);
-        obj->SetAlVertPos(v);
-      });
+      PlaceText(gesture, *obj, i, H, V, Upturn);
     }
-    gesture.Carry(i, TChange::TextPosition);
   });
+}
+
+void TMainForm::PlaceText(TGesture& Gesture, TPqControl& Obj, int SelIndex, int H, int V, bool Upturn) {
+  const auto h = TPqAlignment(H);
+  const auto v = TTextLayout(V);
+  if (auto* frame = dynamic_cast<TdCustomFrame*>(&Obj)) {
+    TTextCell* cell = frame->TextCells->Count() > 0 ? frame->TextCells->Items(0) : nullptr;
+    const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
+    // A rich text carries its horizontal place in its text: the whole box is recorded, so that
+    // undo gives the text back too.
+    Gesture.Update(*frame, rich ? TChange::Whole : TChange::TextPosition, [&] {
+      frame->SetAlHorzPos(h);
+      frame->SetAlVertPos(v);
+      if (rich) cell->SetText(RealignedRtf(cell->GetText(), H));
+      frame->SetUpturn(Upturn);
+    });
+  } else {
+    Gesture.Update(Obj, TChange::TextPosition, [&] {
+      Obj.SetAlHorzPos(h);
+      Obj.SetAlVertPos(v);
+    });
+  }
+  Gesture.Carry(SelIndex, TChange::TextPosition);
 }
 
 void TMainForm::AlignText(bool Horizontal, int Value) {
@@ -149,13 +158,25 @@ void TMainForm::AlignText(bool Horizontal, int Value) {
   }
   TGesture gesture(Job);
   QStringList handled;
-  for (TPqControl* obj : SelectedObjects(surface->Document().GetSelectedPage())) {
+  const auto selected = SelectedObjects(surface->Document().GetSelectedPage());
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
     if (handled.contains(obj->OnlyName)) continue;
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      for (TDrawGridCell* cell : SelectedCells(*grid))
-        SetTextPosition(Horizontal ? Value : cell->AlHorzPos, Horizontal ? cell->AlVertPos : Value, upturn);
+      // Set only the command's axis on each cell: the selected cells may differ on the other one,
+      // and each keeps its own there.
+      for (TDrawGridCell* cell : SelectedCells(*grid)) {
+        if (Horizontal)
+          cell->SetAlHorzPos(TPqAlignment(Value));
+        else
+          cell->SetAlVertPos(TTextLayout(Value));
+      }
+      grid->Invalidate();
+      gesture.Carry(int(i), TChange::TextPosition);
     } else {
-      SetTextPosition(Horizontal ? Value : obj->AlHorzPos, Horizontal ? obj->AlVertPos : Value, upturn);
+      // Each object keeps its own place on the axis the command leaves.
+      PlaceText(gesture, *obj, int(i), Horizontal ? Value : obj->AlHorzPos,
+                Horizontal ? obj->AlVertPos : Value, upturn);
     }
     handled << obj->OnlyName;
   }

@@ -138,7 +138,7 @@ void TMainForm::ActInsert_insImageExecute() {
                              : (english ? QStringLiteral("&Picture") : QStringLiteral("그림 삽입(&P)")));
   };
   if (CommandImage(InsertImage) == 164) {
-    Job.TakePictures(SelectedObjects(page));
+    Job.TakePictures(SelectedObjects(page), TextMode());
     setState(false);
     return;
   }

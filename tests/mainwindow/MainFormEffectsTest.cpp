@@ -1,10 +1,14 @@
 // The shadow and 3D switches and their panels, driven as a person would: the switches toggle and
 // undo, and a whole track-bar drag leaves one undo step that gives back the value before it.
+#include "CommandWindow.h"
+#include "LabelSheetWindow.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/Store.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
+#include "document/objects/BorderShadowGradient.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
@@ -15,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -98,6 +103,108 @@ TEST(MainFormEffects, ADragOnTheTextShadowPanelIsOneUndoStep) {
   ASSERT_NE(close, nullptr);
   QTest::keyClick(close, Qt::Key_Space);
   EXPECT_FALSE(panel->isVisible());
+}
+
+// A box repeated over labels 1 to 4 by the apply command: its copies on the sheet and the one on
+// the label template, the first copy selected.
+struct TLinkedEffectWindow : TLabelSheetWindow {
+  std::vector<TdCustomFrame*> Copies;
+
+  TLinkedEffectWindow() {
+    RegisterWindowObjectKinds();
+    double x = 0, y = 0;
+    EXPECT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
+    TdCustomFrame* box = AddTextBox(*Surface, int(x) + 20, int(y) + 20, 120, 50);
+    box->IndexLeft = box->Left;
+    box->IndexTop = box->Top;
+    Surface->UnselectAll();
+    box->SetSelected(true);
+    Surface->UpdatePopupMenu(1);
+    TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(4);
+      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    }));
+    Command(TCommand::ActEdit_Apply);
+    SetModalHook(previous);
+    for (TPqPage* p : {Page, Form->VirtualReport()->GetSelectedPage()})
+      for (int i = 0; i < p->Count(); ++i)
+        if (auto* f = dynamic_cast<TdCustomFrame*>(p->GetObj(i))) Copies.push_back(f);
+    Surface->UnselectAll();
+    if (!Copies.empty()) Copies.front()->SetSelected(true);
+    Surface->UpdatePopupMenu(1);
+    QApplication::processEvents();
+  }
+  void Command(TCommand C) {
+    Form->ActListUpdate();
+    ASSERT_TRUE(Form->Action(C)->isEnabled()) << NameOf(C);
+    Form->Action(C)->trigger();
+  }
+  TPqStore& Store() const { return *Surface->Document().Store; }
+  // The steps undo can take back: entries of one group count once.
+  int StepsDone() const {
+    int steps = 0;
+    for (int i = 0; i <= Store().GetPointer(); ++i) {
+      const int group = Store().GetEntry(i)->Group;
+      if (i == 0 || group == 0 || group != Store().GetEntry(i - 1)->Group) ++steps;
+    }
+    return steps;
+  }
+  // The sheet and the label template as stored.
+  QByteArray Everything() {
+    TMemoryStream t;
+    Form->VirtualReport()->SaveToStream(t);
+    return Bytes() + t.Bytes();
+  }
+};
+
+// A whole drag of a shadow slider over a box with linked copies is one undo step, whether it moves
+// the box's shadow or its words': undo puts the box and every copy back, redo gives the new shadow.
+TEST_F(TLinkedEffectWindow, AShadowSliderDragOverLinkedCopiesIsOneStepForEveryCopy) {
+  ASSERT_EQ(Copies.size(), 5u) << "four on the sheet, one on the template";
+  struct TCase {
+    const char* Name;
+    bool OnText;
+    int (*Offset)(TdCustomFrame&);
+  };
+  const TCase cases[] = {
+      {"the box's shadow", false, [](TdCustomFrame& F) { return F.Shadow->GetHOffset(); }},
+      {"the words' shadow", true,
+       [](TdCustomFrame& F) { return F.Art->Effect().FontEffect().Shadow().GetOffsetX(); }},
+  };
+  auto* shadow = Form->findChild<QToolButton*>(QStringLiteral("btnInsShadow"));
+  auto* panel = Form->findChild<QWidget*>(QStringLiteral("pnShadow"));
+  auto* bar = Form->findChild<QSlider*>(QStringLiteral("tbOffsetX"));
+  ASSERT_TRUE(shadow && panel && bar);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Form->SetCommandImage(TCommand::btnShapeText, c.OnText ? 225 : 161);
+    shadow->menu()->actions().first()->trigger();
+    ASSERT_TRUE(panel->isVisible());
+    const int old = bar->value();
+    const int now = old + 5;
+    const QByteArray before = Everything();
+    const int steps = StepsDone();
+    bar->setSliderDown(true);
+    for (int v = old + 1; v <= now; ++v)
+      bar->setSliderPosition(v);
+    bar->setSliderDown(false);
+    for (TdCustomFrame* f : Copies)
+      EXPECT_EQ(c.Offset(*f), now);
+    EXPECT_EQ(StepsDone(), steps + 1);
+    const QByteArray after = Everything();
+
+    Command(TCommand::ActEdit_Undo);
+    for (TdCustomFrame* f : Copies)
+      EXPECT_EQ(c.Offset(*f), old);
+    EXPECT_TRUE(Everything() == before) << "undo gives the sheet and the template back";
+    Command(TCommand::ActEdit_Redo);
+    for (TdCustomFrame* f : Copies)
+      EXPECT_EQ(c.Offset(*f), now);
+    EXPECT_TRUE(Everything() == after) << "redo replays the drag";
+    panel->hide();
+  }
+  Form->SetCommandImage(TCommand::btnShapeText, 161);
 }
 
 TEST(MainFormEffects, The3DSwitchWorksInTextModeOnlyAndTurnsBack) {

@@ -8,6 +8,7 @@
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +66,41 @@ struct TFormatWindow {
   }
 };
 
+// Two selected things at different places, A top left and B bottom right: a horizontal command
+// leaves each its own vertical place and a vertical one its horizontal, and one undo gives both back.
+template <class T> void ExpectEachKeepsItsOwnPlaceOffTheCommandsAxis(TFormatWindow& W, T& A, T& B) {
+  const struct {
+    const char* Command;
+    TPqAlignment HA, HB;
+    TTextLayout VA, VB;
+  } cases[] = {
+      {"ActFormat_AlignL", tpqLeftJustify, tpqLeftJustify, tlTop, tlBottom},
+      {"ActFormat_AlignC", tpqCenter, tpqCenter, tlTop, tlBottom},
+      {"ActFormat_AlignT", tpqLeftJustify, tpqRightJustify, tlTop, tlTop},
+      {"ActFormat_AlignM", tpqLeftJustify, tpqRightJustify, tlCenter, tlCenter},
+      {"ActFormat_AlignBR", tpqRightJustify, tpqRightJustify, tlBottom, tlBottom},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Command);
+    W.Surface->Document().Store->StopStore = true;
+    A.SetAlHorzPos(tpqLeftJustify);
+    A.SetAlVertPos(tlTop);
+    B.SetAlHorzPos(tpqRightJustify);
+    B.SetAlVertPos(tlBottom);
+    W.Surface->Document().Store->StopStore = false;
+    W.ClickAction(c.Command);
+    EXPECT_EQ(int(A.AlHorzPos), int(c.HA));
+    EXPECT_EQ(int(A.AlVertPos), int(c.VA));
+    EXPECT_EQ(int(B.AlHorzPos), int(c.HB));
+    EXPECT_EQ(int(B.AlVertPos), int(c.VB));
+    W.Undo();
+    EXPECT_EQ(int(A.AlHorzPos), int(tpqLeftJustify));
+    EXPECT_EQ(int(A.AlVertPos), int(tlTop));
+    EXPECT_EQ(int(B.AlHorzPos), int(tpqRightJustify));
+    EXPECT_EQ(int(B.AlVertPos), int(tlBottom));
+  }
+}
+
 } // namespace
 
 TEST(MainFormFormat, TextAlignmentButtonsPlaceTheTextAndUndoPutsItBack) {
@@ -84,6 +120,38 @@ TEST(MainFormFormat, TextAlignmentButtonsPlaceTheTextAndUndoPutsItBack) {
   EXPECT_EQ(w.Frame->AlVertPos, tlBottom);
   w.Undo();
   EXPECT_EQ(w.Frame->AlHorzPos, tpqRightJustify);
+}
+
+TEST(MainFormFormat, TableCellsKeepTheirOwnPlaceOnTheAxisTheCommandLeaves) {
+  TFormatWindow w;
+  w.Frame->SetSelected(false);
+  w.Surface->Document().Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(w.Surface->Document().GetSelectedPage(),
+                                           std::vector<int>{300, 400, 500}, std::vector<int>{300, 360, 420});
+  w.Surface->Document().Store->StopStore = false;
+  g->SetSelected(true);
+  TDrawGridCell* a = g->GetCell(0, 0);
+  TDrawGridCell* b = g->GetCell(1, 1);
+  a->SetSelected(true);
+  b->SetSelected(true);
+  w.Surface->UpdatePopupMenu(4);
+
+  ExpectEachKeepsItsOwnPlaceOffTheCommandsAxis(w, *a, *b);
+}
+
+TEST(MainFormFormat, BoxesKeepTheirOwnPlaceOnTheAxisTheCommandLeaves) {
+  TFormatWindow w;
+  TPqPage* page = w.Surface->Document().GetSelectedPage();
+  w.Surface->Document().Store->StopStore = true;
+  auto* other = new TdCustomFrame(page);
+  page->AddObject(other);
+  other->SetDiagram(page);
+  other->SetName(QStringLiteral("Frame2"));
+  other->SetBounds(300, 100, 120, 60);
+  w.Surface->Document().Store->StopStore = false;
+  other->SetSelected(true);
+  w.Surface->UpdatePopupMenu(1);
+  ExpectEachKeepsItsOwnPlaceOffTheCommandsAxis(w, *w.Frame, *other);
 }
 
 TEST(MainFormFormat, StyleButtonsSetTheFontAndAreRememberedAndUndone) {

@@ -332,6 +332,67 @@ TEST_F(TPictureWindow, ABoxWithTextCarriesItsPictureAsTheTextsTexture) {
   Form->SetCommandImage(TCommand::btnShapeText, 161);
 }
 
+// The remove state takes the picture from where the insert state put it, whether or not the box
+// has words and whichever part the commands work on; one undo gives the box back as it was with
+// the picture, one redo takes it again.
+TEST_F(TPictureWindow, RemovingAPictureTakesWhatPuttingItPutAndUndoesAsOneStep) {
+  struct TCase {
+    const char* Name;
+    bool Words, OnText;
+  };
+  const TCase cases[] = {
+      {"words, on the shape", true, false},
+      {"words, on the text", true, true},
+      {"no words, on the shape", false, false},
+      {"no words, on the text", false, true},
+  };
+  auto saved = [this] {
+    TMemoryStream s;
+    Surface->Document().SaveToStream(s);
+    return s.Bytes();
+  };
+  auto command = [this](TCommand C) {
+    Form->ActListUpdate();
+    ASSERT_TRUE(Form->Action(C)->isEnabled());
+    Form->Action(C)->trigger();
+  };
+  int x = 20;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TdCustomFrame* box = AddTextBox(*Surface, x, 40, 100, 40);
+    x += 120;
+    if (!c.Words) {
+      Surface->Document().Store->StopStore = true;
+      box->FirstTextCell()->SetText(QString());
+      Surface->Document().Store->StopStore = false;
+    }
+    Surface->UnselectAll();
+    box->SetSelected(true);
+    Form->SetCommandImage(TCommand::btnShapeText, c.OnText ? 225 : 161);
+    Form->SetCommandImage(TCommand::ActInsert_insImage, 111);
+    TAATexture& texture = box->Art->Effect().FontEffect().Texture();
+    auto holdsPicture = [&] { return !box->GetPicture()->Empty() || texture.HasPicture(); };
+    Files = {Image("put.png", 16, 8)};
+    Form->ActInsert_insImageExecute();
+    ASSERT_TRUE(holdsPicture());
+    ASSERT_EQ(SurfaceMainLink().GetActionImageIndex(TCommand::ActInsert_insImage), 164);
+    const QByteArray with = saved();
+
+    Form->ActInsert_insImageExecute();
+    EXPECT_FALSE(holdsPicture()) << "own picture " << !box->GetPicture()->Empty();
+    EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(TCommand::ActInsert_insImage), 111);
+    const QByteArray without = saved();
+
+    command(TCommand::ActEdit_Undo);
+    EXPECT_TRUE(holdsPicture());
+    EXPECT_TRUE(saved() == with) << "undo gives the box back as it was with the picture";
+    command(TCommand::ActEdit_Redo);
+    EXPECT_FALSE(holdsPicture());
+    EXPECT_TRUE(saved() == without) << "redo takes the picture again";
+  }
+  Form->SetCommandImage(TCommand::btnShapeText, 161);
+}
+
 TEST_F(TPictureWindow, ATextFileAnsweredNoBecomesLinkedMergeData) {
   ASSERT_NE(Form->FInspector, nullptr);
   TScriptedBoxes boxes;
