@@ -170,11 +170,14 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
   main.Enable3D(false);
   ConstrainInsertPoint(Shift, X, Y);
   // A box that the command filling it takes away again (a picture that was cancelled or could
-  // not be read) leaves the document as it was, unchanged included.
+  // not be read) leaves the document as it was, unchanged included; one it replaced with what it
+  // made (a numbered run, a barcode copied over labels) leaves it changed. So the command starts
+  // from the document as it was before the box, and the box itself counts only where it stays.
   const bool wasModified = Document().Store->GetModified();
   const TPqControl* placed = FInsertDControl.get();
   TPqPage* placedOn = Document().GetSelectedPage();
   EndInserting(X, Y, false);
+  const bool placedModified = Document().Store->GetModified();
   main.ChooseSelectionTool();
 
   for (TBoxTool tool : PlacedOrder) {
@@ -185,12 +188,15 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
         if (auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)))
           frame->SetWordWrap(std::abs(X - FDownPt.X) > 20 || std::abs(Y - FDownPt.Y) > 20);
     }
+    if (placed) Document().Store->SetModified(wasModified);
     main.FillNewBox(tool);
-    if (placed && placedOn && Document().GetPages()->IndexOf(placedOn) >= 0 &&
-        placedOn->IndexOf(placed) < 0) {
-      Document().Store->SetModified(wasModified);
-      // The commands were set for the box; with it gone they follow the page it left.
-      if (placedOn->SelectedCount() == 0) UpdatePopupMenu(0);
+    if (placed && placedOn && Document().GetPages()->IndexOf(placedOn) >= 0) {
+      if (placedOn->IndexOf(placed) >= 0) {
+        if (placedModified) Document().Store->SetModified(true);
+      } else if (placedOn->SelectedCount() == 0) {
+        // The commands were set for the box; with it gone they follow the page it left.
+        UpdatePopupMenu(0);
+      }
     }
     break;
   }

@@ -35,6 +35,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 
@@ -178,6 +179,31 @@ TEST_F(TSerialWindow, CancellingTheDialogRemovesTheBoxJustDrawn) {
   EXPECT_EQ(Surface->Document().GetSelectedPage()->Count(), 0);
   EXPECT_EQ(Form->drReport()->GetPages()->Count(), 1);
 }
+
+// A run that replaces the box just drawn changed the document: closing it asks to save. A box
+// whose dialog was cancelled leaves it as it was.
+struct TSerialDrawnRun : TSerialWindow, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TSerialDrawnRun, LeavesTheDocumentToSaveOnlyWhenItMadeSomething) {
+  const std::string_view kind = GetParam();
+  ASSERT_FALSE(Form->drReport()->Store->GetModified());
+  if (kind == "barcodes") {
+    DrawBarcodeOverTheSheet();
+  } else {
+    SetModalHook(AnswerInside([&](QDialog& D) {
+      auto& f = dynamic_cast<TfrmSerialSetup&>(D);
+      Type(f.spnNEnd, QStringLiteral("5"));
+      QTest::mouseClick(kind == "cancelled" ? f.btnCancel : f.Button3, Qt::LeftButton);
+    }));
+    DrawSerialBox(0, 0);
+  }
+  const bool made = kind != "cancelled";
+  EXPECT_EQ(Form->drReport()->GetPages()->GetPage(0)->Count() > 0, made);
+  EXPECT_EQ(Form->drReport()->Store->GetModified(), made);
+  EXPECT_EQ(Form->isWindowModified(), made) << "the caption";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TSerialDrawnRun, ::testing::Values("numbers", "barcodes", "cancelled"));
 
 TEST_F(TSerialWindow, ABarcodeDrawnForTheWholeSheetBecomesLinkedCopiesInEveryLabel) {
   DrawBarcodeOverTheSheet();
