@@ -114,6 +114,30 @@ void TGesture::Deleting(TPqControl& Object) {
   FShown->Store->Store(entry.release());
 }
 
+void TGesture::Reordered(TPqControl& Object, int From, int To, const std::function<void()>& Between) {
+  FChanged = true;
+  if (!FShown || From == To) {
+    if (Between) Between();
+    return;
+  }
+  // The store replays no move within the order; it replays an object taken away and one put back
+  // at its place, so the move is recorded as both: lifted at From, then placed at To.
+  const QString make = QStringLiteral("Create.") + Object.ClassName();
+  for (const bool place : {false, true}) {
+    auto entry = std::make_unique<TPqStoreMgr>();
+    // The record goes on the side that makes the object again; the other side takes it away.
+    Object.WriteStoreBlock(*entry, !place, make, 0, QStringLiteral("개체"));
+    if (TPqStoreItem* away = entry->Block(place)) {
+      away->Script = QStringLiteral("Delete");
+      away->Depict = QStringLiteral("개체");
+    }
+    entry->CompIndex = place ? To : From;
+    OnTemplateAsNamed(*entry, Object);
+    FShown->Store->Store(entry.release());
+    if (!place && Between) Between();
+  }
+}
+
 void TGesture::Carry(int SelIndex, TChange Kind) {
   FChanged = true;
   if (FJob) FJob->LinkSelObjApply(SelIndex, Kind);

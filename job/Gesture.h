@@ -35,6 +35,12 @@ public:
   // Object is about to go, taken away by the caller with its own switches quiet: undo brings it
   // back where it lay, redo takes it away again. Object may lie on the template.
   void Deleting(TPqControl& Object);
+  // Object just moved in its page's drawing order from From to To (its places in the order just
+  // before and just after this move): undo moves it back, redo moves it again. Several moves on one
+  // page are replayed one after the other, so each counts from where the one before left the page.
+  // Between records entries of other pages in the middle of this move's: applying an entry shows
+  // its page, so entries wrapped by the shown page's last move leave undo and redo on that page.
+  void Reordered(TPqControl& Object, int From, int To, const std::function<void()>& Between = {});
   // The change Kind of the selected object at SelIndex reaches its linked copies.
   void Carry(int SelIndex, TChange Kind);
   // Something changed that the gesture records no entry for; the document is modified all the same.

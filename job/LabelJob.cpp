@@ -149,6 +149,100 @@ void TLabelJob::MoveAllVisibleGrid(const QString& OnlyName, TChange Change, int 
 
 // ---- operations on the shown sheet ----
 
+namespace {
+struct TOrderMove {
+  TPqControl* Object;
+  int From, To;
+};
+
+// The single moves that take a page's drawing order from Before to After (the same objects), one
+// after the other. The longest run of objects that kept their order among themselves stays put,
+// so a move to the front moves that one object, not the ones it passed.
+std::vector<TOrderMove> OrderMoves(const std::vector<TPqControl*>& Before,
+                                   const std::vector<TPqControl*>& After) {
+  std::vector<TOrderMove> moves;
+  if (Before == After || Before.size() != After.size()) return moves;
+  std::vector<int> was(After.size());
+  for (size_t i = 0; i < After.size(); ++i) {
+    const auto it = std::find(Before.begin(), Before.end(), After[i]);
+    if (it == Before.end()) return moves;
+    was[i] = int(it - Before.begin());
+  }
+  // The longest increasing run of former places, by patience sorting.
+  std::vector<int> tails, previous(was.size(), -1);
+  for (int i = 0; i < int(was.size()); ++i) {
+    const auto at =
+        std::lower_bound(tails.begin(), tails.end(), i, [&](int t, int v) { return was[t] < was[v]; });
+    if (at != tails.begin()) previous[i] = *(at - 1);
+    if (at == tails.end())
+      tails.push_back(i);
+    else
+      *at = i;
+  }
+  std::vector<bool> stays(was.size(), false);
+  for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[i])
+    stays[i] = true;
+  // Each mover goes right behind the object before it in the new order, which is already in place.
+  std::vector<TPqControl*> now = Before;
+  for (size_t i = 0; i < After.size(); ++i) {
+    if (stays[i]) continue;
+    const int from = int(std::find(now.begin(), now.end(), After[i]) - now.begin());
+    now.erase(now.begin() + from);
+    const int to = i == 0 ? 0 : int(std::find(now.begin(), now.end(), After[i - 1]) - now.begin()) + 1;
+    now.insert(now.begin() + to, After[i]);
+    moves.push_back({After[i], from, to});
+  }
+  return moves;
+}
+} // namespace
+
+void TLabelJob::Reorder(TReorder How) {
+  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  std::vector<TPqPage*> pages;
+  WithCopies([&](TLinkedCopies& C) {
+    pages = C.Sheets();
+    if (TPqPage* t = C.TemplatePage()) pages.push_back(t);
+  });
+  std::vector<std::vector<TPqControl*>> before;
+  for (TPqPage* p : pages)
+    before.push_back(ObjectsOn(p));
+  TGesture gesture(*this);
+  TPqControl* object = page->GetSelectedObject(0);
+  switch (How) {
+  case TReorder::ToFront:
+    page->BringToFront(object);
+    break;
+  case TReorder::StepFront:
+    page->BringToStepFront(object);
+    break;
+  case TReorder::StepBack:
+    page->SendToStepBack(object);
+    break;
+  case TReorder::ToBack:
+    page->SendToBack(object);
+    break;
+  }
+  // The copies' own entries would replay the move to the front on every copy, whatever place
+  // each had: the orders recorded below are the whole step. An object with no link name has no
+  // copies, and the carry would give it a name no step records.
+  if (!object->OnlyName.isEmpty() && (How == TReorder::ToFront || How == TReorder::ToBack))
+    CarryLive(0, How == TReorder::ToFront ? TChange::ToFront : TChange::ToBack);
+  std::vector<TOrderMove> shown, others;
+  for (size_t i = 0; i < pages.size(); ++i)
+    for (const TOrderMove& m : OrderMoves(before[i], ObjectsOn(pages[i])))
+      (pages[i] == page ? shown : others).push_back(m);
+  const auto recordOthers = [&] {
+    for (const TOrderMove& m : others)
+      gesture.Reordered(*m.Object, m.From, m.To);
+  };
+  if (shown.empty()) recordOthers();
+  for (size_t i = 0; i < shown.size(); ++i)
+    gesture.Reordered(*shown[i].Object, shown[i].From, shown[i].To,
+                      i + 1 == shown.size() ? std::function<void()>(recordOthers) : nullptr);
+  gesture.Changed();
+}
+
 bool TLabelJob::FitSelectionToLabels(int Bleed) {
   TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
   if (!page || !page->GetLabelSize()) return false;

@@ -129,8 +129,8 @@ public:
   // A change Change of the selected object at SelIndex of the shown sheet reaches its linked
   // copies on the template and on every sheet.
   virtual void LinkSelObjApply(int SelIndex, TChange Change);
-  // The same carry while a slider is still moving: the box copies follow at once but record
-  // nothing, as the slider's release records the one step the drag makes.
+  // The same carry recording nothing: while a slider is still moving the copies follow at once,
+  // as the slider's release records the one step the drag makes.
   void CarryLive(int SelIndex, TChange Change);
   // An undo or redo restored change Change (the property-group number) of the template copy
   // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move
@@ -148,6 +148,11 @@ public:
   // linked copies: one undo step for all. Frames on no label stay as they are. True when a frame
   // was fitted.
   bool FitSelectionToLabels(int Bleed);
+  // The first selected object of the shown sheet's selected page to the front or the back of the
+  // drawing order, its linked copies with it, or one place forward or back alone. One undo step
+  // puts every object on every sheet and on the template back where it lay.
+  enum class TReorder { ToFront, StepFront, StepBack, ToBack };
+  void Reorder(TReorder How);
   // The alignment panel's commands over the selected frames and tables of the shown sheet's
   // selected page, by the panel's tag: 0-2 to the left, centre or right of the label holding the
   // object's top-left corner; 7-9 and 20-22 to its top, middle or bottom (7-9 leave tables where

@@ -419,6 +419,10 @@ TEditScope TLinkedCopies::Held() const {
 }
 
 void TLinkedCopies::RecordTemplate(TPqControl& T, TChange Kind, const std::function<void()>& Change) {
+  if (FQuiet) {
+    Change();
+    return;
+  }
   TGesture gesture(FShown);
   gesture.UpdateOnTemplate(T, Kind, Change);
 }
@@ -436,6 +440,7 @@ void TLinkedCopies::LinkSelObjApply(int SelIndex, TChange Kind, bool Quiet) {
   // The template copies' entries are one step even where the caller opened no gesture.
   TGesture gesture(FShown);
   const TEditScope held = Held();
+  FQuiet = Quiet;
   if (IsLinkedTable(*s))
     CarryTableChange(*this, *s, Kind);
   else if (auto* polygon = dynamic_cast<TCustomPolygonBlock*>(s))

@@ -33,8 +33,8 @@ public:
   TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template);
 
   // Carries the change Change of the selected object at SelIndex of the shown sheet to its linked
-  // copies. Quiet: the box copies follow but record nothing for undo (a slider still moving, whose
-  // release writes the one step).
+  // copies. Quiet: the copies follow but record nothing for undo (a slider still moving, whose
+  // release writes the one step; a change of the drawing order, which records the orders itself).
   void LinkSelObjApply(int SelIndex, TChange Change, bool Quiet = false);
 
   // After the template copy was restored with change Change: the copies on every sheet take the
@@ -66,6 +66,8 @@ private:
 
   TPqCustomReportPmm& FShown;
   TPqCustomReportPmm* FTemplate;
+  // The carry under way records nothing.
+  bool FQuiet = false;
 };
 
 // The objects of Page in their order; none without a page.

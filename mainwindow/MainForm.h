@@ -877,7 +877,6 @@ private:
   void PasteClipboard(std::optional<TPoint> At);
   void PasteClipboardText(const QString& Text, std::optional<TPoint> At);
   void PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste, std::optional<TPoint> At);
-  void Reorder(void (TPqPage::*Operation)(TPqControl*), TChange ChangeNumber);
   void RemoveDataColumn(TPqControl* O, bool First);
   void RemoveDataRecord(TPqControl* O);
   void SetUpOptionsCommands();

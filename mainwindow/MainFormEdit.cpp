@@ -327,30 +327,20 @@ void TMainForm::ActEdit_ClearExecute() {
 
 // ---- drawing order ----
 
-void TMainForm::Reorder(void (TPqPage::*Operation)(TPqControl*), TChange ChangeNumber) {
-  TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
-  if (!page || page->SelectedCount() == 0) return;
-  TGesture gesture(Job);
-  (page->*Operation)(page->GetSelectedObject(0));
-  gesture.Changed();
-  if (ChangeNumber != TChange::Whole) gesture.Carry(0, ChangeNumber);
-}
-
 void TMainForm::ActEdit_BringToFrontExecute() {
-  Reorder(&TPqPage::BringToFront, TChange::ToFront);
+  Job.Reorder(TLabelJob::TReorder::ToFront);
 }
 
 void TMainForm::ActEdit_SendToBackExecute() {
-  Reorder(&TPqPage::SendToBack, TChange::ToBack);
+  Job.Reorder(TLabelJob::TReorder::ToBack);
 }
 
 void TMainForm::btnStepFrontClick() {
-  Reorder(&TPqPage::BringToStepFront, TChange::Whole);
+  Job.Reorder(TLabelJob::TReorder::StepFront);
 }
 
 void TMainForm::btnStepBackClick() {
-  Reorder(&TPqPage::SendToStepBack, TChange::Whole);
+  Job.Reorder(TLabelJob::TReorder::StepBack);
 }
 
 void TMainForm::ActGrid_DeleteGridExecute() {

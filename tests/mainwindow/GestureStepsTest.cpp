@@ -160,6 +160,56 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
                 TPoint(TablesBefore[i].X + D.X, TablesBefore[i].Y + D.Y))
           << i;
   }
+  // Three boxes in label 1 laid over labels 20 to 29, across both sheets, as linked copies; Boxes
+  // holds the middle copy in label 20, alone selected.
+  void LinkedLayout() {
+    // The range offers only the labels of the sheets there are.
+    Form->ActPage_AddExecute();
+    Surface->SetPageIndex(0);
+    double x = 0, y = 0;
+    ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
+    for (int top : {6, 42, 78})
+      Boxes.push_back(AddTextBox(*Surface, int(x) + 20, int(y) + top, 100, 28));
+    SelectBoxes();
+    TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(20);
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
+      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    }));
+    Trigger(TCommand::ActEdit_Apply);
+    SetModalHook(previous);
+    ASSERT_EQ(Surface->Document().GetPages()->Count(), 2);
+    Boxes.clear();
+    for (int i = 0; i < Page->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(Page->GetObj(i))) Boxes.push_back(f);
+    ASSERT_EQ(Boxes.size(), 6u);
+    std::sort(Boxes.begin(), Boxes.end(),
+              [](auto* a, auto* b) { return std::pair(a->Left, a->Top) < std::pair(b->Left, b->Top); });
+    Boxes = {Boxes[1]};
+    SelectBoxes();
+  }
+  // Three boxes of their own, the middle one alone selected.
+  void LoneBoxes() {
+    ThreeBoxes();
+    Boxes = {Boxes[1]};
+    SelectBoxes();
+  }
+  // The objects of every sheet and of the label template by name, back to front.
+  std::vector<QStringList> Orders() const {
+    std::vector<TPqPage*> pages;
+    for (int p = 0; p < Surface->Document().GetPages()->Count(); ++p)
+      pages.push_back(Surface->Document().GetPages()->GetPage(p));
+    pages.push_back(Form->VirtualReport()->GetSelectedPage());
+    std::vector<QStringList> out;
+    for (TPqPage* p : pages) {
+      out.emplace_back();
+      for (int i = 0; i < p->Count(); ++i)
+        out.back() << p->GetObj(i)->GetName();
+    }
+    return out;
+  }
+  std::vector<QStringList> OrdersBefore;
+  int PlaceBefore = -1;
   // Linked copies whose text, typed into one, the others are offered and take.
   void SameTextCopies() {
     LinkedCopies();
@@ -273,7 +323,63 @@ TGestureRow ArrowOffALinkedTable(const char* Name, Qt::Key Key, Qt::KeyboardModi
           [=](TGestureWindow& W) { W.ExpectTablesMovedBy(D); }};
 }
 
+// A drawing-order command on the one selected box; Took: it stands where the command puts it, from
+// the place it had.
+TGestureRow OrderRow(const char* Name, void (TGestureWindow::*Setup)(),
+                     std::function<void(TGestureWindow&)> Command,
+                     bool (*Took)(const TGestureWindow& W, int Was)) {
+  return {Name, [Setup](TGestureWindow& W) { (W.*Setup)(); },
+          [Command](TGestureWindow& W) {
+            W.OrdersBefore = W.Orders();
+            W.PlaceBefore = W.Page->IndexOf(W.Boxes.front());
+            Command(W);
+          },
+          [Took, Name](TGestureWindow& W) {
+            EXPECT_TRUE(Took(W, W.PlaceBefore)) << Name;
+            EXPECT_NE(W.Orders(), W.OrdersBefore);
+          }};
+}
+void ToFront(TGestureWindow& W) {
+  W.Trigger(TCommand::ActEdit_BringToFront);
+}
+void ToBack(TGestureWindow& W) {
+  W.Trigger(TCommand::ActEdit_SendToBack);
+}
+void StepFront(TGestureWindow& W) {
+  W.ClickButton(QStringLiteral("btnStepFront"));
+}
+void StepBack(TGestureWindow& W) {
+  W.ClickButton(QStringLiteral("btnStepBack"));
+}
+// Nothing but the box's own linked copies lies beyond it towards the front (Step 1) or the back (-1).
+bool OnlyCopiesBeyond(const TGestureWindow& W, int Step) {
+  const TPqControl* box = W.Boxes.front();
+  for (int i = W.Page->IndexOf(box) + Step; i >= 0 && i < W.Page->Count(); i += Step)
+    if (box->OnlyName.isEmpty() || W.Page->GetObj(i)->OnlyName != box->OnlyName) return false;
+  return true;
+}
+bool Front(const TGestureWindow& W, int) {
+  return OnlyCopiesBeyond(W, 1);
+}
+bool Back(const TGestureWindow& W, int) {
+  return OnlyCopiesBeyond(W, -1);
+}
+bool OneFront(const TGestureWindow& W, int Was) {
+  return W.Page->IndexOf(W.Boxes.front()) == Was + 1;
+}
+bool OneBack(const TGestureWindow& W, int Was) {
+  return W.Page->IndexOf(W.Boxes.front()) == Was - 1;
+}
+
 const TGestureRow kRows[] = {
+    OrderRow("BringToFrontOfALinkedLayout", &TGestureWindow::LinkedLayout, ToFront, Front),
+    OrderRow("SendToBackOfALinkedLayout", &TGestureWindow::LinkedLayout, ToBack, Back),
+    OrderRow("StepFrontInALinkedLayout", &TGestureWindow::LinkedLayout, StepFront, OneFront),
+    OrderRow("StepBackInALinkedLayout", &TGestureWindow::LinkedLayout, StepBack, OneBack),
+    OrderRow("BringToFrontOfALoneBox", &TGestureWindow::LoneBoxes, ToFront, Front),
+    OrderRow("SendToBackOfALoneBox", &TGestureWindow::LoneBoxes, ToBack, Back),
+    OrderRow("StepFrontOfALoneBox", &TGestureWindow::LoneBoxes, StepFront, OneFront),
+    OrderRow("StepBackOfALoneBox", &TGestureWindow::LoneBoxes, StepBack, OneBack),
     {"BoldOverThreeBoxes", [](TGestureWindow& W) { W.ThreeBoxes(); },
      [](TGestureWindow& W) { W.ClickButton(QStringLiteral("btnBold")); },
      [](TGestureWindow& W) {
