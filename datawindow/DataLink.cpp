@@ -236,7 +236,13 @@ void TfrxObjectInspector::actSendExecute() {
   R.SelCol.clear();
   for (int c : sheet->FSelColList.Indexes())
     R.SelCol.push_back(static_cast<int16_t>(c));
-  engine->ConnectDB(false, FHost.WizardWorkbook() ? TLinkFrom::WizardWorkbook : TLinkFrom::Data);
+  const bool wizard = FHost.WizardWorkbook();
+  engine->ConnectDB(false, wizard ? TLinkFrom::WizardWorkbook : TLinkFrom::Data);
+  // The wizard's sample lays out the link of its recipients and no later one.
+  if (wizard) {
+    engine->IsDM = false;
+    engine->SampleSlots.clear();
+  }
   ShowLinkState(true);
   FHost.FormLink().LoadDBPanel();
   FLarge = true;

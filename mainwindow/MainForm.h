@@ -568,6 +568,10 @@ public:
   int oldValue = 0;
   bool Wizarding = false, IsSelDirectDB = false, IsReceive = false, EditZipcode = false, IsWordWrap = false,
        ISSelZonCompo = false, IsChangeStart = false;
+  // The wizard opened the person's own workbook for its recipients: the next link the data window
+  // makes, the one of those recipients, takes the chosen sample's places. Any later link is a plain
+  // one.
+  bool WizardWorkbookLink = false;
   int EndLabel = 0;
   int SeriesLabNum = 0;
   bool IsSample = false, Sampling = false, DeleteSample = false;

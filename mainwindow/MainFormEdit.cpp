@@ -399,6 +399,9 @@ void TMainForm::RemoveDataRecord(TPqControl* O) {
   TickLabelRows(document, DataWindow().FSelRowList());
   if (FInspector) FInspector->update();
   DataWindow().LinkChecked = true;
+  // The shown sheet's copies were built from the rows as they were: built again, the labels after
+  // the record move up at once, as they print. O is one of those copies and goes with them.
+  if (DataWindowHost().TemplateLinked()) PagesChange(document.GetPageIndex());
 }
 
 void TMainForm::ActEdit_DeleteExecute() {

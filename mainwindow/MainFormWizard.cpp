@@ -239,6 +239,7 @@ void TMainForm::ActWizardExecute() {
   Wizarding = true;
   // Each run answers anew where its recipients come from.
   IsSelDirectDB = false;
+  WizardWorkbookLink = false;
   ActTool_NoneExecute();
   SetVisible(TMainControl::DBPanel, false);
   ShowWindowCommands({TCommand::ActView_DBProp});
@@ -292,6 +293,10 @@ void TMainForm::ActWizardExecute() {
     s->Document().FromLabel = w->spnFromLabel->value();
     delete w;
     ActInsert_ZipcodeExecute();
+    // The workbook is open now and the person links its recipients later; the answer holds for that
+    // link alone, not for the window's later commands.
+    WizardWorkbookLink = IsSelDirectDB;
+    IsSelDirectDB = false;
     Sampling = false;
     if (TPqStoreMgr* first = run.Close()) FollowRunSteps(*first);
     fills = false;

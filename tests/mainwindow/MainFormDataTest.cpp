@@ -21,11 +21,13 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -228,6 +230,71 @@ TEST(MainFormData, DeletingASheetOfRecordsAsksAboutItsRows) {
       EXPECT_EQ(sheet.FSelRowList.Count(), 201);
       EXPECT_EQ(form.drReport()->GetPages()->Count(), 10) << "the last records keep a sheet";
     }
+  }
+}
+
+// Deleting a data box of the shown sheet and taking its record off the print moves the later
+// records up on the sheet at once, as the print has them.
+TEST(MainFormData, TakingARecordOffThePrintMovesTheShownLabelsUp) {
+  TTempProgramFolder folder;
+  TMainForm form;
+  form.drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.resize(1300, 800);
+  form.show();
+  {
+    TScriptedBoxes boxes;
+    boxes.Answers = {IDYES};
+    form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+  }
+  ASSERT_EQ(form.drReport()->SelRow.size(), 201u);
+  // Each template box's copies on the shown sheet, in label order, by what they show.
+  auto shown = [&form] {
+    std::map<QString, QStringList> out;
+    TPqPage* page = form.drReport()->GetSelectedPage();
+    for (int i = 0; i < page->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i)); f && f->LinkDB)
+        out[f->OnlyName] << f->FirstTextCell()->GetText();
+    return out;
+  };
+  const auto before = shown();
+  ASSERT_FALSE(before.empty());
+  TPqPage* page = form.drReport()->GetSelectedPage();
+  TdCustomFrame* first = nullptr;
+  for (int i = 0; i < page->Count() && !first; ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i)); f && f->LinkDB) first = f;
+  ASSERT_NE(first, nullptr);
+  const int removed = first->DBRow;
+  auto* surface = form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+  surface->UnselectAll();
+  first->SetSelected(true);
+  surface->UpdatePopupMenu(1);
+
+  auto* del = form.findChild<QToolButton*>(QStringLiteral("btnDel"));
+  ASSERT_TRUE(del && del->isEnabled());
+  // The real box, answered from inside its own loop.
+  int asked = 0;
+  const TMessageBoxHook previousBox = SetMessageBoxHook({});
+  const TModalHook previous = SetModalHook(AnswerInside([&asked](QDialog& D) {
+    auto* box = qobject_cast<QMessageBox*>(&D);
+    if (!box) return D.reject();
+    ++asked;
+    for (QAbstractButton* b : box->buttons())
+      if (box->buttonRole(b) == QMessageBox::YesRole) return b->click();
+  }));
+  QTest::mouseClick(del, Qt::LeftButton);
+  SetModalHook(previous);
+  SetMessageBoxHook(previousBox);
+  ASSERT_EQ(asked, 1);
+  ASSERT_EQ(form.drReport()->SelRow.size(), 200u);
+  EXPECT_EQ(std::count(form.drReport()->SelRow.begin(), form.drReport()->SelRow.end(), removed), 0);
+
+  const auto after = shown();
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [name, texts] : before) {
+    SCOPED_TRACE(name.toStdString());
+    const QStringList& now = after.at(name);
+    ASSERT_EQ(now.size(), texts.size()) << "a full sheet stays full";
+    EXPECT_EQ(now.mid(0, now.size() - 1), texts.mid(1)) << "each label shows the next record";
   }
 }
 

@@ -37,6 +37,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 #include <array>
 #include <iostream>
 #include <map>
@@ -279,6 +280,59 @@ TEST_F(TWizardWindow, RecipientsFromAWorkbookTakeTheChosenSamplesPlaces) {
     EXPECT_EQ(boxes[i]->Left, Round(places[i].Left + x0)) << "the sample's place, not a stack";
     EXPECT_EQ(boxes[i]->Font->Name, places[i].Font.Name);
   }
+}
+
+// The wizard's own-workbook layout belongs to the link of its recipients alone: unlinked and
+// linked again, the same workbook lays out as it did before the wizard ever ran.
+TEST_F(TWizardWindow, AfterTheWizardsWorkbookLinkTheNextLinkIsAPlainOne) {
+  const QString book = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
+  TfrxObjectInspector& data = *Form->FInspector;
+  struct TPlaced {
+    int Col, Left, Top, Width, Height;
+    QString Font;
+    bool operator==(const TPlaced&) const = default;
+  };
+  auto layout = [this] {
+    std::vector<TPlaced> out;
+    TPqPage* tpl = Form->VirtualReport()->GetSelectedPage();
+    for (int i = 0; i < tpl->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(tpl->GetObj(i)); f && f->LinkDB)
+        out.push_back({f->DBCol, f->Left, f->Top, f->Width, f->Height, f->Font->Name});
+    return out;
+  };
+  auto unlink = [this, &layout] {
+    auto* b = Form->findChild<QToolButton*>(QStringLiteral("btnNonSelectlDB"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_TRUE(layout().empty());
+  };
+
+  // Opened and linked before any wizard: the plain layout.
+  const TModalHook previous = SetModalHook(ChooseFile(book));
+  Form->Action(TCommand::ActOpenDB)->trigger();
+  SetModalHook(previous);
+  data.actSend->trigger();
+  const std::vector<TPlaced> plain = layout();
+  ASSERT_GE(plain.size(), 2u);
+  unlink();
+
+  RunWizard(
+      [](TWizardForm& W) {
+        Choose(W, TWizardForm::wtRecipient);
+        ASSERT_FALSE(W.SamplePreviews.empty());
+        QTest::mouseClick(W.SamplePreviews[0], Qt::LeftButton);
+        QTest::mouseClick(W.btnNext, Qt::LeftButton);
+        QTest::mouseClick(W.rdNo, Qt::LeftButton);
+        QTest::mouseClick(W.btnOK, Qt::LeftButton);
+      },
+      ChooseFile(book));
+  data.actSend->trigger();
+  ASSERT_NE(layout(), plain) << "the wizard's link takes the sample's places";
+
+  unlink();
+  data.actSend->trigger();
+  EXPECT_EQ(layout(), plain);
 }
 
 // Recipients typed by hand: the wizard's recipient type with the default answer opens the address
