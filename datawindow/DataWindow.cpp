@@ -256,18 +256,18 @@ void TfrxObjectInspector::btnResizeClick() {
   }
 }
 
-void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
+bool TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
   const bool linked = FHost.TemplateLinked();
   if (linked && !FHost.Wizarding()) {
     if (TPqDlgUtils().MsgYesNo(nullptr, MsgText(QStringLiteral("LinkOpenDB")),
                                QString::fromUtf8(LinkedCaption), QString::fromUtf8(LinkedCaptionE),
                                MB_YESNO | MB_ICONQUESTION) != IDYES)
-      return;
+      return false;
   }
   QString path;
   if (Sender) {
     path = Sender->data().toString();
-    if (!QFileInfo::exists(path)) return;
+    if (!QFileInfo::exists(path)) return false;
   } else {
     // Only what the readers read is offered, in both languages.
     path = FHost.OpenFileName(
@@ -275,14 +275,15 @@ void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
                                                  "xlsx)|*.xls;*.xlsx|Text(*.txt)|*.txt")
                                 : QStringLiteral("모든 파일(*.xls;*.xlsx;*.txt)|*.xls;*.xlsx;*.txt|엑셀 "
                                                  "파일(*.xls;*.xlsx)|*.xls;*.xlsx|텍스트 파일(*.txt)|*.txt"));
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
   }
   IsOpenDB = true;
   FHost.ResetNewFieldTop();
   FHost.ShowExplain(-1, false);
+  bool loaded = true;
   try {
     if (FHost.Wizarding() || linked)
-      LoadFile(path);
+      loaded = LoadFile(path);
     else
       LoadAndLinkFile(path);
   } catch (const Exception& e) {
@@ -290,13 +291,14 @@ void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
     IsOpenDB = false;
     FHost.ActTool_NoneExecute();
     TPqDlgUtils().MsgErr(nullptr, e.Message());
-    return;
+    return false;
   }
   IsOpenDB = false;
   FHost.ActTool_NoneExecute();
+  return loaded;
 }
 
-void TfrxObjectInspector::LoadFile(const QString& AName) {
+bool TfrxObjectInspector::LoadFile(const QString& AName) {
   // Re-reading the ticks marks the document; a cancelled load must leave it as it was.
   const bool wasModified = FHost.DocumentModified();
   FHost.ApplySheetSelection(1);
@@ -336,7 +338,7 @@ void TfrxObjectInspector::LoadFile(const QString& AName) {
     // Cancelled: the data, its ticks, the labels and the document's mark stay as they were.
     if (!wasModified) FHost.SetDocumentModified(false);
     FHost.RepaintSelectedPage();
-    return;
+    return false;
   }
   cxSpreadBook->ExchangeBook(std::move(book));
   setWindowTitle(AName);
@@ -348,6 +350,7 @@ void TfrxObjectInspector::LoadFile(const QString& AName) {
   FHost.PagesChange(0);
   ReadRecentFile(AName);
   FHost.FocusSurface();
+  return true;
 }
 
 bool TfrxObjectInspector::AskKeepTicks(TKeepAnswers& Answers) {

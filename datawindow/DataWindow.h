@@ -34,7 +34,8 @@ public:
 
   // ---- commands ----
   void UpdateProperties();
-  void LoadFile(const QString& AName);
+  // False when the person kept the shown data (the questions about the ticks cancelled).
+  bool LoadFile(const QString& AName);
   // The link button's state and picture, and the main window's link command with them.
   void SetLinked(bool On);
   // The whole link state (link command, link button, select-all) for Linked, on the window too.
@@ -59,7 +60,8 @@ public:
   // Shows the link flags (btnLink, actLinkDB, actSelectAll) on the actions.
   void SyncLinkActions();
   // Sender: a recent-file menu action (its data holds the path), or nullptr for the open dialog.
-  void actOpenSpreadSheetExecute(QAction* Sender = nullptr);
+  // True when a file was read and replaced the shown data.
+  bool actOpenSpreadSheetExecute(QAction* Sender = nullptr);
   void actSaveSpeadSheetExecute();
   void btnResizeClick();
   // Docked in a main window made narrower, the window gives the labels back their usable width.

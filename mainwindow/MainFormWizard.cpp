@@ -293,9 +293,6 @@ void TMainForm::ActWizardExecute() {
     s->Document().FromLabel = w->spnFromLabel->value();
     delete w;
     ActInsert_ZipcodeExecute();
-    // The workbook is open now and the person links its recipients later; the answer holds for that
-    // link alone, not for the window's later commands.
-    WizardWorkbookLink = IsSelDirectDB;
     IsSelDirectDB = false;
     Sampling = false;
     if (TPqStoreMgr* first = run.Close()) FollowRunSteps(*first);

@@ -246,7 +246,10 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   s->Document().SelCol.clear();
   TPqMergeEngine* engine = MergeEngine();
   if (IsSelDirectDB) {
-    FInspector->actOpenSpreadSheetExecute();
+    // The person links the recipients of the workbook opened here later; the wizard's layout holds
+    // for that link alone, and only when a workbook was opened.
+    WizardWorkbookLink = FInspector->actOpenSpreadSheetExecute();
+    if (!WizardWorkbookLink) ForgetDroppedSample(*s, engine);
     return;
   }
   const bool en = Application.IsEnglish();

@@ -333,6 +333,21 @@ TEST_F(TWizardWindow, AfterTheWizardsWorkbookLinkTheNextLinkIsAPlainOne) {
   unlink();
   data.actSend->trigger();
   EXPECT_EQ(layout(), plain);
+
+  // A wizard whose workbook was never opened leaves the next link a plain one too.
+  unlink();
+  RunWizard([](TWizardForm& W) {
+    Choose(W, TWizardForm::wtRecipient);
+    QTest::mouseClick(W.SamplePreviews[0], Qt::LeftButton);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+    QTest::mouseClick(W.rdNo, Qt::LeftButton);
+    QTest::mouseClick(W.btnOK, Qt::LeftButton);
+  });
+  SetModalHook(ChooseFile(book));
+  Form->Action(TCommand::ActOpenDB)->trigger();
+  SetModalHook(previous);
+  data.actSend->trigger();
+  EXPECT_EQ(layout(), plain) << "after a wizard whose file choice was cancelled";
 }
 
 // Recipients typed by hand: the wizard's recipient type with the default answer opens the address
