@@ -20,13 +20,6 @@ TEditScope::~TEditScope() {
   if (!FKeepUntilFreed) Put(FSaved);
 }
 
-std::vector<TEditScope::TSaved> TEditScope::Current() const {
-  std::vector<TSaved> out;
-  for (const TSaved& s : FSaved)
-    out.push_back({s.Store, s.Store->StopStore, s.Store->IsLoadSave});
-  return out;
-}
-
 void TEditScope::Put(const std::vector<TSaved>& Flags) {
   for (const TSaved& s : Flags) {
     s.Store->StopStore = s.Stop;
@@ -57,12 +50,6 @@ void TEditScope::Switch(TEditMode Mode) {
       break;
     }
   }
-}
-
-bool TEditScope::StoreEntry(std::unique_ptr<TPqStoreMgr> Entry) {
-  if (!Entry || FSaved.empty() || !OuterRecords()) return false;
-  FSaved.front().Store->Store(Entry.release());
-  return true;
 }
 
 void StartRecording(TPqStore& Store) {

@@ -4,9 +4,8 @@
 // never leave a document recording nothing or believing objects are still being loaded.
 //
 // The scope is the one place that turns a store's two switches. An operation says what kind of
-// edit it makes (TEditMode) and, where it writes undo entries of its own while its setters must
-// stay silent, asks the scope for a recorded stretch (Recording). Nested scopes keep what the
-// outer one chose: a quiet edit inside a quiet edit stays quiet when the inner one closes.
+// edit it makes (TEditMode). Nested scopes keep what the outer one chose: a quiet edit inside a
+// quiet edit stays quiet when the inner one closes.
 #include "document/Change.h"
 #include "document/Store.h"
 
@@ -21,8 +20,8 @@ class TPqControl;
 enum class TEditMode {
   // The store records as its caller left it; the scope only guarantees the switches come back.
   Keep,
-  // Setters and self-recording writers record nothing: the operation records its own entries
-  // (through Recording) or none.
+  // Setters and self-recording writers record nothing: the operation's gesture records its entries,
+  // or none are kept.
   Quiet,
   // Objects are made or read in bulk: nothing records, pages do not list the arriving objects and
   // a destroyed object records no deletion.
@@ -56,28 +55,12 @@ public:
   // (one being destroyed, a scratch copy read and thrown away): its objects go with nothing
   // recorded and nobody edits it again.
   void KeepUntilFreed() { FKeepUntilFreed = true; }
-  // Write runs with the stores recording (their setters and StoreData write entries), loading as
-  // the scope has it; the switches come back as they were after it, also when Write throws.
-  template <class F> void Recording(F&& Write) {
-    const std::vector<TSaved> now = Current();
-    struct TBack {
-      TEditScope& S;
-      const std::vector<TSaved>& Now;
-      ~TBack() { S.Put(Now); }
-    } back{*this, now};
-    Switch(TEditMode::Record);
-    Write();
-  }
-  // Stores Entry in the first store's undo list: recorded when the outer caller records, freed
-  // otherwise. True when stored.
-  bool StoreEntry(std::unique_ptr<TPqStoreMgr> Entry);
 
 private:
   struct TSaved {
     TPqStore* Store;
     bool Stop, Load;
   };
-  std::vector<TSaved> Current() const;
   void Put(const std::vector<TSaved>& Flags);
   std::vector<TSaved> FSaved;
   bool FKeepUntilFreed = false;

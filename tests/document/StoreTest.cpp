@@ -693,18 +693,14 @@ TEST(EditScope, NestedAndFailingEditsLeaveTheOuterEditsChoice) {
     {
       TEditScope inner(a, TEditMode::Quiet);
       EXPECT_FALSE(inner.OuterRecords());
-      // An entry a quiet edit writes for itself is kept only when its caller records.
-      EXPECT_FALSE(inner.StoreEntry(std::make_unique<TPqStoreMgr>()));
-      EXPECT_EQ(a.EntryCount(), 0);
     }
     EXPECT_TRUE(a.StopStore);
     try {
       TEditScope failing(a, TEditMode::Build);
-      failing.Recording([&] {
-        EXPECT_FALSE(a.StopStore);
-        EXPECT_TRUE(a.IsLoadSave);
-        throw std::runtime_error("cut short");
-      });
+      failing.Switch(TEditMode::Record);
+      EXPECT_FALSE(a.StopStore);
+      EXPECT_TRUE(a.IsLoadSave);
+      throw std::runtime_error("cut short");
     } catch (const std::runtime_error&) {
     }
     EXPECT_TRUE(a.StopStore);
