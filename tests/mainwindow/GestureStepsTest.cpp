@@ -51,22 +51,6 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
 
   TGestureWindow() { RegisterWindowObjectKinds(); }
 
-  TPqStore& Store() const { return *Surface->Document().Store; }
-  // The steps undo can take back: entries of one group count once.
-  int StepsDone() const {
-    int steps = 0;
-    for (int i = 0; i <= Store().GetPointer(); ++i) {
-      const int group = Store().GetEntry(i)->Group;
-      if (i == 0 || group == 0 || group != Store().GetEntry(i - 1)->Group) ++steps;
-    }
-    return steps;
-  }
-  // The sheet and the label template as stored.
-  QByteArray Everything() {
-    TMemoryStream t;
-    Form->VirtualReport()->SaveToStream(t);
-    return Bytes() + t.Bytes();
-  }
   // Three text boxes in labels 1, 2 and 4, selected.
   void ThreeBoxes() {
     for (const auto& [r, c] : {std::pair{0, 0}, {0, 1}, {1, 0}}) {
@@ -93,13 +77,7 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
     ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
     Boxes = {AddTextBox(*Surface, int(x) + 20, int(y) + 20, 120, 50)};
     SelectBoxes();
-    TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
-      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
-      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(4);
-      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
-    }));
-    Trigger(TCommand::ActEdit_Apply);
-    SetModalHook(previous);
+    ApplyOverLabels(1, 4);
     Boxes.clear();
     for (int i = 0; i < Page->Count(); ++i)
       if (auto* f = dynamic_cast<TdCustomFrame*>(Page->GetObj(i))) Boxes.push_back(f);
@@ -127,13 +105,7 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
     g->SetSelected(true);
     Surface->UpdatePopupMenu(1);
     QApplication::processEvents();
-    TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
-      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
-      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(4);
-      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
-    }));
-    Trigger(TCommand::ActEdit_Apply);
-    SetModalHook(previous);
+    ApplyOverLabels(1, 4);
     for (int i = 0; i < Page->Count(); ++i)
       if (auto* t = dynamic_cast<TDrawGrid*>(Page->GetObj(i))) Tables.push_back(t);
     ASSERT_EQ(Tables.size(), 4u);
@@ -171,13 +143,7 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
     for (int top : {6, 42, 78})
       Boxes.push_back(AddTextBox(*Surface, int(x) + 20, int(y) + top, 100, 28));
     SelectBoxes();
-    TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
-      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(20);
-      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
-      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
-    }));
-    Trigger(TCommand::ActEdit_Apply);
-    SetModalHook(previous);
+    ApplyOverLabels(20, 10);
     ASSERT_EQ(Surface->Document().GetPages()->Count(), 2);
     Boxes.clear();
     for (int i = 0; i < Page->Count(); ++i)

@@ -8,6 +8,7 @@
 #include "base/PqPrnDevice.h"
 #include "dialogs/CreateField.h"
 #include "document/ReportServices.h"
+#include "document/Store.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRectF>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -141,5 +143,37 @@ struct TLabelSheetWindow : ::testing::Test {
     TMemoryStream s;
     Surface->Document().SaveToStream(s);
     return s.Bytes();
+  }
+
+  TPqStore& Store() const { return *Surface->Document().Store; }
+  // The steps undo can take back: entries of one group count once.
+  int StepsDone() const {
+    int steps = 0;
+    for (int i = 0; i <= Store().GetPointer(); ++i) {
+      const int group = Store().GetEntry(i)->Group;
+      if (i == 0 || group == 0 || group != Store().GetEntry(i - 1)->Group) ++steps;
+    }
+    return steps;
+  }
+  // The sheet and the label template as stored.
+  QByteArray Everything() {
+    TMemoryStream t;
+    Form->VirtualReport()->SaveToStream(t);
+    return Bytes() + t.Bytes();
+  }
+  // The selection repeated as linked copies through the apply command, its dialog answered with
+  // the two numbers of its range.
+  void ApplyOverLabels(int Range1, int Range2) {
+    TModalHook previous = SetModalHook(AnswerInside([=](QDialog& D) {
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(Range1);
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(Range2);
+      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    }));
+    Form->ActListUpdate();
+    QAction* a = Form->Action(TCommand::ActEdit_Apply);
+    const bool enabled = a && a->isEnabled();
+    if (enabled) a->trigger();
+    SetModalHook(previous);
+    ASSERT_TRUE(enabled) << "ActEdit_Apply";
   }
 };

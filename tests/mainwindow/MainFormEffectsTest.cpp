@@ -120,13 +120,7 @@ struct TLinkedEffectWindow : TLabelSheetWindow {
     Surface->UnselectAll();
     box->SetSelected(true);
     Surface->UpdatePopupMenu(1);
-    TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
-      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
-      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(4);
-      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
-    }));
-    Command(TCommand::ActEdit_Apply);
-    SetModalHook(previous);
+    ApplyOverLabels(1, 4);
     for (TPqPage* p : {Page, Form->VirtualReport()->GetSelectedPage()})
       for (int i = 0; i < p->Count(); ++i)
         if (auto* f = dynamic_cast<TdCustomFrame*>(p->GetObj(i))) Copies.push_back(f);
@@ -139,22 +133,6 @@ struct TLinkedEffectWindow : TLabelSheetWindow {
     Form->ActListUpdate();
     ASSERT_TRUE(Form->Action(C)->isEnabled()) << NameOf(C);
     Form->Action(C)->trigger();
-  }
-  TPqStore& Store() const { return *Surface->Document().Store; }
-  // The steps undo can take back: entries of one group count once.
-  int StepsDone() const {
-    int steps = 0;
-    for (int i = 0; i <= Store().GetPointer(); ++i) {
-      const int group = Store().GetEntry(i)->Group;
-      if (i == 0 || group == 0 || group != Store().GetEntry(i - 1)->Group) ++steps;
-    }
-    return steps;
-  }
-  // The sheet and the label template as stored.
-  QByteArray Everything() {
-    TMemoryStream t;
-    Form->VirtualReport()->SaveToStream(t);
-    return Bytes() + t.Bytes();
   }
 };
 
