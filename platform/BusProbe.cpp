@@ -1,29 +1,33 @@
 #include "platform/BusProbe.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
 #include <QStringList>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// What a connection to an address of the Unix kind needs: the socket's name and whether it lies
-// in the abstract namespace.
-struct TUnixAddress {
-  QByteArray Name;
-  bool Abstract = false;
-  bool Valid = false;
+// One entry of a bus address: its kind and its keys' values, unescaped.
+struct TAddressEntry {
+  QString Kind;
+  QHash<QString, QByteArray> Keys;
 };
 
 // D-Bus escapes bytes of an address value as %hh.
@@ -44,37 +48,39 @@ QByteArray Unescape(const QByteArray& Value) {
   return out;
 }
 
-TUnixAddress FirstUnixAddress(const QString& Address) {
+// The entries in the order the D-Bus library tries them: it takes the first one it can open.
+QList<TAddressEntry> AddressEntries(const QString& Address) {
+  QList<TAddressEntry> entries;
   for (const QString& entry : Address.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    if (!entry.startsWith(QLatin1String("unix:"))) continue;
-    TUnixAddress a;
-    for (const QString& pair : entry.mid(5).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-      const QByteArray key = pair.section(QLatin1Char('='), 0, 0).toUtf8();
-      const QByteArray value = Unescape(pair.section(QLatin1Char('='), 1).toUtf8());
-      if (key == "path" || key == "abstract") {
-        a.Name = value;
-        a.Abstract = key == "abstract";
-        a.Valid = !value.isEmpty();
-      }
-    }
-    return a;
+    const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+    if (colon <= 0) continue;
+    TAddressEntry e;
+    e.Kind = entry.left(colon);
+    for (const QString& pair : entry.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+      e.Keys.insert(pair.section(QLatin1Char('='), 0, 0),
+                    Unescape(pair.section(QLatin1Char('='), 1).toUtf8()));
+    entries << e;
   }
-  return {};
+  return entries;
 }
 
 // A socket closed whatever ends the probe.
 class TSocket {
 public:
-  TSocket() : FFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
+  TSocket() = default;
   ~TSocket() {
     if (FFd >= 0) close(FFd);
   }
   TSocket(const TSocket&) = delete;
   TSocket& operator=(const TSocket&) = delete;
+  void Take(int Fd) {
+    if (FFd >= 0) close(FFd);
+    FFd = Fd;
+  }
   int Fd() const { return FFd; }
 
 private:
-  int FFd;
+  int FFd = -1;
 };
 
 // Waits until the socket is ready for Events or the deadline passes.
@@ -109,7 +115,7 @@ template <typename TEnough>
 bool ReadUntil(int Fd, QByteArray& In, TEnough Enough, TClock::time_point Deadline) {
   char buf[512];
   while (!Enough(In)) {
-    if (In.size() > 4096) return false;
+    if (In.size() > 16384) return false;
     const ssize_t n = recv(Fd, buf, sizeof buf, 0);
     if (n > 0) {
       In.append(buf, n);
@@ -131,11 +137,13 @@ void PutU32(QByteArray& B, uint32_t V) {
     B.append(char((V >> (8 * i)) & 0xFF));
 }
 
-// The bus's Hello, the first call every client makes, as a little-endian message.
-QByteArray HelloMessage() {
+// A method call of no arguments, little-endian, that starts no service that does not run.
+QByteArray MethodCall(uint32_t Serial, const char* Destination, const char* Path, const char* Interface,
+                      const char* Member, bool AutoStart) {
   QByteArray m("l\x01\x00\x01", 4);
+  if (!AutoStart) m[2] = '\x02';
   PutU32(m, 0); // no body
-  PutU32(m, 1); // serial
+  PutU32(m, Serial);
   PutU32(m, 0); // header fields' length, set below
   const auto field = [&m](char Code, char Type, const char* Value) {
     Align(m, 8);
@@ -147,10 +155,10 @@ QByteArray HelloMessage() {
     m.append(Value);
     m.append('\0');
   };
-  field(1, 'o', "/org/freedesktop/DBus");
-  field(6, 's', "org.freedesktop.DBus");
-  field(2, 's', "org.freedesktop.DBus");
-  field(3, 's', "Hello");
+  field(1, 'o', Path);
+  field(6, 's', Destination);
+  field(2, 's', Interface);
+  field(3, 's', Member);
   const uint32_t fields = uint32_t(m.size() - 16);
   for (int i = 0; i < 4; ++i)
     m[12 + i] = char((fields >> (8 * i)) & 0xFF);
@@ -158,63 +166,273 @@ QByteArray HelloMessage() {
   return m;
 }
 
-} // namespace
+uint32_t GetU32(const QByteArray& M, qsizetype Offset) {
+  const bool little = M[0] == 'l';
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t b = uint8_t(M[Offset + i]);
+    v |= little ? b << (8 * i) : b << (8 * (3 - i));
+  }
+  return v;
+}
 
-TBusAnswer ProbeBus(const QString& Address, int TimeoutMs) {
-  const TUnixAddress address = FirstUnixAddress(Address);
-  if (!address.Valid) return TBusAnswer::Unknown;
+qsizetype Aligned(qsizetype Offset, int To) {
+  return (Offset + To - 1) / To * To;
+}
+
+// The length of the whole message at the front of In; 0 while its fixed header is not all there,
+// -1 when it is no message or larger than any answer asked for here.
+qsizetype MessageLength(const QByteArray& In) {
+  if (In.size() < 16) return 0;
+  if ((In[0] != 'l' && In[0] != 'B') || In[3] != 1) return -1;
+  const qint64 fields = GetU32(In, 12), body = GetU32(In, 4);
+  if (fields > 4096 || body > 4096) return -1;
+  return Aligned(16 + fields, 8) + body;
+}
+
+// A message's type, the serial it answers (0 for none) and its body's first string, where the
+// body starts with one.
+struct TMessage {
+  int Type = 0;
+  uint32_t ReplySerial = 0;
+  QByteArray FirstString;
+};
+
+TMessage ReadMessage(const QByteArray& M) {
+  TMessage out;
+  out.Type = M[1];
+  const qsizetype end = 16 + GetU32(M, 12);
+  QByteArray signature;
+  for (qsizetype at = 16; at < end;) {
+    at = Aligned(at, 8);
+    if (at + 4 > end) break;
+    const char code = M[at];
+    const int sigLength = uint8_t(M[at + 1]);
+    if (sigLength != 1) break;
+    const char type = M[at + 2];
+    at += 4;
+    if (type == 'u') {
+      at = Aligned(at, 4);
+      if (at + 4 > end) break;
+      if (code == 5) out.ReplySerial = GetU32(M, at);
+      at += 4;
+    } else if (type == 's' || type == 'o') {
+      at = Aligned(at, 4);
+      if (at + 4 > end) break;
+      at += 4 + GetU32(M, at) + 1;
+    } else if (type == 'g') {
+      if (at >= end) break;
+      const int length = uint8_t(M[at]);
+      if (code == 8) signature = M.mid(at + 1, length);
+      at += 1 + length + 1;
+    } else {
+      break;
+    }
+  }
+  const qsizetype body = Aligned(end, 8);
+  if (signature.startsWith('s') && body + 4 <= M.size()) {
+    const qsizetype length = GetU32(M, body);
+    if (length <= M.size() - body - 4) out.FirstString = M.mid(body + 4, length);
+  }
+  return out;
+}
+
+enum class TOpened { Open, Absent, Silent };
+
+// Completes a connection started without waiting: the server's backlog may be full, which a
+// server that does not take its connections leaves so.
+TOpened Connect(TSocket& S, const sockaddr* Address, socklen_t Length, TClock::time_point Deadline) {
+  if (S.Fd() < 0) return TOpened::Absent;
+  if (connect(S.Fd(), Address, Length) == 0) return TOpened::Open;
+  if (errno != EINPROGRESS && errno != EAGAIN) return TOpened::Absent;
+  if (!WaitFor(S.Fd(), POLLOUT, Deadline)) return TOpened::Silent;
+  int error = 0;
+  socklen_t size = sizeof error;
+  if (getsockopt(S.Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return TOpened::Absent;
+  return TOpened::Open;
+}
+
+// A client connects to a path or an abstract name; the other keys of the kind are a server's.
+TOpened OpenUnix(const TAddressEntry& Entry, TSocket& S, TClock::time_point Deadline) {
+  const bool abstract = !Entry.Keys.contains(QStringLiteral("path"));
+  const QByteArray name = Entry.Keys.value(abstract ? QStringLiteral("abstract") : QStringLiteral("path"));
   sockaddr_un sa{};
   sa.sun_family = AF_UNIX;
   const qsizetype room = qsizetype(sizeof(sa.sun_path)) - 1;
-  if (address.Name.size() > room) return TBusAnswer::Unknown;
-  std::memcpy(sa.sun_path + (address.Abstract ? 1 : 0), address.Name.constData(),
-              size_t(address.Name.size()));
-  const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + (address.Abstract ? 1 : 0) +
-                                     address.Name.size() + (address.Abstract ? 0 : 1));
-  const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
-  TSocket s;
-  if (s.Fd() < 0) return TBusAnswer::Unknown;
-  if (connect(s.Fd(), reinterpret_cast<const sockaddr*>(&sa), length) != 0) {
-    if (errno != EINPROGRESS && errno != EAGAIN) return TBusAnswer::Absent;
-    // A full backlog: the server does not take its connections.
-    if (!WaitFor(s.Fd(), POLLOUT, deadline)) return TBusAnswer::Silent;
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (getsockopt(s.Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return TBusAnswer::Absent;
+  if (name.isEmpty() || name.size() > room) return TOpened::Absent;
+  std::memcpy(sa.sun_path + (abstract ? 1 : 0), name.constData(), size_t(name.size()));
+  const socklen_t length =
+      socklen_t(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + name.size() + (abstract ? 0 : 1));
+  S.Take(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  return Connect(S, reinterpret_cast<const sockaddr*>(&sa), length, Deadline);
+}
+
+// Each address the host name stands for, in turn, as the D-Bus library tries them.
+TOpened OpenTcp(const TAddressEntry& Entry, TSocket& S, TClock::time_point Deadline) {
+  const QByteArray host = Entry.Keys.value(QStringLiteral("host"), "localhost");
+  const QByteArray port = Entry.Keys.value(QStringLiteral("port"));
+  const QByteArray family = Entry.Keys.value(QStringLiteral("family"));
+  if (port.isEmpty()) return TOpened::Absent;
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_family = family == "ipv4" ? AF_INET : family == "ipv6" ? AF_INET6 : AF_UNSPEC;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.constData(), port.constData(), &hints, &found) != 0) return TOpened::Absent;
+  TOpened result = TOpened::Absent;
+  for (addrinfo* a = found; a && result == TOpened::Absent; a = a->ai_next) {
+    S.Take(socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    result = Connect(S, a->ai_addr, a->ai_addrlen, Deadline);
   }
-  // The credentials the server reads from the socket are this process's; the name is the uid in
-  // hexadecimal digits of its decimal text.
+  freeaddrinfo(found);
+  return result;
+}
+
+// The greeting on an open connection: the nonce a nonce-tcp server asks first, authentication
+// as this user, Hello and, where asked, the accessibility bus's address.
+TBusAnswer Greet(int Fd, const QByteArray& Nonce, TClock::time_point Deadline, QByteArray* AccessibilityBus) {
+  // The credentials a Unix server reads from the socket are this process's; the name is the uid
+  // in hexadecimal digits of its decimal text.
   const QByteArray uid = QByteArray::number(qulonglong(getuid())).toHex();
-  if (!SendAll(s.Fd(), QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n", deadline))
+  if (!SendAll(Fd, Nonce + QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n", Deadline))
     return TBusAnswer::Silent;
   QByteArray in;
   if (!ReadUntil(
-          s.Fd(), in, [](const QByteArray& B) { return B.contains("\r\n"); }, deadline))
+          Fd, in, [](const QByteArray& B) { return B.contains("\r\n"); }, Deadline))
     return TBusAnswer::Silent;
+  // A server that turns this way of authenticating down still speaks the protocol (a bus over
+  // TCP mostly wants another); the client goes on with the next way.
+  if (in.startsWith("REJECTED")) return TBusAnswer::Answers;
   if (!in.startsWith("OK ")) return TBusAnswer::Silent;
-  if (!SendAll(s.Fd(), QByteArray("BEGIN\r\n") + HelloMessage(), deadline)) return TBusAnswer::Silent;
+  QByteArray out = QByteArray("BEGIN\r\n") + MethodCall(1, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                        "org.freedesktop.DBus", "Hello", true);
+  if (AccessibilityBus)
+    out += MethodCall(2, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", false);
+  if (!SendAll(Fd, out, Deadline)) return TBusAnswer::Silent;
   in = in.mid(in.indexOf("\r\n") + 2);
   // The first message a bus sends is the answer to Hello: a return, or an error.
-  if (!ReadUntil(
-          s.Fd(), in, [](const QByteArray& B) { return B.size() >= 16; }, deadline))
-    return TBusAnswer::Silent;
-  const bool sensible = (in[0] == 'l' || in[0] == 'B') && (in[1] == 2 || in[1] == 3);
-  return sensible ? TBusAnswer::Answers : TBusAnswer::Silent;
+  bool greeted = false;
+  for (;;) {
+    if (!ReadUntil(
+            Fd, in, [](const QByteArray& B) { return MessageLength(B) != 0 && MessageLength(B) <= B.size(); },
+            Deadline))
+      return greeted ? TBusAnswer::Answers : TBusAnswer::Silent;
+    const qsizetype length = MessageLength(in);
+    if (length < 0) return greeted ? TBusAnswer::Answers : TBusAnswer::Silent;
+    const TMessage m = ReadMessage(in.left(length));
+    in.remove(0, length);
+    if (!greeted) {
+      if (m.Type != 2 && m.Type != 3) return TBusAnswer::Silent;
+      greeted = true;
+      if (!AccessibilityBus) return TBusAnswer::Answers;
+    } else if (m.ReplySerial == 2) {
+      if (m.Type == 2) *AccessibilityBus = m.FirstString;
+      return TBusAnswer::Answers;
+    }
+  }
+}
+
+// The address the D-Bus library connects to for the session bus: the one named, or the user's
+// bus in XDG_RUNTIME_DIR where none is named (empty when neither).
+QString SessionBusAddress() {
+  const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+  if (!address.isEmpty()) return address;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))) return {};
+  return QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus");
+}
+
+// The accessibility bus the desktop names on the X server's root window.
+QString AccessibilityBusOfX() {
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11) return {};
+  xcb_connection_t* c = x11->connection();
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 1, uint16_t(std::strlen("AT_SPI_BUS")), "AT_SPI_BUS"), nullptr);
+  if (!atom) return {};
+  const xcb_atom_t name = atom->atom;
+  std::free(atom);
+  if (name == XCB_ATOM_NONE) return {};
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen) return {};
+  xcb_get_property_reply_t* value = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, screen->root, name, XCB_ATOM_STRING, 0, 1024), nullptr);
+  if (!value) return {};
+  const QString address = QString::fromLatin1(static_cast<const char*>(xcb_get_property_value(value)),
+                                              xcb_get_property_value_length(value));
+  std::free(value);
+  return address;
+}
+
+// A bus that answers at all answers a greeting within milliseconds; the bound allows for a
+// loaded machine and stays within what a start may take.
+constexpr int StartProbeMs = 1500;
+
+} // namespace
+
+TBusAnswer ProbeBus(const QString& Address, int TimeoutMs, QByteArray* AccessibilityBus) {
+  if (AccessibilityBus) AccessibilityBus->clear();
+  const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+  const QList<TAddressEntry> entries = AddressEntries(Address);
+  if (entries.isEmpty()) return TBusAnswer::Unknown;
+  for (const TAddressEntry& entry : entries) {
+    TSocket s;
+    QByteArray nonce;
+    TOpened opened = TOpened::Absent;
+    if (entry.Kind == QLatin1String("unix")) {
+      opened = OpenUnix(entry, s, deadline);
+    } else if (entry.Kind == QLatin1String("tcp") || entry.Kind == QLatin1String("nonce-tcp")) {
+      if (entry.Kind == QLatin1String("nonce-tcp")) {
+        QFile file(QString::fromUtf8(entry.Keys.value(QStringLiteral("noncefile"))));
+        if (file.open(QIODevice::ReadOnly)) nonce = file.read(16);
+        if (nonce.size() != 16) continue;
+      }
+      opened = OpenTcp(entry, s, deadline);
+    } else if (entry.Kind == QLatin1String("unixexec") || entry.Kind == QLatin1String("autolaunch") ||
+               entry.Kind == QLatin1String("launchd")) {
+      // Opened by a program the library starts, or looked up elsewhere: not asked here.
+      return TBusAnswer::Unknown;
+    }
+    // A kind the library does not know fails, and it tries the next entry.
+    if (opened == TOpened::Absent) continue;
+    if (opened == TOpened::Silent) return TBusAnswer::Silent;
+    return Greet(s.Fd(), nonce, deadline, AccessibilityBus);
+  }
+  return TBusAnswer::Absent;
 }
 
 void SetAsideSilentSessionBus() {
-  QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-  if (address.isEmpty()) {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))) return;
-    address = QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus");
-  }
-  // A bus that answers at all answers a greeting within milliseconds; the bound allows for a
-  // loaded machine and stays within what a start may take.
-  if (ProbeBus(address, 1500) != TBusAnswer::Silent) return;
+  const QString address = SessionBusAddress();
+  if (address.isEmpty()) return;
+  if (ProbeBus(address, StartProbeMs) != TBusAnswer::Silent) return;
   // An address of no known kind: every connection fails at once, and none is started in its
   // place as an unset one would be.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   std::fprintf(stderr, "The session bus at %s does not answer; the program runs without it.\n",
                qPrintable(address));
+}
+
+void SetAsideSilentAccessibilityBus() {
+  // Qt takes the bus named in the environment before any other; without one, the bus the X
+  // server's root window names and the one the session bus's accessibility service hands out.
+  QStringList addresses;
+  const QString named = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
+  if (!named.isEmpty()) {
+    addresses << named;
+  } else {
+    addresses << AccessibilityBusOfX();
+    const QString session = SessionBusAddress();
+    QByteArray handedOut;
+    if (!session.isEmpty() && ProbeBus(session, StartProbeMs, &handedOut) == TBusAnswer::Answers)
+      addresses << QString::fromUtf8(handedOut);
+  }
+  for (const QString& address : std::as_const(addresses)) {
+    if (address.isEmpty()) continue;
+    const TBusAnswer answer = ProbeBus(address, StartProbeMs);
+    if (answer == TBusAnswer::Answers || answer == TBusAnswer::Absent) continue;
+    // Qt connects to the bus named here and nowhere else, and to this one not at all.
+    qputenv("AT_SPI_BUS_ADDRESS", "disabled:");
+    std::fprintf(stderr, "The accessibility bus at %s does not answer; the program runs without it.\n",
+                 qPrintable(address));
+    return;
+  }
 }

@@ -272,7 +272,7 @@ QImage DecodeGmPicture(const QByteArray& Bytes, const char* Format) {
     TGmException ex;
     const TImagePtr pinged(PingBlob(info.get(), Bytes.constData(), size_t(Bytes.size()), &ex));
     if (GTimedOut) throw TooLong();
-    if (ex.OverLimits()) throw EInvalidGraphic(TooLargeText());
+    if (ex.OverLimits()) throw TooLargeWhileDecoding(GBounds.Bytes);
     if (!pinged || ex.Failed() || std::strcmp(pinged->magick, Format) != 0)
       throw NotAPicture(Format, ex.EndedEarly());
     if (pinged->columns == 0 || pinged->rows == 0) throw invalid();
@@ -281,7 +281,7 @@ QImage DecodeGmPicture(const QByteArray& Bytes, const char* Format) {
     if (std::strcmp(Format, "RLA") == 0 && pinged->rows > pinged->columns) throw invalid();
     if (pinged->columns > ULONG_MAX / pinged->rows ||
         uint64_t(pinged->columns) * pinged->rows > GBounds.Pixels)
-      throw EInvalidGraphic(TooLargeText());
+      throw TooManyPixels(pinged->columns, pinged->rows, GBounds.Pixels);
     size = QSize(int(pinged->columns), int(pinged->rows));
     // A few bytes declaring millions of pixels would be decoded, row after empty row, into a
     // picture that is mostly not there.
@@ -300,25 +300,25 @@ QImage DecodeGmPicture(const QByteArray& Bytes, const char* Format) {
   const auto area = [](const QSize& s) { return uint64_t(s.width()) * uint64_t(s.height()); };
   if (!TPixelBudget::Fits(area(shown)))
     throw EInvalidGraphic(QStringLiteral("The pictures together are too large"));
-  if (uint64_t(Bytes.size()) + area(size) * GmBytesPerPixel + area(shown) * 4 > GBounds.Bytes)
-    throw EInvalidGraphic(TooLargeText());
+  const uint64_t held = uint64_t(Bytes.size()) + area(size) * GmBytesPerPixel + area(shown) * 4;
+  if (held > GBounds.Bytes) throw TooManyBytes(held, GBounds.Bytes);
 
   TGmException ex;
   const TImagePtr image(BlobToImage(info.get(), Bytes.constData(), size_t(Bytes.size()), &ex));
   if (GTimedOut) throw TooLong();
-  if (ex.OverLimits()) throw EInvalidGraphic(TooLargeText());
+  if (ex.OverLimits()) throw TooLargeWhileDecoding(GBounds.Bytes);
   // A warning (a picture cut short) still gives the rows that were there.
   if (!image || ex.Failed() || std::strcmp(image->magick, Format) != 0)
     throw NotAPicture(Format, ex.EndedEarly());
   // A reader may find another size in the data than its header told.
   if (image->columns == 0 || image->rows == 0) throw invalid();
   if (image->columns > ULONG_MAX / image->rows || uint64_t(image->columns) * image->rows > GBounds.Pixels)
-    throw EInvalidGraphic(TooLargeText());
+    throw TooManyPixels(image->columns, image->rows, GBounds.Pixels);
   const int w = int(image->columns), h = int(image->rows);
   shown = ShownSize(QSize(w, h));
   const bool matte = image->matte != MagickFalse;
   QImage out(shown, matte ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (out.isNull()) throw EInvalidGraphic(TooLargeText());
+  if (out.isNull()) throw TooLargeWhileDecoding(GBounds.Bytes);
   // Each shown pixel takes the picture's pixel it covers, read a row at a time.
   std::vector<int> columns(size_t(shown.width()));
   for (int x = 0; x < shown.width(); ++x)

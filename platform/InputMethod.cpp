@@ -79,15 +79,22 @@ QString IBusAddress() {
 
 // The connection to IBus's bus, made once for each address that answers. The address is asked
 // first within a bound: connecting to a bus that never answers would hold the window for ever.
+// An address that did not answer is not asked again, since each asking holds the window for the
+// bound; one where nothing listened costs nothing and is asked again, as the daemon may have
+// started since.
 QDBusConnection IBusBus() {
-  static QString connected;
+  static QString connected, silent;
   const QString address = IBusAddress();
   const QString name = QStringLiteral("tw-ibus");
-  if (address.isEmpty()) return QDBusConnection(QString());
+  if (address.isEmpty() || address == silent) return QDBusConnection(QString());
   if (address != connected) {
     QDBusConnection::disconnectFromBus(name);
     connected.clear();
-    if (ProbeBus(address, 500) != TBusAnswer::Answers) return QDBusConnection(QString());
+    const TBusAnswer answer = ProbeBus(address, 500);
+    if (answer != TBusAnswer::Answers) {
+      if (answer != TBusAnswer::Absent) silent = address;
+      return QDBusConnection(QString());
+    }
     connected = address;
   }
   QDBusConnection bus = QDBusConnection::connectToBus(address, name);

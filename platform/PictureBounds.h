@@ -21,9 +21,6 @@ constexpr uint64_t MaxDecodeBytes = uint64_t(200) << 20;
 // MaxDecodedPixels and MaxShownSide.
 QSize ShownSize(const QSize& Size);
 
-// The refusal of a picture beyond these bounds.
-QString TooLargeText();
-
 // A picture refused for what its file holds, in the person's words: Why is the reason as a clause
 // ("the drawing holds more than 50,000 elements"). Read from a file, the refusal names the file.
 class EPictureBeyond : public EInvalidGraphic {
@@ -39,3 +36,10 @@ private:
 
 // Whether the window speaks English, for the reasons above.
 QString SayPicture(const char* Korean, const char* English);
+
+// The refusals of a picture beyond these bounds, saying which and by how much: its header's
+// Width x Height pixels beyond Limit, the Bytes its decoding would hold beyond Limit, and a
+// picture found too large only while it is decoded (by the decoder's own bounds).
+EPictureBeyond TooManyPixels(uint64_t Width, uint64_t Height, uint64_t Limit);
+EPictureBeyond TooManyBytes(uint64_t Bytes, uint64_t Limit);
+EPictureBeyond TooLargeWhileDecoding(uint64_t Limit);

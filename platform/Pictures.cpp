@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLocale>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -92,12 +93,38 @@ QSize ShownSize(const QSize& Size) {
   return {std::max(1, int(std::floor(w * f))), std::max(1, int(std::floor(h * f)))};
 }
 
-QString TooLargeText() {
-  return QStringLiteral("The picture is too large");
-}
-
 QString SayPicture(const char* Korean, const char* English) {
   return Application.IsEnglish() ? QString::fromUtf8(English) : QString::fromUtf8(Korean);
+}
+
+namespace {
+QString BoundCount(uint64_t N) {
+  return QLocale(QLocale::English).toString(qulonglong(N));
+}
+// Megabytes rounded up, so that a size just over a bound never reads as the bound itself.
+QString BoundMegabytes(uint64_t Bytes) {
+  return BoundCount((Bytes + (uint64_t(1) << 20) - 1) >> 20);
+}
+} // namespace
+
+EPictureBeyond TooManyPixels(uint64_t Width, uint64_t Height, uint64_t Limit) {
+  return EPictureBeyond(
+      SayPicture("그림이 %1 x %2 점으로, 이 프로그램이 읽는 %3 점보다 큽니다",
+                 "the picture is %1 x %2 pixels, more than the %3 pixels this program reads")
+          .arg(BoundCount(Width), BoundCount(Height), BoundCount(Limit)));
+}
+
+EPictureBeyond TooManyBytes(uint64_t Bytes, uint64_t Limit) {
+  return EPictureBeyond(
+      SayPicture("그림을 푸는 데 %1 MB가 들어, 그림 하나에 쓸 수 있는 %2 MB를 넘습니다",
+                 "decoding the picture would take %1 MB, more than the %2 MB one picture may take")
+          .arg(BoundMegabytes(Bytes), BoundMegabytes(Limit)));
+}
+
+EPictureBeyond TooLargeWhileDecoding(uint64_t Limit) {
+  return EPictureBeyond(SayPicture("그림을 푸는 데 그림 하나에 쓸 수 있는 %1 MB보다 많이 듭니다",
+                                   "decoding the picture takes more than the %1 MB one picture may take")
+                            .arg(BoundMegabytes(Limit)));
 }
 
 namespace {
@@ -221,7 +248,7 @@ QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
   QSize shown;
   if (size.isValid()) {
     const uint64_t pixels = uint64_t(size.width()) * uint64_t(size.height());
-    if (pixels > MaxWholeDecodePixels) throw EInvalidGraphic(TooLargeText());
+    if (pixels > MaxWholeDecodePixels) throw TooManyPixels(size.width(), size.height(), MaxWholeDecodePixels);
     shown = ShownSize(size);
     if (!TPixelBudget::Fits(uint64_t(shown.width()) * uint64_t(shown.height())))
       throw EInvalidGraphic(QStringLiteral("The pictures together are too large"));
@@ -253,7 +280,8 @@ QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
         scaled ? uint64_t(shown.width()) * uint64_t(shown.height()) * 4
                : uint64_t(size.width()) * uint64_t(size.height()) * perPixel +
                      (shown != size ? uint64_t(shown.width()) * uint64_t(shown.height()) * 4 : 0);
-    if (uint64_t(Bytes.size()) + held > MaxDecodeBytes) throw EInvalidGraphic(TooLargeText());
+    if (uint64_t(Bytes.size()) + held > MaxDecodeBytes)
+      throw TooManyBytes(uint64_t(Bytes.size()) + held, MaxDecodeBytes);
   }
   if (img.isNull()) img = reader.read();
   if (img.isNull()) throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(kind));
@@ -261,7 +289,7 @@ QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
   shown = ShownSize(img.size());
   if (shown != img.size()) {
     img = Shrink(img, shown);
-    if (img.isNull()) throw EInvalidGraphic(TooLargeText());
+    if (img.isNull()) throw TooLargeWhileDecoding(MaxDecodeBytes);
   }
   TPixelBudget::Take(uint64_t(img.width()) * uint64_t(img.height()));
   return img;

@@ -119,7 +119,7 @@ QImage DecodePsdPicture(const QByteArray& Bytes) {
   if (used == 0) throw PsdNotRead();
   if (channels < used) throw PsdDamaged();
   const uint64_t pixels = uint64_t(width) * height;
-  if (pixels > MaxWholeDecodePixels) throw EInvalidGraphic(TooLargeText());
+  if (pixels > MaxWholeDecodePixels) throw TooManyPixels(width, height, MaxWholeDecodePixels);
 
   // Colour mode data: the palette of an indexed picture, reds, then greens, then blues.
   const uint32_t modeData = r.U32();
@@ -138,9 +138,9 @@ QImage DecodePsdPicture(const QByteArray& Bytes) {
     throw EInvalidGraphic(QStringLiteral("The pictures together are too large"));
   const uint64_t rowBytes = (uint64_t(width) * depth + 7) / 8;
   // Where each row of each colour channel begins, and its packed length.
-  if (uint64_t(Bytes.size()) + shownPixels * 4 + used * rowBytes + uint64_t(used) * height * 16 >
-      MaxDecodeBytes)
-    throw EInvalidGraphic(TooLargeText());
+  const uint64_t held =
+      uint64_t(Bytes.size()) + shownPixels * 4 + used * rowBytes + uint64_t(used) * height * 16;
+  if (held > MaxDecodeBytes) throw TooManyBytes(held, MaxDecodeBytes);
   std::vector<uint64_t> rowAt(size_t(used) * height), rowLength(size_t(used) * height, rowBytes);
   if (compression == 0) {
     if (rowBytes * height * used > r.Left()) throw PsdDamaged();
@@ -160,7 +160,7 @@ QImage DecodePsdPicture(const QByteArray& Bytes) {
   }
 
   QImage out(shown, QImage::Format_RGB32);
-  if (out.isNull()) throw EInvalidGraphic(TooLargeText());
+  if (out.isNull()) throw TooLargeWhileDecoding(MaxDecodeBytes);
   std::vector<int> columns(size_t(shown.width()));
   for (int x = 0; x < shown.width(); ++x)
     columns[size_t(x)] = ShrinkPick(x, int(width), shown.width());

@@ -1,10 +1,18 @@
 // Asking whether a bus answers ends within its bound, whatever the server at the address does.
 #include "platform/BusProbe.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
+#include <arpa/inet.h>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -63,6 +71,8 @@ TEST(BusProbe, SilentServersAreToldFromAbsentAndOtherAddresses) {
       {"authenticates, then says nothing", "OK 0123456789abcdef0123456789abcdef\r\n", true,
        TBusAnswer::Silent},
       {"answers nonsense", "HELLO THERE\r\n", true, TBusAnswer::Silent},
+      // It speaks the protocol; the client goes on with another way of authenticating.
+      {"turns this way of authenticating down", "REJECTED DBUS_COOKIE_SHA1\r\n", true, TBusAnswer::Answers},
   };
   int i = 0;
   for (const auto& c : cases) {
@@ -74,9 +84,65 @@ TEST(BusProbe, SilentServersAreToldFromAbsentAndOtherAddresses) {
   // Escaped bytes of the path are read as the bytes they stand for.
   TMuteServer spaced(dir.filePath("a b"), {}, false);
   EXPECT_EQ(ProbeBus("unix:path=" + dir.filePath("a%20b") + ",guid=00", 300), TBusAnswer::Silent);
-  EXPECT_EQ(ProbeBus("tcp:host=localhost,port=1", 300), TBusAnswer::Unknown);
   EXPECT_EQ(ProbeBus("", 300), TBusAnswer::Unknown);
 }
+
+// The D-Bus library takes the first entry of an address it can open, of any kind it knows; so is
+// each asked here.
+TEST(BusProbe, EveryEntryTheLibraryWouldOpenIsAsked) {
+  QTemporaryDir dir;
+  const QString silent = dir.filePath("silent"), missing = dir.filePath("missing");
+  TMuteServer server(silent, {}, true);
+  // A TCP port of the loopback address that is listened on and never read.
+  const int tcp = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  ASSERT_EQ(bind(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(tcp, 4), 0);
+  ASSERT_EQ(getsockname(tcp, reinterpret_cast<sockaddr*>(&a), &size), 0);
+  const QString port = QString::number(ntohs(a.sin_port));
+  QFile nonce(dir.filePath("nonce"));
+  ASSERT_TRUE(nonce.open(QIODevice::WriteOnly));
+  nonce.write("0123456789abcdef");
+  nonce.close();
+  const struct {
+    QString Address;
+    TBusAnswer Expected;
+  } cases[] = {
+      {"unix:path=" + missing + ";unix:path=" + silent, TBusAnswer::Silent},
+      {"unix:path=" + missing + ";disabled:;tcp:host=127.0.0.1,port=" + port, TBusAnswer::Silent},
+      {"tcp:host=localhost,port=" + port + ",family=ipv4", TBusAnswer::Silent},
+      {"nonce-tcp:host=127.0.0.1,port=" + port + ",noncefile=" + nonce.fileName(), TBusAnswer::Silent},
+      // Without its nonce the library cannot open the entry, and takes the next.
+      {"nonce-tcp:host=127.0.0.1,port=" + port + ",noncefile=" + missing + ";unix:path=" + missing,
+       TBusAnswer::Absent},
+      {"unix:path=" + missing + ";unix:abstract=tw-nothing-" + port, TBusAnswer::Absent},
+      {"disabled:", TBusAnswer::Absent},
+      // Opened by a program the library starts: not asked.
+      {"unix:path=" + missing + ";unixexec:path=/bin/cat", TBusAnswer::Unknown},
+      {"autolaunch:", TBusAnswer::Unknown},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ProbeBus(c.Address, 300), c.Expected) << c.Address.toStdString();
+  close(tcp);
+}
+
+namespace {
+
+// The accessibility service of a desktop, as far as its bus's address goes.
+class TAccessibilityStandIn : public QDBusVirtualObject {
+public:
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& Message, const QDBusConnection& Connection) override {
+    if (Message.member() != QLatin1String("GetAddress")) return false;
+    Connection.send(Message.createReply(QStringLiteral("unix:path=/run/user/0/at-spi/bus_0")));
+    return true;
+  }
+};
+
+} // namespace
 
 TEST(BusProbe, ARealBusAnswers) {
   QProcess daemon;
@@ -87,6 +153,49 @@ TEST(BusProbe, ARealBusAnswers) {
   const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
   // A bus answers at once; the bound is that of a loaded machine.
   EXPECT_EQ(ProbeBus(address, 30000), TBusAnswer::Answers) << address.toStdString();
+  daemon.kill();
+  daemon.waitForFinished(30000);
+}
+
+// Qt's accessibility bridge connects to the bus the session bus's accessibility service hands
+// out; the probe asks for it too.
+TEST(BusProbe, TheAccessibilityServiceHandsOutItsBus) {
+  QProcess daemon;
+  daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+  if (!daemon.waitForStarted(30000)) GTEST_SKIP() << "dbus-daemon is not installed";
+  while (!daemon.canReadLine() && daemon.waitForReadyRead(30000)) {
+  }
+  const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+  // Asked while this thread answers as the service.
+  const auto ask = [&address] {
+    return std::async(std::launch::async, [address] {
+      QByteArray bus = "not asked";
+      const TBusAnswer answer = ProbeBus(address, 30000, &bus);
+      return std::make_pair(answer, bus);
+    });
+  };
+  {
+    auto none = ask();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return none.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000));
+    const auto [answer, bus] = none.get();
+    EXPECT_EQ(answer, TBusAnswer::Answers);
+    EXPECT_EQ(bus, QByteArray());
+  }
+  {
+    QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("tw-a11y"));
+    TAccessibilityStandIn standIn;
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.a11y.Bus")));
+    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/a11y/bus"), &standIn));
+    auto handed = ask();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return handed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000));
+    const auto [answer, bus] = handed.get();
+    EXPECT_EQ(answer, TBusAnswer::Answers);
+    EXPECT_EQ(bus, QByteArray("unix:path=/run/user/0/at-spi/bus_0"));
+    service.unregisterObject(QStringLiteral("/org/a11y/bus"));
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("tw-a11y"));
   daemon.kill();
   daemon.waitForFinished(30000);
 }

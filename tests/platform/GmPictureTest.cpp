@@ -272,11 +272,52 @@ TEST(GmPicture, OversizedHeadersAreRefusedBeforeDecoding) {
     cut.append(char(runs.size() & 0xFF)).append(char(runs.size() >> 8)).append(runs);
   }
   const QByteArray rla = Rla(QImage(1, 1, QImage::Format_RGB32), 30000, 30000);
-  const std::vector<std::pair<const char*, QByteArray>> cases = {
-      {"huge.pcx", pcx}, {"huge.sgi", sgi}, {"huge.tga", tga}, {"huge.cut", cut}, {"huge.rla", rla}};
+  // Within the pixels a decode may take, but not within its memory: a run-length Truevision
+  // picture of 5,000 x 4,000 and a Dr. Halo picture of 8,000 x 4,000, every row there.
+  QByteArray wideTga(18, '\0');
+  wideTga[2] = 10, le16(wideTga, 12, 5000), le16(wideTga, 14, 4000), wideTga[16] = 24, wideTga[17] = 0x20;
+  for (int y = 0; y < 4000; ++y)
+    for (int left = 5000; left > 0; left -= 128)
+      wideTga.append(char(0x80 | (std::min(left, 128) - 1))).append("\0\0\xff", 3);
+  QByteArray wideCut(6, '\0');
+  le16(wideCut, 0, 8000), le16(wideCut, 2, 4000);
+  {
+    QByteArray runs;
+    for (int left = 8000; left > 0; left -= 127)
+      runs.append(char(0x80 | std::min(left, 127))).append('\x40');
+    runs.append('\0');
+    for (int y = 0; y < 4000; ++y)
+      wideCut.append(char(runs.size() & 0xFF)).append(char(runs.size() >> 8)).append(runs);
+  }
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    // Which bound the refusal names, in each language: the library's own bounds stop some
+    // headers while they are read, before their size is known.
+    const char* English;
+    const char* Korean;
+  } cases[] = {
+      {"huge.pcx", pcx, "more than the 200 MB one picture may take", "그림 하나에 쓸 수 있는 200 MB"},
+      {"huge.sgi", sgi, "more than the 200 MB one picture may take", "그림 하나에 쓸 수 있는 200 MB"},
+      {"huge.tga", tga, "more than the 200 MB one picture may take", "그림 하나에 쓸 수 있는 200 MB"},
+      {"huge.cut", cut, "pixels, more than the 33,554,432 pixels", "이 프로그램이 읽는 33,554,432 점보다"},
+      {"huge.rla", rla, "30,000 x 30,000 pixels, more than the 33,554,432 pixels", "30,000 x 30,000 점으로"},
+      {"wide.tga", wideTga, "MB, more than the 200 MB one picture may take",
+       "그림 하나에 쓸 수 있는 200 MB를 넘습니다"},
+      {"wide.cut", wideCut, "MB, more than the 200 MB one picture may take",
+       "그림 하나에 쓸 수 있는 200 MB를 넘습니다"},
+  };
   QTemporaryDir dir;
-  for (const auto& [name, bytes] : cases)
-    EXPECT_EQ(LoadError(Write(dir, name, bytes)), "The picture is too large") << name;
+  for (const auto& c : cases)
+    for (int language : {1, 0}) {
+      Application.SetLanguage(language);
+      const QString path = Write(dir, c.Name, c.Bytes);
+      const QString message = QString::fromStdString(LoadError(path));
+      EXPECT_TRUE(message.contains(u'"' + path + u'"')) << message.toStdString();
+      EXPECT_TRUE(message.contains(QString::fromUtf8(language ? c.English : c.Korean)))
+          << message.toStdString();
+    }
+  Application.SetLanguage(0);
   // Within an open budget a picture that fits alone is refused once the budget is spent.
   const TPixelBudget budget(100);
   EXPECT_EQ(LoadError(Write(dir, "small.rla", Rla(Pattern(20, 10)))), "The pictures together are too large");

@@ -6,10 +6,18 @@
 #include <QApplication>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QtCore/qtestsupport_core.h>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,4 +112,46 @@ TEST_F(PrivateBus, WithoutFcitxTheHintsStandAlone) {
       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
   EXPECT_EQ(client.call(ping).type(), QDBusMessage::ReplyMessage);
   EXPECT_FALSE(QWidget().inputMethodHints() & Qt::ImhPreferLatin);
+}
+
+// IBus's address names a socket that takes connections and never answers: it is asked once, not
+// at each activation of a window, since each asking holds the window for the probe's bound.
+TEST(SilentIBus, IsAskedOnceForAllActivations) {
+  QTemporaryDir dir;
+  const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("ibus")));
+  const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path, path.constData(), size_t(path.size()));
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(server, 16), 0);
+  const QByteArray oldAddress = qgetenv("IBUS_ADDRESS");
+  qputenv("IBUS_ADDRESS", "unix:path=" + path);
+  // fcitx5's bus is none here.
+  SetInputMethodBus(QDBusConnection(QString()));
+
+  QWidget first, second;
+  first.show();
+  second.show();
+  QApplication::setActiveWindow(&first);
+  FollowHangulWish(&first, true);
+  FollowHangulWish(&second, false);
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 2; ++i) {
+    QApplication::setActiveWindow(&second);
+    QApplication::setActiveWindow(&first);
+  }
+  std::printf("four activations after a silent IBus was asked: %lld ms\n", qint64(clock.elapsed()));
+  // The kernel completed every connection the switch made; each waits to be taken.
+  int connections = 0;
+  for (int c; (c = accept(server, nullptr, nullptr)) >= 0; ++connections)
+    close(c);
+  EXPECT_EQ(connections, 1);
+  close(server);
+  SetInputMethodBus(std::nullopt);
+  if (oldAddress.isEmpty())
+    qunsetenv("IBUS_ADDRESS");
+  else
+    qputenv("IBUS_ADDRESS", oldAddress);
 }

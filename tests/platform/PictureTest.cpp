@@ -3,6 +3,7 @@
 #include "platform/Pictures.h"
 
 #include "CpuClock.h"
+#include "LanguageScope.h"
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -473,6 +474,38 @@ QByteArray PngBomb(int W, int H) {
          PngChunk("IDAT", DeflateZeros((1 + qint64(W) * 4) * H)) + PngChunk("IEND", {});
 }
 
+// A picture beyond the pixels a decode may take is refused from its header, and the refusal names
+// the file, its size and the bound in the person's language.
+TEST(Picture, ARefusalForSizeSaysTheSizeAndTheBound) {
+  QByteArray header;
+  PutBig32(header, 30000);
+  PutBig32(header, 30000);
+  header += QByteArray("\x08\x06\x00\x00\x00", 5);
+  const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+                         PngChunk("IDAT", DeflateZeros(1024)) + PngChunk("IEND", {});
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("huge.png"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(png);
+  f.close();
+  for (int language : {1, 0}) {
+    TLanguage lang(language);
+    try {
+      TPicture pic;
+      pic.LoadFromFile(path);
+      ADD_FAILURE() << "loaded";
+    } catch (const EInvalidGraphic& e) {
+      const QString m = e.Message();
+      EXPECT_TRUE(m.contains(path)) << m.toStdString();
+      EXPECT_TRUE(m.contains(
+          language ? QStringLiteral("30,000 x 30,000 pixels, more than the 33,554,432 pixels")
+                   : QStringLiteral("30,000 x 30,000 점으로, 이 프로그램이 읽는 33,554,432 점보다")))
+          << m.toStdString();
+    }
+  }
+}
+
 // A black RGB TIFF of W x H in one deflated strip.
 QByteArray TiffBomb(int W, int H) {
   const QByteArray data = DeflateZeros(qint64(W) * H * 3);
@@ -654,7 +687,7 @@ TEST(Picture, IconsAndGifsStayWithinWhatOnePictureMayTake) {
         LoadGraphic(c.Bytes);
         ADD_FAILURE() << "loaded";
       } catch (const EInvalidGraphic& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("The picture is too large"));
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("200 MB"))) << e.Message().toStdString();
       }
       if (TAllocationWatch::Available()) {
         EXPECT_LT(watch.LargestBlock(), size_t(1) << 20);

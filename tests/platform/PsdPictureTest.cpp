@@ -167,7 +167,7 @@ TEST(PsdPicture, LargePicturesAreShrunkOrRefusedByTheirHeader) {
   // Beyond what a decode may take, and beyond the open budget, refused before any pixel.
   QByteArray huge = WritePsd(Pattern(4, 4));
   setSize(huge, 30000, 30000);
-  EXPECT_EQ(LoadError(huge), TooLargeText());
+  EXPECT_EQ(LoadError(huge), TooManyPixels(30000, 30000, MaxWholeDecodePixels).Message());
   TPixelBudget budget(100);
   EXPECT_EQ(LoadError(WritePsd(Pattern(20, 10))), "The pictures together are too large");
 }
