@@ -69,6 +69,19 @@ inline TReadFailure TooMuchText() {
       true};
 }
 
+// Fonts, fills and borders each, or cell formats built of them, beyond Limit.
+inline TReadFailure TooManyStyles(int Limit) {
+  const QString n = QLocale(QLocale::English).toString(Limit);
+  return {
+      Application.IsEnglish()
+          ? QStringLiteral("the workbook holds more than %1 fonts, fills, borders or cell formats, more than "
+                           "this program reads")
+                .arg(n)
+          : QStringLiteral("글꼴, 채우기, 테두리나 셀 서식이 %1개를 넘어 이 프로그램에서 읽을 수 없습니다")
+                .arg(n),
+      true};
+}
+
 // Counts what a reader stores against the limits above.
 class TWorkbookBudget {
 public:

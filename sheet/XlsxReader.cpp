@@ -270,6 +270,49 @@ private:
     return out;
   }
 
+  // A part handed to the XML reader a piece at a time: a limit met early in a large part ends the
+  // reading before the rest is unpacked. False when the part is missing.
+  class TPartFeed {
+  public:
+    TPartFeed(unzFile Zip, const QString& Name) : FZip(Zip), FName(Name) {
+      if (unzLocateFile(FZip, Name.toUtf8().constData(), 2) != UNZ_OK) return;
+      unz_file_info64 info{};
+      if (unzGetCurrentFileInfo64(FZip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        throw TReadFailure{QStringLiteral("damaged part ") + Name};
+      if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxPartBytes))
+        throw TReadFailure{QStringLiteral("part too large: ") + Name};
+      if (unzOpenCurrentFile(FZip) != UNZ_OK) throw TReadFailure{QStringLiteral("cannot open part ") + Name};
+      FOpen = true;
+    }
+    ~TPartFeed() {
+      if (FOpen) unzCloseCurrentFile(FZip);
+    }
+    TPartFeed(const TPartFeed&) = delete;
+    TPartFeed& operator=(const TPartFeed&) = delete;
+    bool Exists() const { return FOpen; }
+    // Gives the reader the next piece; false at the part's end.
+    bool Feed(QXmlStreamReader& X) {
+      if (!FOpen) return false;
+      char chunk[65536];
+      const int n = unzReadCurrentFile(FZip, chunk, sizeof chunk);
+      if (n < 0) throw TReadFailure{QStringLiteral("damaged part ") + FName};
+      if (n == 0) {
+        FOpen = false;
+        if (unzCloseCurrentFile(FZip) != UNZ_OK) throw TReadFailure{QStringLiteral("damaged part ") + FName};
+        return false;
+      }
+      if ((FRead += n) > MaxPartBytes) throw TReadFailure{QStringLiteral("part too large: ") + FName};
+      X.addData(QByteArray(chunk, n));
+      return true;
+    }
+
+  private:
+    unzFile FZip;
+    QString FName;
+    bool FOpen = false;
+    qint64 FRead = 0;
+  };
+
   static void Check(QXmlStreamReader& x, const QString& Name) {
     if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
       throw TReadFailure{Name + QStringLiteral(": ") + x.errorString()};
@@ -339,18 +382,23 @@ private:
 
   void ReadStyles() {
     const QString name = QStringLiteral("xl/styles.xml");
-    const QByteArray bytes = Part(name, false);
-    if (bytes.isEmpty()) return;
+    TPartFeed part(FZip.Handle(), name);
+    if (!part.Exists()) return;
     QHash<int, QString> formats;
     std::vector<TCellStyle> fonts, fills, borders;
     enum { None, Fonts, Fills, Borders, CellXfs } in = None;
     TCellStyle cur;
     int border = -1;
-    QXmlStreamReader x(bytes);
+    QXmlStreamReader x;
     TCellStyle* xf = nullptr;
     std::vector<TCellStyle> xfs;
-    while (!x.atEnd()) {
+    for (;;) {
       x.readNext();
+      if (x.atEnd()) {
+        // The reader ran out of what it was given: the next piece, or the end of the part.
+        if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && part.Feed(x)) continue;
+        break;
+      }
       if (x.isEndElement()) {
         const auto n = x.name();
         if (n == u"fonts" || n == u"fills" || n == u"borders" || n == u"cellXfs")
@@ -381,8 +429,8 @@ private:
         in = CellXfs;
       } else if ((n == u"font" && in == Fonts) || (n == u"fill" && in == Fills) ||
                  (n == u"border" && in == Borders)) {
-        if (fonts.size() + fills.size() + borders.size() > static_cast<size_t>(3 * MaxStyles))
-          throw TReadFailure{QStringLiteral("too many styles")};
+        const std::vector<TCellStyle>& kind = in == Fonts ? fonts : in == Fills ? fills : borders;
+        if (kind.size() >= static_cast<size_t>(MaxStyles)) throw TooManyStyles(MaxStyles);
         cur = TCellStyle();
       } else if (in == Fonts) {
         const QString v = a.value(QLatin1String("val")).toString();
@@ -410,8 +458,7 @@ private:
         for (int s = 0; s < 4; ++s)
           if (n == QStringView(sides[s])) cur.Borders[s] = Line(a.value(QLatin1String("style")));
       } else if (in == CellXfs && n == u"xf") {
-        if (xfs.size() >= static_cast<size_t>(MaxStyles))
-          throw TReadFailure{QStringLiteral("too many styles")};
+        if (xfs.size() >= static_cast<size_t>(MaxStyles)) throw TooManyStyles(MaxStyles);
         TCellStyle s;
         const size_t font = a.value(QLatin1String("fontId")).toUInt(),
                      fill = a.value(QLatin1String("fillId")).toUInt(),

@@ -7,9 +7,11 @@
 #include "tests/common/FifoGuard.h"
 #include "tests/common/LanguageScope.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@ namespace {
 
 // Writes KIND.xlsx into the folder; the workbook's parts are made by the script below.
 const char* const Script = R"(
-import sys, zipfile
+import struct, sys, zipfile
 folder, kind = sys.argv[1], sys.argv[2]
 styles = ('<styleSheet><numFmts count="0"/><fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts>'
           '<fills count="1"><fill><patternFill patternType="none"/></fill></fills>'
@@ -57,6 +59,12 @@ elif kind == 'many-runs':
 elif kind == 'nan-index':
     sst = '<sst><si><t>a</t></si></sst>'
     data = '<row r="1"><c r="A1" t="s"><v>NaN</v></c></row>'
+elif kind == 'many-styles':
+    styles = ('<styleSheet><fonts count="1000000">' + '<font><sz val="11"/><name val="Calibri"/></font>' * 1000000 +
+              '</fonts><cellXfs count="1000000">' + '<xf numFmtId="0" fontId="7"/>' * 1000000 +
+              '</cellXfs></styleSheet>')
+elif kind == 'styles-then-damage':
+    styles = '<styleSheet><fonts>' + '<font/>' * 70000 + '</fonts></styleSheet>'
 z = zipfile.ZipFile('%s/%s.xlsx' % (folder, kind), 'w', zipfile.ZIP_DEFLATED)
 z.writestr('xl/workbook.xml', '<workbook xmlns:r="r"><sheets>%s</sheets></workbook>' %
            ''.join('<sheet name="S%d" sheetId="%d" r:id="rId1"/>' % (i, i) for i in range(1, sheets + 1)))
@@ -67,6 +75,17 @@ if sst is not None:
     z.writestr('xl/sharedStrings.xml', sst)
 z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData>%s</sheetData></worksheet>' % data)
 z.close()
+if kind == 'styles-then-damage':
+    # The styles' checksum is wrong, which only the part's last byte read shows.
+    path = '%s/%s.xlsx' % (folder, kind)
+    info = zipfile.ZipFile(path).getinfo('xl/styles.xml')
+    b = bytearray(open(path, 'rb').read())
+    struct.pack_into('<I', b, info.header_offset + 14, info.CRC ^ 1)
+    central = b.find(b'PK\x01\x02')
+    while central >= 0 and b[central + 46:central + 46 + 13] != b'xl/styles.xml':
+        central = b.find(b'PK\x01\x02', central + 4)
+    struct.pack_into('<I', b, central + 16, info.CRC ^ 1)
+    open(path, 'wb').write(b)
 )";
 
 class CraftedWorkbooks : public ::testing::Test {
@@ -145,6 +164,29 @@ TEST_F(CraftedWorkbooks, BeyondTheLimitsIsRefusedNamingTheLimit) {
 
 // Values that from_chars takes as numbers but no spreadsheet stores: "inf" and "nan" are texts,
 // and a shared-string index of NaN is damage (it was cast to an integer).
+// A million fonts and cell formats in a few hundred kilobytes: refused for what they are, once the
+// limit is met and before the rest of the part is unpacked.
+TEST_F(CraftedWorkbooks, TooManyStylesAreRefusedAsSuchOnceTheLimitIsMet) {
+  const QByteArray many = Make("many-styles");
+  QElapsedTimer clock;
+  clock.start();
+  ExpectRefused(many, QStringLiteral("styles.xlsx"), "more than 65,536 fonts, fills, borders or cell formats",
+                "글꼴, 채우기, 테두리나 셀 서식이 65,536개를 넘어");
+  std::printf("a million styles (%lld KB) refused twice in %lld ms\n", qint64(many.size() / 1024),
+              qint64(clock.elapsed()));
+  // Not damage, either: the message does not say so.
+  TLanguage korean(0);
+  try {
+    ReadWorkbook(many, QStringLiteral("styles.xlsx"));
+  } catch (const ESheetError& e) {
+    EXPECT_FALSE(e.Message().contains(QStringLiteral("손상"))) << e.Message().toStdString();
+  }
+  // The part's damage lies in its last byte; the limit is met long before, and the rest is never read.
+  ExpectRefused(Make("styles-then-damage"), QStringLiteral("styles.xlsx"),
+                "more than 65,536 fonts, fills, borders or cell formats",
+                "글꼴, 채우기, 테두리나 셀 서식이 65,536개를 넘어");
+}
+
 TEST_F(CraftedWorkbooks, InfinityAndNanAreNoNumbers) {
   auto b = ReadXlsx(Make("not-numbers"));
   const TSheet& s = *b->Sheets[0];
