@@ -81,6 +81,38 @@ TAccessCopy Fault(TAccessFault F, const QString& Detail = {}) {
   return {F, Detail};
 }
 
+// What SQLite's failure says of the two sides: a disk that is full or a folder that cannot be
+// written is the target's fault, named by the word both programs know; a statement that the
+// database's own names or values make impossible (two columns of one name) is its damage.
+TAccessCopy SqlFault(const QSqlError& Error) {
+  bool ok = false;
+  const int code = Error.nativeErrorCode().toInt(&ok) & 0xff;
+  if (!ok) return Fault(TAccessFault::Target, QString::fromLatin1(AccessTargetUnwritable));
+  switch (code) {
+  case 13: // SQLITE_FULL
+    return Fault(TAccessFault::Target, QString::fromLatin1(AccessTargetFull));
+  case 1:  // SQLITE_ERROR: a statement made of the database's names
+  case 18: // SQLITE_TOOBIG
+  case 19: // SQLITE_CONSTRAINT
+  case 20: // SQLITE_MISMATCH
+  case 25: // SQLITE_RANGE
+    return Fault(TAccessFault::Damaged);
+  default:
+    return Fault(TAccessFault::Target, QString::fromLatin1(AccessTargetUnwritable));
+  }
+}
+
+// Why the first page of a file of Size bytes is no database to be read here; None when it is one.
+TAccessFault HeaderFault(const unsigned char* Head, size_t Size) {
+  if (Size < MDB_PGSIZE) return TAccessFault::NotAccess;
+  if (std::memcmp(Head, OleMagic, sizeof OleMagic) == 0) return TAccessFault::Encrypted;
+  if (std::memcmp(Head, JetMagic, sizeof JetMagic) != 0 ||
+      (std::memcmp(Head + 4, "Standard Jet DB", 15) != 0 &&
+       std::memcmp(Head + 4, "Standard ACE DB", 15) != 0))
+    return TAccessFault::NotAccess;
+  return TAccessFault::None;
+}
+
 // Copies one table.
 TAccessCopy CopyTable(MdbHandle* Mdb, MdbCatalogEntry* Entry, QSqlDatabase& Db, int64_t& Done, int64_t Total,
                       const TAccessProgress& Progress) {
@@ -101,7 +133,7 @@ TAccessCopy CopyTable(MdbHandle* Mdb, MdbCatalogEntry* Entry, QSqlDatabase& Db, 
   }
   QSqlQuery q(Db);
   if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(name), defs.join(QStringLiteral(", ")))))
-    return Fault(TAccessFault::Target, q.lastError().text());
+    return SqlFault(q.lastError());
   if (count == 0) return {};
   std::vector<std::vector<char>> values(count, std::vector<char>(BindBytes + 1));
   std::vector<int> lengths(count);
@@ -109,7 +141,7 @@ TAccessCopy CopyTable(MdbHandle* Mdb, MdbCatalogEntry* Entry, QSqlDatabase& Db, 
     mdb_bind_column(table.Def, int(i) + 1, values[i].data(), &lengths[i]);
   if (!q.prepare(
           QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Quoted(name), marks.join(QStringLiteral(", ")))))
-    return Fault(TAccessFault::Target, q.lastError().text());
+    return SqlFault(q.lastError());
   mdb_rewind_table(table.Def);
   while (mdb_fetch_row(table.Def)) {
     for (unsigned i = 0; i < count; ++i) {
@@ -150,40 +182,62 @@ TAccessCopy CopyTable(MdbHandle* Mdb, MdbCatalogEntry* Entry, QSqlDatabase& Db, 
       }
       q.bindValue(int(i), value);
     }
-    if (!q.exec()) return Fault(TAccessFault::Target, q.lastError().text());
+    if (!q.exec()) return SqlFault(q.lastError());
     if (Progress && (++Done & 0xfff) == 0) Progress(Done, Total);
   }
   return {};
 }
 
 // Copies Size bytes of Fd into a nameless file in Folder (the system's temporary folder when
-// that one cannot hold one) and returns it, or -1. Copied tells whether every byte arrived.
+// that one cannot hold one) and returns it, or -1. Copied tells whether every byte arrived. Only
+// the stretches that hold data are read and written: a file of holes (a sparse one of gigabytes)
+// costs what its data does, and its copy has the same holes.
 int PrivateCopy(int Fd, size_t Size, const QString& Folder, bool& Copied) {
   Copied = false;
   int out = ::open(QFile::encodeName(Folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (out < 0) out = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (out < 0) return -1;
-  std::vector<char> buffer(1 << 20);
-  size_t done = 0;
-  while (done < Size) {
-    const ssize_t n = ::read(Fd, buffer.data(), std::min(buffer.size(), Size - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    for (ssize_t w = 0; w < n;) {
-      const ssize_t k = ::write(out, buffer.data() + w, size_t(n - w));
-      if (k < 0 && errno == EINTR) continue;
-      if (k <= 0) {
-        ::close(out);
-        return -1;
-      }
-      w += k;
-    }
-    done += size_t(n);
-  }
-  if (done != Size) {
+  const auto fail = [out] {
     ::close(out);
     return -1;
+  };
+  if (::ftruncate(out, off_t(Size)) != 0) return fail();
+  std::vector<char> buffer(1 << 20);
+  // Copies [From, To) of the source to the same place in the copy.
+  const auto copy = [&](off_t From, off_t To) {
+    while (From < To) {
+      const ssize_t n =
+          ::pread(Fd, buffer.data(), size_t(std::min<off_t>(off_t(buffer.size()), To - From)), From);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      for (ssize_t w = 0; w < n;) {
+        const ssize_t k = ::pwrite(out, buffer.data() + w, size_t(n - w), From + w);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        w += k;
+      }
+      From += n;
+    }
+    return true;
+  };
+  const off_t end = off_t(Size);
+  for (off_t at = 0; at < end;) {
+    const off_t data = ::lseek(Fd, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break; // holes to the end
+    if (data < 0) {
+      // A file system that cannot tell its holes: every byte is read.
+      if (!copy(at, end)) return fail();
+      break;
+    }
+    if (data >= end) break;
+    off_t hole = ::lseek(Fd, data, SEEK_HOLE);
+    if (hole < 0 || hole > end) hole = end;
+    if (!copy(data, hole)) return fail();
+    at = hole;
   }
+  // A source cut short or grown while it was read is not the file that was checked.
+  struct stat st {};
+  if (::fstat(Fd, &st) != 0 || st.st_size != off_t(Size)) return fail();
   Copied = true;
   return out;
 }
@@ -193,13 +247,8 @@ int PrivateCopy(int Fd, size_t Size, const QString& Folder, bool& Copied) {
 TAccessCopy CopyAccessBytes(const void* Data, size_t Size, const QString& Target,
                             const TAccessProgress& Progress) {
   QFile::remove(Target);
-  if (Size < MDB_PGSIZE) return Fault(TAccessFault::NotAccess);
-  const auto* head = static_cast<const unsigned char*>(Data);
-  if (std::memcmp(head, OleMagic, sizeof OleMagic) == 0) return Fault(TAccessFault::Encrypted);
-  if (std::memcmp(head, JetMagic, sizeof JetMagic) != 0 ||
-      (std::memcmp(head + 4, "Standard Jet DB", 15) != 0 &&
-       std::memcmp(head + 4, "Standard ACE DB", 15) != 0))
-    return Fault(TAccessFault::NotAccess);
+  const TAccessFault header = HeaderFault(static_cast<const unsigned char*>(Data), Size);
+  if (header != TAccessFault::None) return Fault(header);
 
   TMdb mdb;
   // An Access 97 file stores no code page of its own, and libmdb reads its texts in the one this
@@ -230,7 +279,7 @@ TAccessCopy CopyAccessBytes(const void* Data, size_t Size, const QString& Target
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(Target);
     if (!db.open()) {
-      r = Fault(TAccessFault::Target, db.lastError().text());
+      r = Fault(TAccessFault::Target, QString::fromLatin1(AccessTargetUnwritable));
     } else {
       QSqlQuery pragma(db);
       // A fresh file that is renamed into place only once whole: a crash leaves a stray file,
@@ -244,8 +293,7 @@ TAccessCopy CopyAccessBytes(const void* Data, size_t Size, const QString& Target
         r = CopyTable(mdb.Handle, entry, db, done, total, Progress);
         if (r.Fault != TAccessFault::None) break;
       }
-      if (r.Fault == TAccessFault::None && !db.commit())
-        r = Fault(TAccessFault::Target, db.lastError().text());
+      if (r.Fault == TAccessFault::None && !db.commit()) r = SqlFault(db.lastError());
       if (r.Fault != TAccessFault::None) db.rollback();
       if (r.Fault == TAccessFault::None && Progress) Progress(done, done);
       db.close();
@@ -266,6 +314,16 @@ TAccessCopy CopyAccessFile(const QString& Source, const QString& Target, const T
   bool copied = false;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= MDB_PGSIZE &&
       st.st_size <= MaxAccessBytes) {
+    // A file that is no database by its first page is refused before anything is copied.
+    unsigned char head[MDB_PGSIZE];
+    if (::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head)) {
+      const TAccessFault fault = HeaderFault(head, size_t(st.st_size));
+      if (fault != TAccessFault::None) {
+        ::close(fd);
+        QFile::remove(Target);
+        return Fault(fault);
+      }
+    }
     map.Size = size_t(st.st_size);
     // A map of the person's own file ends the reader (SIGBUS) when the file is cut short while it
     // is read; a nameless copy beside the target is ours alone, and goes with its last handle.

@@ -12,8 +12,12 @@ enum class TAccessFault {
   Damaged,   // a database mdbtools cannot read through
   Changed,   // the source changed while it was copied, or no room for its private copy
   Open,      // the source cannot be opened (Detail: the system's reason)
-  Target,    // the SQLite file cannot be written (Detail: SQLite's reason)
+  Target,    // the SQLite file cannot be written (Detail: one of the words below)
 };
+
+// Why the SQLite file cannot be written: the disk is full, or the folder or disk takes no writing.
+inline constexpr const char* AccessTargetFull = "full";
+inline constexpr const char* AccessTargetUnwritable = "unwritable";
 
 // Jet itself stops at 2 GB; a larger file is not one of its databases.
 inline constexpr int64_t MaxAccessBytes = int64_t(2) << 30;

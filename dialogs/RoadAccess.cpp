@@ -32,8 +32,13 @@ QString FaultText(TAccessFault Fault, const QString& Detail) {
   case TAccessFault::Changed:
     return Tr("변환하는 동안 파일이 바뀌었거나 임시 사본을 만들 공간이 없습니다.",
               "the file changed while it was read, or there is no room for its temporary copy.");
-  case TAccessFault::Open:
   case TAccessFault::Target:
+    if (Detail == QLatin1String(AccessTargetFull))
+      return Tr("변환한 주소 데이터베이스를 쓸 자리가 디스크에 없습니다.",
+                "there is no room on the disk for the converted address database.");
+    return Tr("변환한 주소 데이터베이스를 데이터 폴더에 쓸 수 없습니다.",
+              "the converted address database cannot be written into the data folder.");
+  case TAccessFault::Open:
     if (!Detail.isEmpty()) return Detail;
     break;
   case TAccessFault::None:
