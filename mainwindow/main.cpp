@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
   // Qt connects to the session bus on this thread and would wait for a silent one for ever.
   SetAsideSilentSessionBus();
   QApplication app(argc, argv);
+  // Qt's accessibility bridge connects on this thread too, when the first window shows.
+  SetAsideSilentAccessibilityBus();
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setApplicationName(QStringLiteral("Tagweller"));
   UseUsersProgramFolder(QCoreApplication::applicationDirPath());
