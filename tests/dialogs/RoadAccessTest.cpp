@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -312,4 +314,84 @@ TEST(RoadAccess, AWorkerThatDiesEndsInAMessage) {
   EXPECT_TRUE(r.Message.contains(QLatin1String("Road.mdb"))) << r.Message.toStdString();
   EXPECT_EQ(ReadAll(placed.Target), "the database in place");
   EXPECT_EQ(placed.Files(), (QStringList{QStringLiteral("Road.db"), QStringLiteral("Road.mdb")}));
+}
+
+// A damaged database whose table holds two columns of one name is called damaged in the person's
+// language, not by SQLite's English words for the statement it made impossible.
+TEST(RoadAccess, ATableOfTwoColumnsOfOneNameIsDamage) {
+  QTemporaryDir dir;
+  const QString jet4 = AccessSample(Jet4Sample, dir);
+  if (jet4.isEmpty()) GTEST_SKIP() << "the sample Access database of mrtg-contrib is not installed";
+  QByteArray twice = ReadAll(jet4);
+  const auto utf16 = [](const char16_t* Text) {
+    return QByteArray(reinterpret_cast<const char*>(Text),
+                      qsizetype(std::char_traits<char16_t>::length(Text) * 2));
+  };
+  twice.replace(utf16(u"LastVisit"), utf16(u"Graph_Day"));
+  const QString in = dir.filePath(QStringLiteral("twice.mdb")), out = dir.filePath(QStringLiteral("out.db"));
+  WriteAll(in, twice);
+  for (int language : {1, 0}) {
+    TLanguage lang(language);
+    const TAccessConversion r = ConvertAccessDatabase(in, out);
+    EXPECT_FALSE(r.Converted);
+    EXPECT_TRUE(r.Message.contains(language ? QStringLiteral("damaged") : QStringLiteral("손상")))
+        << r.Message.toStdString();
+    EXPECT_FALSE(r.Message.contains(QLatin1String("duplicate"))) << r.Message.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+  }
+}
+
+namespace {
+
+// Runs the worker on Source from a shell that tells, once the worker has ended, how many bytes the
+// worker wrote (the kernel adds a finished child's counts to its parent's); -1 when unknown.
+qint64 WorkerWrites(const QString& Source, const QString& Target, QString& LastLine) {
+  QProcess sh;
+  sh.start(QStringLiteral("/bin/sh"),
+           {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" \"$2\"; grep '^wchar' /proc/$$/io"),
+            AccessWorkerPath(), Source, Target});
+  if (!sh.waitForFinished(300000)) return -1;
+  const QStringList lines = QString::fromUtf8(sh.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+  if (lines.size() < 2 || !lines.last().startsWith(QLatin1String("wchar:"))) return -1;
+  LastLine = lines[lines.size() - 2].trimmed();
+  return lines.last().section(QLatin1Char(':'), 1).trimmed().toLongLong();
+}
+
+} // namespace
+
+// A sparse file of 2 GB costs what its data does: one that is no database by its first page is
+// refused before anything is copied, and one that starts as a database is copied with its holes.
+TEST(RoadAccess, ASparseGiantIsNotCopiedWhole) {
+  QTemporaryDir dir;
+  const QString jet4 = AccessSample(Jet4Sample, dir);
+  if (jet4.isEmpty()) GTEST_SKIP() << "the sample Access database of mrtg-contrib is not installed";
+  const qint64 size = MaxAccessBytes;
+  const QString zeros = dir.filePath(QStringLiteral("zeros.mdb")),
+                headed = dir.filePath(QStringLiteral("headed.mdb"));
+  {
+    QFile f(zeros);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(size));
+    QFile g(headed);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(ReadAll(jet4).left(4096));
+    ASSERT_TRUE(g.resize(size));
+  }
+  const QString out = dir.filePath(QStringLiteral("out.db"));
+  const struct {
+    QString Source;
+    const char* Ends;
+  } cases[] = {{zeros, "error not-access"}, {headed, "error damaged"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Source.toStdString());
+    QString last;
+    const qint64 written = WorkerWrites(c.Source, out, last);
+    std::printf("a sparse %lld-byte Road.mdb: the worker wrote %lld bytes\n", size, written);
+    ASSERT_GE(written, 0);
+    EXPECT_LT(written, 64LL << 20);
+    EXPECT_EQ(last, QLatin1String(c.Ends));
+    EXPECT_FALSE(QFile::exists(out));
+  }
+  TLanguage english(1);
+  const TAccessConversion r = ConvertAccessDatabase(zeros, out);
+  EXPECT_TRUE(r.Message.contains(QLatin1String("not an Access database"))) << r.Message.toStdString();
 }
