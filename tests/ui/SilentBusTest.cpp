@@ -1,17 +1,23 @@
-// The program started as a person starts it, on a desktop whose session bus takes connections and
-// never answers: the main window still appears, since nothing waits for that bus.
+// The program started as a person starts it, on desktops whose buses take connections and never
+// answer: the main window still appears, since nothing waits for such a bus.
 #include "XServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -25,62 +31,182 @@ public:
     std::memcpy(a.sun_path, p.constData(), size_t(p.size()));
     Listening = FFd >= 0 && bind(FFd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(FFd, 16) == 0;
   }
+  // The same on a TCP port of the loopback address, chosen by the kernel.
+  TSilentSocket() : FFd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    Listening = FFd >= 0 && bind(FFd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                listen(FFd, 16) == 0 && getsockname(FFd, reinterpret_cast<sockaddr*>(&a), &size) == 0;
+    Port = ntohs(a.sin_port);
+  }
   ~TSilentSocket() {
     if (FFd >= 0) close(FFd);
   }
   TSilentSocket(const TSilentSocket&) = delete;
   TSilentSocket& operator=(const TSilentSocket&) = delete;
   bool Listening = false;
+  int Port = 0;
 
 private:
   int FFd;
 };
 
-} // namespace
+// A session bus that answers, ended with the test.
+class TWorkingBus {
+public:
+  TWorkingBus() {
+    FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--print-address=1")});
+    if (!FDaemon.waitForStarted(30000)) return;
+    while (!FDaemon.canReadLine() && FDaemon.waitForReadyRead(30000)) {
+    }
+    Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
+  }
+  ~TWorkingBus() {
+    FDaemon.kill();
+    FDaemon.waitForFinished(30000);
+  }
+  TWorkingBus(const TWorkingBus&) = delete;
+  TWorkingBus& operator=(const TWorkingBus&) = delete;
+  QString Address;
 
-TEST(SilentSessionBus, TheMainWindowAppearsAndPaints) {
-  REQUIRE_X_SERVER();
-  QTemporaryDir home;
+private:
+  QProcess FDaemon;
+};
+
+// The accessibility bus a desktop names on the X server's root window; taken off again with the
+// test.
+class TRootAccessibilityBus {
+public:
+  explicit TRootAccessibilityBus(const QByteArray& Address) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return;
+    FConnection = x11->connection();
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        FConnection, xcb_intern_atom(FConnection, 0, uint16_t(std::strlen("AT_SPI_BUS")), "AT_SPI_BUS"),
+        nullptr);
+    if (!atom) return;
+    FAtom = atom->atom;
+    std::free(atom);
+    FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, FRoot, FAtom, XCB_ATOM_STRING, 8,
+                        uint32_t(Address.size()), Address.constData());
+    std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
+    Set = true;
+  }
+  ~TRootAccessibilityBus() {
+    if (!Set) return;
+    xcb_delete_property(FConnection, FRoot, FAtom);
+    std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
+  }
+  TRootAccessibilityBus(const TRootAccessibilityBus&) = delete;
+  TRootAccessibilityBus& operator=(const TRootAccessibilityBus&) = delete;
+  bool Set = false;
+
+private:
+  xcb_connection_t* FConnection = nullptr;
+  xcb_atom_t FAtom = 0;
+  xcb_window_t FRoot = 0;
+};
+
+// Starts the program with Environment over the person's settings in Home and reads its error
+// output until its window has painted or it ends; a start that hangs on a bus never paints, and the
+// patience is that of a loaded machine under the sanitizers.
+QByteArray StartUntilPainted(const QTemporaryDir& Home, const QProcessEnvironment& Extra) {
   const QString bin = QCoreApplication::applicationDirPath();
-  ASSERT_TRUE(QFile::exists(bin + "/tagweller"));
-  TSilentSocket bus(home.filePath("bus"));
-  ASSERT_TRUE(bus.Listening);
   // The person's settings, as shipped, without the new-job dialog that would stand before the
   // window's first paint.
-  const QString user = home.filePath("data/tagweller");
-  ASSERT_TRUE(QDir().mkpath(user));
+  const QString user = Home.filePath("data/tagweller");
+  QDir().mkpath(user);
   QFile shipped(bin + "/User.ini");
-  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  if (!shipped.open(QIODevice::ReadOnly)) return "no User.ini beside the program";
   QByteArray ini = shipped.readAll();
   ini.replace("ShowForm=True", "ShowForm=0");
   QFile settings(user + "/User.ini");
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  if (!settings.open(QIODevice::WriteOnly)) return "User.ini cannot be written";
   settings.write(ini);
   settings.close();
 
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", home.path());
-  env.insert("XDG_DATA_HOME", home.filePath("data"));
-  env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-  env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("bus"));
+  env.insert("HOME", Home.path());
+  env.insert("XDG_DATA_HOME", Home.filePath("data"));
+  env.insert("XDG_CONFIG_HOME", Home.filePath("config"));
+  env.insert("XDG_RUNTIME_DIR", Home.path());
   env.insert("TW_STARTUP_TRACE", "1");
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.remove("TW_PROGRAM_FOLDER");
+  env.remove("AT_SPI_BUS_ADDRESS");
+  env.remove("QT_ACCESSIBILITY");
+  for (const QString& key : Extra.keys())
+    env.insert(key, Extra.value(key));
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::SeparateChannels);
   program.setReadChannel(QProcess::StandardError);
+  QElapsedTimer clock;
+  clock.start();
   program.start(bin + "/tagweller");
-  ASSERT_TRUE(program.waitForStarted(30000));
-  // Read until the window has painted or the program ends; a start that hangs on the bus never
-  // paints, and the patience is that of a loaded machine under the sanitizers.
+  if (!program.waitForStarted(30000)) return "the program did not start";
   QByteArray err;
   while (!err.contains("tw-startup painted") && program.state() == QProcess::Running &&
          program.waitForReadyRead(120000))
     err += program.readAllStandardError();
   err += program.readAllStandardError();
+  std::printf("painted after %lld ms\n", qint64(clock.elapsed()));
   program.kill();
   program.waitForFinished(30000);
-  EXPECT_TRUE(err.contains("tw-startup painted")) << err.toStdString();
-  EXPECT_TRUE(err.contains("does not answer")) << err.toStdString();
+  return err;
+}
+
+} // namespace
+
+TEST(SilentBuses, TheMainWindowAppearsAndPaints) {
+  REQUIRE_X_SERVER();
+  ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/tagweller"));
+  TWorkingBus working;
+  if (working.Address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+  enum TWhere { SessionBus, AccessibilityBusNamed, AccessibilityBusOnRoot };
+  const struct {
+    const char* Name;
+    TWhere Where;
+    // The session bus's address, where the silent socket's is %1, the working bus's %2 and the
+    // silent TCP port %3.
+    const char* Session;
+    const char* Said;
+  } cases[] = {
+      {"a silent session bus", SessionBus, "unix:path=%1", "The session bus"},
+      {"a silent one after a missing one", SessionBus, "unix:path=%1-missing;unix:path=%1",
+       "The session bus"},
+      {"a silent one over TCP", SessionBus, "tcp:host=127.0.0.1,port=%3", "The session bus"},
+      {"a silent accessibility bus named in the environment", AccessibilityBusNamed, "%2",
+       "The accessibility bus"},
+      {"a silent accessibility bus named on the X server", AccessibilityBusOnRoot, "%2",
+       "The accessibility bus"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::printf("%s: ", c.Name);
+    QTemporaryDir home;
+    const QString silentPath = home.filePath("silent");
+    TSilentSocket silent(silentPath), silentTcp;
+    ASSERT_TRUE(silent.Listening && silentTcp.Listening);
+    QProcessEnvironment extra;
+    extra.insert("DBUS_SESSION_BUS_ADDRESS",
+                 QString::fromLatin1(c.Session)
+                     .replace(QLatin1String("%1"), silentPath)
+                     .replace(QLatin1String("%2"), working.Address)
+                     .replace(QLatin1String("%3"), QString::number(silentTcp.Port)));
+    if (c.Where == AccessibilityBusNamed) extra.insert("AT_SPI_BUS_ADDRESS", "unix:path=" + silentPath);
+    std::optional<TRootAccessibilityBus> root;
+    if (c.Where == AccessibilityBusOnRoot) {
+      root.emplace(QFile::encodeName("unix:path=" + silentPath));
+      ASSERT_TRUE(root->Set);
+    }
+    const QByteArray err = StartUntilPainted(home, extra);
+    EXPECT_TRUE(err.contains("tw-startup painted")) << err.toStdString();
+    EXPECT_TRUE(err.contains(QByteArray(c.Said) + " at ")) << err.toStdString();
+    EXPECT_TRUE(err.contains("does not answer")) << err.toStdString();
+  }
 }
