@@ -600,9 +600,11 @@ bool TCanvas::Prepare(bool UsesPen, bool UsesBrush, bool BrushMatters) {
 
 // Pen modes that combine with the pixels below must touch every pixel of a figure exactly once,
 // or an outline over its own fill would cancel out. Such figures are painted plainly onto a
-// scratch image and then combined pixel by pixel.
+// scratch image and then combined pixel by pixel. An outline without a fill is combined only along
+// its own edges: dragging a full sheet of boxes draws hundreds of them on every mouse move, and
+// their insides are nearly all of their pixels.
 void TCanvas::PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bool BrushMatters,
-                          const std::function<void(QPainter&)>& Paint) {
+                          const std::function<void(QPainter&)>& Paint, const TOutline& Outline) {
   if (!Prepare(UsesPen, UsesBrush, BrushMatters)) return;
   if (!IsDestinationMode(Pen.Mode) || !IsRaster()) {
     Paint(*FPainter);
@@ -619,8 +621,32 @@ void TCanvas::PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bo
   const int grow = std::max(Pen.Width, 1) + 2;
   const QRect box = dev.mapRect(Bounds).toAlignedRect().adjusted(-grow, -grow, grow, grow) & img->rect();
   if (box.isEmpty()) return;
+  // The pixels that may change: the box, or only bands along the outline's edges, each band
+  // holding a few edges grown by the pen; and never a pixel outside the clip.
+  QRegion area(box);
+  if (!UsesBrush && Outline) {
+    constexpr int EdgesPerBand = 16;
+    QRegion bands;
+    for (const QPolygonF& poly : Outline()) {
+      const QPolygonF d = dev.map(poly);
+      for (qsizetype i = 0; i < d.size(); i += EdgesPerBand) {
+        const qsizetype end = std::min(i + EdgesPerBand, d.size() - 1);
+        const QRectF band = QPolygonF(d.mid(i, end - i + 1)).boundingRect();
+        bands += band.toAlignedRect().adjusted(-grow, -grow, grow, grow) & box;
+      }
+    }
+    area = bands;
+  }
+  if (FPainter->hasClipping()) area &= dev.map(FPainter->clipRegion());
+  if (area.isEmpty()) return;
+  // Left as it comes outside the area: nothing there is read, and a box as large as the page
+  // costs no more than its outline.
   QImage scratch(box.size(), QImage::Format_ARGB32_Premultiplied);
-  scratch.fill(Qt::transparent);
+  for (const QRect& r : area) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(scratch.scanLine(y - box.y())) + (r.x() - box.x()), r.width(),
+                  QRgb(0));
+  }
   {
     QPainter sp(&scratch);
     sp.setRenderHint(QPainter::Antialiasing, false);
@@ -634,58 +660,56 @@ void TCanvas::PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bo
     sp.setBackground(FPainter->background());
     Paint(sp);
   }
-  std::optional<QRegion> clip;
-  if (FPainter->hasClipping()) clip = dev.map(FPainter->clipRegion());
   const TPenMode mode = Pen.Mode;
-  for (int y = 0; y < box.height(); ++y) {
-    const QRgb* src = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-    QRgb* dst = reinterpret_cast<QRgb*>(img->scanLine(box.y() + y)) + box.x();
-    for (int x = 0; x < box.width(); ++x) {
-      if (qAlpha(src[x]) == 0) continue;
-      if (clip && !clip->contains(QPoint(box.x() + x, box.y() + y))) continue;
-      const uint32_t P = src[x] & 0xFFFFFF, D = dst[x] & 0xFFFFFF;
-      uint32_t r;
-      switch (mode) {
-      case pmNot:
-        r = ~D;
-        break;
-      case pmMergePenNot:
-        r = P | ~D;
-        break;
-      case pmMaskPenNot:
-        r = P & ~D;
-        break;
-      case pmMergeNotPen:
-        r = ~P | D;
-        break;
-      case pmMaskNotPen:
-        r = ~P & D;
-        break;
-      case pmMerge:
-        r = P | D;
-        break;
-      case pmNotMerge:
-        r = ~(P | D);
-        break;
-      case pmMask:
-        r = P & D;
-        break;
-      case pmNotMask:
-        r = ~(P & D);
-        break;
-      case pmXor:
-        r = P ^ D;
-        break;
-      case pmNotXor:
-        r = ~(P ^ D);
-        break;
-      default:
-        r = P;
-        break;
+  for (const QRect& a : area)
+    for (int y = a.top(); y <= a.bottom(); ++y) {
+      const QRgb* src = reinterpret_cast<const QRgb*>(scratch.constScanLine(y - box.y())) + (a.x() - box.x());
+      QRgb* dst = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.x();
+      for (int x = 0; x < a.width(); ++x) {
+        if (qAlpha(src[x]) == 0) continue;
+        const uint32_t P = src[x] & 0xFFFFFF, D = dst[x] & 0xFFFFFF;
+        uint32_t r;
+        switch (mode) {
+        case pmNot:
+          r = ~D;
+          break;
+        case pmMergePenNot:
+          r = P | ~D;
+          break;
+        case pmMaskPenNot:
+          r = P & ~D;
+          break;
+        case pmMergeNotPen:
+          r = ~P | D;
+          break;
+        case pmMaskNotPen:
+          r = ~P & D;
+          break;
+        case pmMerge:
+          r = P | D;
+          break;
+        case pmNotMerge:
+          r = ~(P | D);
+          break;
+        case pmMask:
+          r = P & D;
+          break;
+        case pmNotMask:
+          r = ~(P & D);
+          break;
+        case pmXor:
+          r = P ^ D;
+          break;
+        case pmNotXor:
+          r = ~(P ^ D);
+          break;
+        default:
+          r = P;
+          break;
+        }
+        dst[x] = (dst[x] & 0xFF000000u) | (r & 0xFFFFFFu);
       }
-      dst[x] = (dst[x] & 0xFF000000u) | (r & 0xFFFFFFu);
     }
-  }
 }
 
 // ---------------------------------------------------------------- lines
@@ -705,8 +729,12 @@ void TCanvas::LineTo(int X, int Y) {
     return;
   }
   if (!PenVisible()) return;
-  PaintFigure(QRectF(QPointF(from.X, from.Y), QPointF(X, Y)).normalized(), true, false, false,
-              [&](QPainter& p) { p.drawLine(QPoint(from.X, from.Y), QPoint(X, Y)); });
+  PaintFigure(
+      QRectF(QPointF(from.X, from.Y), QPointF(X, Y)).normalized(), true, false, false,
+      [&](QPainter& p) { p.drawLine(QPoint(from.X, from.Y), QPoint(X, Y)); },
+      [&] {
+        return QList<QPolygonF>{QPolygonF{QPointF(from.X, from.Y), QPointF(X, Y)}};
+      });
 }
 
 void TCanvas::Polyline(const TPoint* Points, int Count) {
@@ -721,7 +749,9 @@ void TCanvas::Polyline(const TPoint* Points, int Count) {
   QPolygon poly(Count);
   for (int i = 0; i < Count; ++i)
     poly.setPoint(i, Points[i].X, Points[i].Y);
-  PaintFigure(QRectF(poly.boundingRect()), true, false, false, [&](QPainter& p) { p.drawPolyline(poly); });
+  PaintFigure(
+      QRectF(poly.boundingRect()), true, false, false, [&](QPainter& p) { p.drawPolyline(poly); },
+      [&] { return QList<QPolygonF>{QPolygonF(poly)}; });
 }
 
 void TCanvas::PolyBezier(const TPoint* Points, int Count) {
@@ -822,7 +852,9 @@ void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
   if (!FPathOpen && IsRaster()) {
     if (!PenVisible()) return;
     const QPolygon poly = ArcPolygon(box, start, sweep);
-    PaintFigure(box, true, false, false, [&](QPainter& p) { p.drawPolyline(poly); });
+    PaintFigure(
+        box, true, false, false, [&](QPainter& p) { p.drawPolyline(poly); },
+        [&] { return QList<QPolygonF>{QPolygonF(poly)}; });
     return;
   }
   QPainterPath path;
@@ -878,7 +910,9 @@ void TCanvas::DrawPathNow(const QPainterPath& Path, bool Fill, bool Stroke) {
   const bool pen = Stroke && PenVisible();
   const bool brush = Fill && BrushVisible();
   if (!pen && !brush) return;
-  PaintFigure(Path.boundingRect(), pen, brush, true, [&](QPainter& p) { p.drawPath(Path); });
+  PaintFigure(
+      Path.boundingRect(), pen, brush, true, [&](QPainter& p) { p.drawPath(Path); },
+      [&] { return Path.toSubpathPolygons(); });
 }
 
 void TCanvas::ClosedFigure(const QRectF& Bounds, const std::function<QPainterPath()>& MakePath,
@@ -889,7 +923,7 @@ void TCanvas::ClosedFigure(const QRectF& Bounds, const std::function<QPainterPat
   }
   const bool pen = PenVisible(), brush = BrushVisible();
   if (!pen && !brush) return;
-  PaintFigure(Bounds, pen, brush, true, Paint);
+  PaintFigure(Bounds, pen, brush, true, Paint, [&] { return MakePath().toSubpathPolygons(); });
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
@@ -974,7 +1008,13 @@ void TCanvas::Polygon(const TPoint* Points, int Count) {
     PaintFigure(box, pen, brush, true, [&](QPainter& p) { p.drawRect(box); });
     return;
   }
-  PaintFigure(QRectF(poly.boundingRect()), pen, brush, true, [&](QPainter& p) { p.drawPolygon(poly, rule); });
+  PaintFigure(
+      QRectF(poly.boundingRect()), pen, brush, true, [&](QPainter& p) { p.drawPolygon(poly, rule); },
+      [&] {
+        QPolygonF ring(poly);
+        ring << ring.first();
+        return QList<QPolygonF>{ring};
+      });
 }
 
 void TCanvas::PolyPolygon(const TPoint* Points, const int* Counts, int Polygons) {

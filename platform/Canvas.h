@@ -375,8 +375,11 @@ private:
   // Fills rectangles in device pixels with the brush's colour on the fast path; Reset: the
   // painter's transform is set aside for the fill.
   void DrawRasterRects(const QRect* Rects, int Count, bool Reset);
+  // The lines a figure's outline runs along, in the painter's coordinates, asked for only where
+  // the pixels under an outline are combined one by one.
+  using TOutline = std::function<QList<QPolygonF>()>;
   void PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bool BrushMatters,
-                   const std::function<void(QPainter&)>& Paint);
+                   const std::function<void(QPainter&)>& Paint, const TOutline& Outline = {});
   bool PenVisible() const;
   bool BrushVisible() const;
   QPen MakeQPen() const;

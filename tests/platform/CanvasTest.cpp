@@ -129,6 +129,79 @@ TEST(Canvas, InvertingModesRestoreEveryPixelWhenDrawnTwice) {
   EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// Drag feedback draws only outlines; the pixels an inverting outline changes are exactly the
+// pixels the same outline covers when painted plainly, however it is turned, dashed, widened or clipped.
+TEST(Canvas, InvertedOutlinesChangeExactlyTheirOwnPixels) {
+  struct TCase {
+    const char* Name;
+    TPenStyle Style;
+    int Width;
+    bool Clipped;
+    bool Turned;
+  };
+  const TCase cases[] = {{"thin", psSolid, 1, false, false},
+                         {"dashed", psDash, 1, false, false},
+                         {"wide", psSolid, 5, false, false},
+                         {"clipped", psSolid, 1, true, false},
+                         {"turned", psSolid, 2, false, true}};
+  // One figure at a time: where two cross, their inversions cancel.
+  const std::vector<std::function<void(TCanvas&)>> figures = {
+      [](TCanvas& c) { c.Rectangle(10, 10, 180, 120); },
+      [](TCanvas& c) { c.Ellipse(40, 30, 170, 190); },
+      [](TCanvas& c) { c.RoundRect(60, 60, 140, 150, 30, 20); },
+      [](TCanvas& c) {
+        TPoint tri[] = {{12, 150}, {100, 95}, {190, 185}};
+        c.Polygon(tri, 3);
+      },
+      [](TCanvas& c) {
+        TPoint zig[] = {{5, 5}, {60, 40}, {5, 80}, {120, 10}};
+        c.Polyline(zig, 4);
+      },
+      [](TCanvas& c) {
+        c.MoveTo(0, 199);
+        c.LineTo(199, 60);
+      },
+      [](TCanvas& c) { c.Arc(20, 20, 180, 180, 180, 100, 100, 20); }};
+  for (const TCase& k : cases) {
+    auto set = [&](TCanvas& c, TPenMode Mode) {
+      c.Pen.Mode = Mode;
+      c.Pen.Color = clBlack;
+      c.Pen.Style = k.Style;
+      c.Pen.Width = k.Width;
+      c.Brush.Style = bsClear;
+      if (k.Clipped) c.IntersectClipRect(30, 25, 150, 170);
+      if (k.Turned) {
+        const XFORM turn{0.866f, 0.5f, -0.5f, 0.866f, 60.0f, -40.0f};
+        c.SetWorldTransform(turn);
+      }
+    };
+    for (size_t f = 0; f < figures.size(); ++f) {
+      const QImage before = Noise(200, 200);
+      QImage inverted = before;
+      {
+        TCanvas c(&inverted);
+        set(c, pmNot);
+        figures[f](c);
+      }
+      QImage plain = White(200, 200);
+      {
+        TCanvas c(&plain);
+        set(c, pmCopy);
+        figures[f](c);
+      }
+      int changed = 0, wrong = 0;
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+          const bool inv = inverted.pixel(x, y) != before.pixel(x, y);
+          changed += inv;
+          wrong += inv != Ink(plain, x, y);
+        }
+      EXPECT_GT(changed, 10) << k.Name << " figure " << f;
+      EXPECT_EQ(wrong, 0) << k.Name << " figure " << f;
+    }
+  }
+}
+
 TEST(Canvas, AlternateFillLeavesTheStarsCentreOpen) {
   // A five-pointed star drawn as one self-crossing outline.
   std::vector<TPoint> star;
