@@ -503,7 +503,7 @@ TEST_F(DataWindow, RowsWithoutAHeightOfTheirOwnShowTheirCellsWhole) {
     s.SetText(r, 0, QStringLiteral("홍길동 %1").arg(r), big);
   s.SetText(2, 1, QStringLiteral("서울특별시 종로구\n세종대로 209\n정부서울청사"));
   s.SetText(4, 1, QStringLiteral("첫 줄\n둘째 줄"));
-  s.RowHeights[4] = 12; // the workbook's own height: the second line stays out of sight
+  s.RowHeights[4] = 15; // the workbook's own height stands, whatever the row holds
   s.SetText(8, 1, QStringLiteral("small"));
   W->cxSpreadBook->SetBook(std::move(book));
   auto* v = W->cxSpreadBook->ActiveView();
@@ -516,7 +516,7 @@ TEST_F(DataWindow, RowsWithoutAHeightOfTheirOwnShowTheirCellsWhole) {
   }
   EXPECT_GE(v->rowHeight(2), std::max(bigFont.height(), plain.height() + 2 * plain.lineSpacing()) + 2)
       << "the third line is cut";
-  EXPECT_EQ(v->rowHeight(4), 16);
+  EXPECT_EQ(v->rowHeight(4), 20);
   // Rows holding nothing taller than the grid's own text keep the grid's row.
   EXPECT_EQ(v->rowHeight(8), v->fontMetrics().height() + 6);
   EXPECT_LT(v->rowHeight(8), v->rowHeight(0));
