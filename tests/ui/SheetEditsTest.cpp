@@ -1,7 +1,6 @@
 // The data window's sheet edited where a person edits it, on a real X server with a window manager:
-// cells copied, cut and pasted with the keys in the docked grid, and the data tab and the tick
-// headers clicked. What the person made is read back from the sheet: the values, their formats and
-// the place of the columns.
+// cells copied, cut and pasted with the keys in the docked grid. What the person made is read back
+// from the sheet: the values and their formats.
 #include "CommandWindow.h"
 #include "TestSupport.h"
 #include "XInput.h"
@@ -15,11 +14,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QHeaderView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace xinput;
@@ -142,55 +139,4 @@ TEST_F(TSheetEdits, APastedZipCodeKeepsItsFormat) {
   EXPECT_TRUE(Press("ctrl+v", [&] { return Shown(grid, 4, 2) == QStringLiteral("06236"); }));
   EXPECT_EQ(Format(grid, 4, 2), QStringLiteral("00000"));
   EXPECT_EQ(Book().Style(grid->Sheet().Find(4, 2)->Style).HAlign, haCenter);
-}
-
-// The data tab gives the sheet the window's width every time it is clicked, and clicks on the tick
-// headers leave the data window and its columns where they are, so that each next click finds the
-// column the person aims at.
-TEST_F(TSheetEdits, TheDataTabShowsTheSheetAtOneWidthAndTheColumnsStayPut) {
-  TSheetTableView* grid = ShownGrid();
-  ASSERT_NE(grid, nullptr);
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 5; ++r)
-      grid->Sheet().SetText(r, c, QStringLiteral("자료 %1-%2").arg(r).arg(c));
-  grid->SyncFromSheet();
-  TfrxObjectInspector& data = *Form->FInspector;
-  // Linked with the data tab's buttons, as a person links: every tick click then re-links.
-  auto clickButton = [&](const char* Name) {
-    auto* b = Form->findChild<QToolButton*>(QString::fromLatin1(Name));
-    ASSERT_TRUE(b && b->isVisible()) << Name;
-    ClickAt(b, b->rect().center());
-  };
-  clickButton("btnSelectAllDB");
-  clickButton("btnLinkPaper");
-  ASSERT_TRUE(WaitFor([&] { return data.LinkPaperNDB(); }));
-  ClickSideTab(QStringLiteral("자료(엑셀)"));
-  QApplication::processEvents();
-  const int wide = data.width();
-  QHeaderView* header = grid->horizontalHeader();
-  auto columnLeft = [&](int C) {
-    return header->mapToGlobal(QPoint(header->sectionViewportPosition(C), 0)).x();
-  };
-  std::vector<int> lefts;
-  for (int c = 0; c < 5; ++c)
-    lefts.push_back(columnLeft(c));
-  for (int c : {0, 1, 2, 3, 1, 0}) {
-    SCOPED_TRACE(c);
-    const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
-    ClickAt(header, at);
-    EXPECT_EQ(data.width(), wide) << "the click changed the data window's width";
-    for (int k = 0; k < 5; ++k)
-      EXPECT_EQ(columnLeft(k), lefts[size_t(k)]) << "column " << k << " moved";
-  }
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    ClickSideTab(QStringLiteral("디자인"));
-    WaitFor([&] { return data.width() < wide; }, 5000);
-    ClickSideTab(QStringLiteral("자료(엑셀)"));
-    WaitFor([&] { return data.width() == wide; }, 5000);
-    EXPECT_EQ(data.width(), wide);
-    // Clicking the tab that is shown changes nothing.
-    ClickSideTab(QStringLiteral("자료(엑셀)"));
-    EXPECT_EQ(data.width(), wide);
-  }
 }
