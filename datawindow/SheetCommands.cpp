@@ -1,5 +1,6 @@
 #include "datawindow/SheetCommands.h"
 #include <algorithm>
+#include <map>
 
 int ShiftedIndex(int I, int At, int Count) {
   if (I < At) return I;
@@ -250,6 +251,46 @@ void SortRange(const TWorkbook& Book, TSheet& Sheet, const TCellRange& Range, bo
   for (size_t i = 0; i < rows.size(); ++i)
     for (const auto& [c, cell] : rows[i].Cells)
       Sheet.Cell(places[i], c) = cell;
+}
+
+TCopiedCells CopiedCells(const TWorkbook& Book, const TSheet& Sheet, const TCellRange& Range) {
+  auto out = std::make_shared<TWorkbook>();
+  out->Date1904 = Book.Date1904;
+  TSheet& to = *out->AddSheet(QStringLiteral("Sheet1"));
+  const TCellRange r = Clamped(Sheet, Range);
+  for (int row = r.Top; row <= r.Bottom; ++row)
+    if (const auto* cells = Sheet.RowCells(row))
+      for (const auto& [col, cell] : *cells) {
+        if (col < r.Left || col > r.Right) continue;
+        TCell& c = to.Cell(row - r.Top, col - r.Left);
+        c = cell;
+        c.Style = out->StyleIndex(Book.Style(cell.Style));
+      }
+  return {out, r.Bottom - r.Top + 1, r.Right - r.Left + 1};
+}
+
+TCellRange PasteCells(TWorkbook& Book, TSheet& Sheet, const TCopiedCells& Copied, int Row, int Col) {
+  const TCellRange r{Row, Col, std::min(MaxSheetRows, Row + std::max(1, Copied.Rows)) - 1,
+                     std::min(MaxSheetCols, Col + std::max(1, Copied.Cols)) - 1};
+  for (int row = r.Top; row <= r.Bottom; ++row)
+    for (int col = r.Left; col <= r.Right; ++col)
+      Sheet.Remove(row, col);
+  if (!Copied.Book || Copied.Book->Sheets.empty()) return r;
+  const TWorkbook& Cells = *Copied.Book;
+  const TSheet& from = *Cells.Sheets.front();
+  // Each style once into the book's own list, however many cells share it.
+  std::map<uint32_t, uint32_t> styles;
+  for (int row = 0; row <= std::min(from.LastRow(), r.Bottom - r.Top); ++row)
+    if (const auto* cells = from.RowCells(row))
+      for (const auto& [col, cell] : *cells) {
+        if (col > r.Right - r.Left) continue;
+        auto s = styles.find(cell.Style);
+        if (s == styles.end()) s = styles.emplace(cell.Style, Book.StyleIndex(Cells.Style(cell.Style))).first;
+        TCell& c = Sheet.Cell(Row + row, Col + col);
+        c = cell;
+        c.Style = s->second;
+      }
+  return r;
 }
 
 void StyleRange(TWorkbook& Book, TSheet& Sheet, const TCellRange& Range,

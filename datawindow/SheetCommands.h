@@ -4,6 +4,7 @@
 // The view shows the sheet again afterwards.
 #include "sheet/Workbook.h"
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct TFindOptions {
@@ -41,6 +42,17 @@ void SetColumnsHidden(TSheet& Sheet, int First, int Last, bool Hidden);
 // text); empty cells go last either way. Whole rows move, whatever columns Range spans; hidden
 // rows stay where they are.
 void SortRange(const TWorkbook& Book, TSheet& Sheet, const TCellRange& Range, bool Ascending);
+// What a copy carries besides the text: the cells of a range (values, rich runs and styles) as a
+// sheet of their own from its A1, in a workbook of the styles they use, and the range's size (no
+// larger than the sheet's data).
+struct TCopiedCells {
+  std::shared_ptr<const TWorkbook> Book;
+  int Rows = 0, Cols = 0;
+};
+TCopiedCells CopiedCells(const TWorkbook& Book, const TSheet& Sheet, const TCellRange& Range);
+// Puts the copied cells into Sheet from (Row, Col) on, each with its own style; a place where the
+// copy held no cell is emptied. Gives the rectangle written.
+TCellRange PasteCells(TWorkbook& Book, TSheet& Sheet, const TCopiedCells& Cells, int Row, int Col);
 // Changes the style of every cell of Range (making the cells), through the workbook's style list.
 void StyleRange(TWorkbook& Book, TSheet& Sheet, const TCellRange& Range,
                 const std::function<void(TCellStyle&)>& Change);

@@ -288,7 +288,7 @@ void TfrxObjectInspector::LocalizeSheetCommands() {
 void TfrxObjectInspector::actCutExecute() {
   TSheetTableView* v = View();
   if (!v) return;
-  QGuiApplication::clipboard()->setText(v->SelectedText());
+  v->CopySelection();
   const TCellRange r = v->SelectedRange();
   for (int row = r.Top; row <= r.Bottom; ++row)
     for (int col = r.Left; col <= r.Right; ++col)
@@ -297,11 +297,11 @@ void TfrxObjectInspector::actCutExecute() {
 }
 
 void TfrxObjectInspector::actCopyExecute() {
-  if (TSheetTableView* v = View()) QGuiApplication::clipboard()->setText(v->SelectedText());
+  if (TSheetTableView* v = View()) v->CopySelection();
 }
 
 void TfrxObjectInspector::actPasteExecute() {
-  if (TSheetTableView* v = View()) v->PasteText(QGuiApplication::clipboard()->text());
+  if (TSheetTableView* v = View()) v->PasteClipboard();
 }
 
 void TfrxObjectInspector::actExitExecute() {

@@ -7,6 +7,16 @@
 #include <QColor>
 #include <QFont>
 
+QFont SheetCellFont(const TCellStyle& S) {
+  QFont f(S.FontName);
+  f.setPointSizeF(S.FontSize);
+  f.setBold(S.Bold);
+  f.setItalic(S.Italic);
+  f.setUnderline(S.Underline);
+  f.setStrikeOut(S.StrikeOut);
+  return f;
+}
+
 TSheetModel::TSheetModel(TWorkbook& Book, TSheet& Sheet, QObject* Parent)
     : QAbstractTableModel(Parent), FBook(Book), FSheet(Sheet) {
   Reset();
@@ -45,15 +55,8 @@ QVariant TSheetModel::data(const QModelIndex& Index, int Role) const {
     if (c->Kind == TCellKind::Number)
       return IsDateFormat(s.NumberFormat) ? FBook.DisplayText(*c) : FormatGeneral(c->Number);
     return FBook.DisplayText(*c);
-  case Qt::FontRole: {
-    QFont f(s.FontName);
-    f.setPointSizeF(s.FontSize);
-    f.setBold(s.Bold);
-    f.setItalic(s.Italic);
-    f.setUnderline(s.Underline);
-    f.setStrikeOut(s.StrikeOut);
-    return f;
-  }
+  case Qt::FontRole:
+    return SheetCellFont(s);
   case Qt::ForegroundRole:
     return s.FontColor.isValid() ? QVariant(QBrush(s.FontColor)) : QVariant();
   case Qt::BackgroundRole:

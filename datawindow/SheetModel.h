@@ -2,12 +2,16 @@
 // One sheet of the workbook as a table model: display texts, styles, editing.
 #include "sheet/Workbook.h"
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QTextLayout>
 
 // A part of a cell's shown text: From and Length in its characters.
 struct TShownPiece {
   qsizetype From = 0, Length = 0;
 };
+
+// The font a cell of that style is drawn in.
+QFont SheetCellFont(const TCellStyle& Style);
 
 class TSheetModel : public QAbstractTableModel {
   Q_OBJECT

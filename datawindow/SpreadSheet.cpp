@@ -1,12 +1,14 @@
 // The data window's spreadsheet widgets. The tick rules live in sheet/TickRules; these classes
 // only turn mouse events into places and show what the rules leave.
 #include "datawindow/SpreadSheet.h"
+#include "datawindow/SheetCommands.h"
 #include "sheet/WorkbookFiles.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -14,6 +16,9 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextLayout>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -289,6 +294,7 @@ void TSheetTableView::SyncFromSheet() {
   const int charWidth = fontMetrics().horizontalAdvance(u'0');
   for (const auto& [c, w] : s.ColumnWidths)
     if (c < FModel->columnCount()) setColumnWidth(c, static_cast<int>(w * charWidth + 5));
+  FitRows();
   for (const auto& [r, h] : s.RowHeights)
     if (r < FModel->rowCount()) setRowHeight(r, static_cast<int>(h * 96 / 72));
   // Rows and columns the workbook hides stay in view (their headers mark them), so that their
@@ -299,6 +305,50 @@ void TSheetTableView::SyncFromSheet() {
       setColumnWidth(c, horizontalHeader()->defaultSectionSize());
   for (int r : s.HiddenRows)
     if (r < FModel->rowCount() && rowHeight(r) < 4) setRowHeight(r, verticalHeader()->defaultSectionSize());
+}
+
+void TSheetTableView::FitRows() {
+  // A row the workbook gives no height of its own is as tall as its tallest cell, as a spreadsheet
+  // program shows it: a 16 pt text, or the lines of a text with line breaks, is not cut. The most
+  // common height is the default, so that only the rows that differ are sized one by one.
+  TSheet& s = Sheet();
+  const int base = fontMetrics().height() + 6;
+  // A row no taller than a spreadsheet's tallest (409.5 points).
+  const int tallest = 546;
+  std::unordered_map<uint32_t, std::pair<int, int>> metrics; // style: height, line spacing
+  std::unordered_set<qint64> tallMerges;
+  for (const TCellRange& m : s.Merged)
+    if (m.Bottom > m.Top) tallMerges.insert(qint64(m.Top) * MaxSheetCols + m.Left);
+  const int last = std::min(s.LastRow(), FModel->rowCount() - 1);
+  std::vector<int> need(size_t(std::max(0, last + 1)), base);
+  std::map<int, int> counts;
+  for (int r = 0; r <= last; ++r) {
+    if (s.RowHeights.count(r)) continue;
+    int& h = need[size_t(r)];
+    if (const auto* cells = s.RowCells(r))
+      for (const auto& [c, cell] : *cells) {
+        if (cell.Kind == TCellKind::Empty || tallMerges.count(qint64(r) * MaxSheetCols + c)) continue;
+        auto m = metrics.find(cell.Style);
+        if (m == metrics.end()) {
+          const QFontMetrics fm(SheetCellFont(FModel->Book().Style(cell.Style)));
+          m = metrics.emplace(cell.Style, std::pair{fm.height(), fm.lineSpacing()}).first;
+        }
+        const qsizetype breaks = cell.Kind == TCellKind::Text ? cell.Text.count(u'\n') : 0;
+        const qint64 cellHeight =
+            m->second.first + 2 + qint64(m->second.second) * std::min<qsizetype>(breaks, tallest);
+        h = int(std::min<qint64>(tallest, std::max<qint64>(h, cellHeight)));
+      }
+    ++counts[h];
+  }
+  int common = base, most = 0;
+  for (const auto& [h, n] : counts)
+    if (n > most) {
+      common = h;
+      most = n;
+    }
+  verticalHeader()->setDefaultSectionSize(common);
+  for (int r = 0; r <= last; ++r)
+    if (!s.RowHeights.count(r) && need[size_t(r)] != common) setRowHeight(r, need[size_t(r)]);
 }
 
 TSheetPlace TSheetTableView::PlaceAt(const QPoint& Global) const {
@@ -435,13 +485,45 @@ void TSheetTableView::PasteText(const QString& Text) {
   if (OnEdited) OnEdited();
 }
 
+namespace {
+// The clipboard's content while this program owns it: the text other programs take, and the cells
+// behind it. Once another program takes the clipboard this object is gone, and a paste reads text.
+class TCellsMimeData : public QMimeData {
+public:
+  TCopiedCells Cells;
+};
+} // namespace
+
+void TSheetTableView::CopySelection() {
+  auto* data = new TCellsMimeData;
+  data->setText(SelectedText());
+  data->Cells = CopiedCells(FModel->Book(), FModel->Sheet(), SelectedRange());
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TSheetTableView::PasteClipboard() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  const auto* cells = dynamic_cast<const TCellsMimeData*>(data);
+  if (!cells || !cells->Cells.Book) {
+    PasteText(data ? data->text() : QString());
+    return;
+  }
+  // A zip code shown through its "00000" format stays that number in that format, as the cell it
+  // was copied from; as text it would have lost both.
+  const QModelIndex c = currentIndex();
+  PasteCells(FModel->Book(), Sheet(), cells->Cells, c.isValid() ? c.row() : 0, c.isValid() ? c.column() : 0);
+  SyncFromSheet();
+  RepaintSelectedPage();
+  if (OnEdited) OnEdited();
+}
+
 void TSheetTableView::keyPressEvent(QKeyEvent* Event) {
   if (Event->matches(QKeySequence::Copy)) {
-    QGuiApplication::clipboard()->setText(SelectedText());
+    CopySelection();
     return;
   }
   if (Event->matches(QKeySequence::Paste)) {
-    PasteText(QGuiApplication::clipboard()->text());
+    PasteClipboard();
     return;
   }
   QTableView::keyPressEvent(Event);

@@ -63,6 +63,12 @@ public:
   // The selected cells as tab-separated text; Ctrl+V parses text in at the current cell.
   QString SelectedText() const;
   void PasteText(const QString& Text);
+  // The selection onto the clipboard: its text for other programs, and its cells with their
+  // formats for this sheet's paste.
+  void CopySelection();
+  // Pastes at the current cell: cells this program copied keep their formats; text from elsewhere
+  // is parsed in.
+  void PasteClipboard();
   TCellRange SelectedRange() const;
 
   // Services reached through the ticking; set by the spreadsheet's owner.
@@ -96,6 +102,8 @@ protected:
 private:
   std::unique_ptr<TSheetModel> FModel;
   void FitRowHeader();
+  // Sizes the rows the sheet gives no height to their cells' fonts and lines.
+  void FitRows();
   std::unique_ptr<TTickController> FTicks;
 };
 

@@ -207,6 +207,9 @@ void TZipBox::BuildComponents() {
   RangeEdit3 = NewSpin(GroupBox1, "RangeEdit3", 280, 72);
   Label5 = NewLabel(GroupBox1, "Label5", QStringLiteral("째 라벨까지"), 350, 72, 140);
   Label6 = NewLabel(GroupBox1, "Label6", QStringLiteral("(모두"), 116, 98, 60);
+  // The opening bracket stands against the count in either language: English's "(" alone in the
+  // room of "(모두" read as "(        1 in all)".
+  Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   RangeEdit2 = NewSpin(GroupBox1, "RangeEdit2", 180, 98);
   RangeText2 = NewLabel(GroupBox1, "RangeText2", QStringLiteral("장)"), 250, 98, 100);
 

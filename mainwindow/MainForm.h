@@ -919,5 +919,10 @@ QString MillimetreText(double Pixels, int PixelsPerInch);
 // Label.ini's version without its points ("18.12.01" -> 181201); 0 when it is not a number.
 int InstalledVersionNumber();
 
+// The name the font box shows for a face in the interface's language: the Korean Windows faces
+// go by their English names in English ("굴림" is "Gulim") and by their Korean names in Korean;
+// other names stand as they are.
+QString FontNameInLanguage(const QString& Name, bool English);
+
 // The one main window while it exists.
 extern TMainForm* MainForm;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -149,6 +150,17 @@ QString MousePanelInLanguage(const QString& Shown, bool English) {
 }
 } // namespace
 
+QString FontNameInLanguage(const QString& Name, bool English) {
+  static const std::pair<const char*, const char*> faces[] = {
+      {"굴림", "Gulim"},       {"굴림체", "GulimChe"},        {"돋움", "Dotum"},   {"돋움체", "DotumChe"},
+      {"바탕", "Batang"},      {"바탕체", "BatangChe"},       {"궁서", "Gungsuh"}, {"궁서체", "GungsuhChe"},
+      {"새굴림", "New Gulim"}, {"맑은 고딕", "Malgun Gothic"}};
+  for (const auto& [korean, english] : faces)
+    if (Name == QString::fromUtf8(English ? korean : english))
+      return QString::fromUtf8(English ? english : korean);
+  return Name;
+}
+
 void TMainForm::SwitchLanguage() {
   Application.SetLanguage(Application.Tag == 1 ? 0 : 1);
   const bool english = Application.IsEnglish();
@@ -174,6 +186,10 @@ void TMainForm::SwitchLanguage() {
   // words, the selection's is read again from the selection.
   SetStatusText(1, MousePanelInLanguage(GetStatusText(1), english));
   SetStatusText(2, QString());
+  if (cboFN) {
+    const QSignalBlocker quiet(cboFN);
+    cboFN->setEditText(FontNameInLanguage(cboFN->currentText(), english));
+  }
   ShowProperty();
   TPqPages* pages = drReport()->GetPages();
   if (pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;

@@ -143,7 +143,9 @@ void TMainForm::FormCreate() {
       f.Style |= fsUnderline;
     if (cmbFS) cmbFS->setCurrentText(QString::number(f.GetSize()));
     // A vertical face is listed under its plain name.
-    if (cboFN) cboFN->setCurrentText(f.Name.startsWith(QLatin1Char('@')) ? f.Name.mid(1) : f.Name);
+    if (cboFN)
+      cboFN->setCurrentText(FontNameInLanguage(f.Name.startsWith(QLatin1Char('@')) ? f.Name.mid(1) : f.Name,
+                                               Application.IsEnglish()));
   }
   PropertyModify = false;
   SeriesLabNum = 0;
@@ -443,7 +445,8 @@ void TMainForm::FormShow() {
   // A copy buffer of an earlier run would paste objects of another session.
   QFile::remove(ProgramPath(QStringLiteral("CopyObj.acp")));
   if (auto* surface = ShownSurface()) surface->ClipNum = -1;
-  if (cboFN && cboFN->currentText().isEmpty()) cboFN->setCurrentText(QStringLiteral("굴림체"));
+  if (cboFN && cboFN->currentText().isEmpty())
+    cboFN->setCurrentText(FontNameInLanguage(QStringLiteral("굴림체"), Application.IsEnglish()));
 }
 
 void TMainForm::paintEvent(QPaintEvent* Event) {

@@ -38,6 +38,19 @@ QString MainWord(const char* Key) {
   if (Application.IsEnglish())
     word = ReadIniValue(QStringLiteral("Label"), QStringLiteral("MainMessage"), key + QLatin1Char('E'));
   if (word.isEmpty()) word = ReadIniValue(QStringLiteral("Label"), QStringLiteral("MainMessage"), key);
+  if (!word.isEmpty()) return word;
+  // The words the program ships, for a Label.ini that cannot be read: the status bar keeps its
+  // captions.
+  static const struct {
+    const char* Key;
+    const char* Korean;
+    const char* English;
+  } shipped[] = {{"StatusLabelCaption", "라벨 용지", "Label stock"},
+                 {"PaperKind", "용지 종류", "Paper"},
+                 {"LabelKind", "라벨 크기", "Label size"},
+                 {"StatusLabelNum", "칸", "labels"}};
+  for (const auto& w : shipped)
+    if (key == QLatin1String(w.Key)) return QString::fromUtf8(Application.IsEnglish() ? w.English : w.Korean);
   return word;
 }
 } // namespace

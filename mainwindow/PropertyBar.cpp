@@ -89,7 +89,8 @@ void TMainForm::ApplyPropertyView(const TPropertyView& View) {
   const QSignalBlocker quietName(FindControl<QComboBox>(this, TCommand::cboFN));
   const QSignalBlocker quietSize(FindControl<QComboBox>(this, TCommand::cmbFS));
   if (View.FontName)
-    if (auto* box = FindControl<QComboBox>(this, TCommand::cboFN)) box->setEditText(*View.FontName);
+    if (auto* box = FindControl<QComboBox>(this, TCommand::cboFN))
+      box->setEditText(FontNameInLanguage(*View.FontName, Application.IsEnglish()));
   if (View.FontSize)
     if (auto* box = FindControl<QComboBox>(this, TCommand::cmbFS))
       box->setEditText(QString::number(*View.FontSize));

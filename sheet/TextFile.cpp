@@ -113,7 +113,9 @@ int ReadTextCells(TSheet& Sheet, const QString& t, int Row, int Col, TWorkbookBu
       return;
     }
     if (Budget) Budget->AddCell();
-    Sheet.SetText(r, c, field);
+    // Text pasted over formatted cells takes their formats, as a spreadsheet's paste does.
+    const TCell* old = Sheet.Find(r, c);
+    Sheet.SetText(r, c, field, old ? old->Style : 0);
   };
   const qsizetype n = t.size();
   qsizetype i = 0;

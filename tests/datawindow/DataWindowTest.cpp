@@ -488,6 +488,45 @@ TEST_F(DataWindow, ATallCellShowsItsFirstLineInsideItsOwnRow) {
   EXPECT_EQ(InkInsideRect(picture, above), 0) << "the text runs into the row above";
 }
 
+// A row the workbook gives no height is as tall as its cells need, as a spreadsheet program shows
+// it: a 16 pt text whole, every line of a text with line breaks. A height of the workbook's own
+// stands.
+TEST_F(DataWindow, RowsWithoutAHeightOfTheirOwnShowTheirCellsWhole) {
+  W->show();
+  W->resize(700, 500);
+  auto book = std::make_unique<TWorkbook>();
+  TSheet& s = *book->AddSheet(QStringLiteral("Sheet1"));
+  TCellStyle large;
+  large.FontSize = 16;
+  const uint32_t big = book->StyleIndex(large);
+  for (int r = 0; r < 6; ++r)
+    s.SetText(r, 0, QStringLiteral("홍길동 %1").arg(r), big);
+  s.SetText(2, 1, QStringLiteral("서울특별시 종로구\n세종대로 209\n정부서울청사"));
+  s.SetText(4, 1, QStringLiteral("첫 줄\n둘째 줄"));
+  s.RowHeights[4] = 15; // the workbook's own height stands, whatever the row holds
+  s.SetText(8, 1, QStringLiteral("small"));
+  W->cxSpreadBook->SetBook(std::move(book));
+  auto* v = W->cxSpreadBook->ActiveView();
+  QApplication::processEvents();
+  const QFontMetrics bigFont(v->model()->data(v->model()->index(0, 0), Qt::FontRole).value<QFont>());
+  const QFontMetrics plain(v->model()->data(v->model()->index(2, 1), Qt::FontRole).value<QFont>());
+  for (int r : {0, 1, 3, 5}) {
+    SCOPED_TRACE(r);
+    EXPECT_GE(v->rowHeight(r), bigFont.height() + 2) << "the 16 pt text is cut";
+  }
+  EXPECT_GE(v->rowHeight(2), std::max(bigFont.height(), plain.height() + 2 * plain.lineSpacing()) + 2)
+      << "the third line is cut";
+  EXPECT_EQ(v->rowHeight(4), 20);
+  // Rows holding nothing taller than the grid's own text keep the grid's row.
+  EXPECT_EQ(v->rowHeight(8), v->fontMetrics().height() + 6);
+  EXPECT_LT(v->rowHeight(8), v->rowHeight(0));
+  // The third line is drawn inside its row.
+  const QImage picture = v->viewport()->grab().toImage();
+  const QRect cell = v->visualRect(v->model()->index(2, 1));
+  const QRect third(cell.left(), cell.bottom() - plain.lineSpacing(), cell.width(), plain.lineSpacing());
+  EXPECT_GT(InkInsideRect(picture, third.adjusted(1, 0, -1, -1)), 0) << "the last line is not shown";
+}
+
 TEST(SheetGrid, ACellShowsItsTextFromTheStartAndANumberWholeOrAsHashes) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(12);

@@ -104,6 +104,25 @@ TEST(ZipBox, TextsInBothLanguages) {
   }
 }
 
+// "(모두 [1] 장)" and "( [1] in all)": the bracket is written against the count box, as one phrase.
+TEST(ZipBox, TheCountsBracketStandsAgainstItsBoxInBothLanguages) {
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    TLanguage lang(language);
+    TDialog d;
+    TZipBox& f = *d.Form;
+    f.RangeCaption->setChecked(true);
+    const QImage shown = f.Label6->grab().toImage();
+    int inkRight = -1;
+    for (int x = 0; x < shown.width(); ++x)
+      for (int y = 0; y < shown.height(); ++y)
+        if (qGray(shown.pixel(x, y)) < 128) inkRight = x;
+    ASSERT_GE(inkRight, 0) << "the bracket is not drawn";
+    const int gap = f.RangeEdit2->x() - (f.Label6->x() + inkRight * f.Label6->width() / shown.width());
+    EXPECT_LE(gap, 8) << "the bracket stands " << gap << " pixels from its count";
+  }
+}
+
 TEST(ZipBox, PreviewDrawsFiveBoxesOnlyForFiveDigits) {
   TDialog d;
   TZipBox& f = *d.Form;

@@ -272,6 +272,30 @@ TEST(MainFormStartup, AnEmptyProgramFolderStillStarts) {
   EXPECT_FALSE(form.findChild<QToolButton*>("btnHelp")->isVisibleTo(&form));
 }
 
+// A Label.ini that cannot be read (here a folder in its place): the status bar still names the
+// stock, the paper and the label in the window's language.
+TEST(MainFormStartup, AnUnreadableLabelIniLeavesTheStatusBarItsCaptions) {
+  TLanguageRestore restore;
+  TTempProgramFolder folder;
+  const QString ini = folder.Path(QStringLiteral("Label.ini"));
+  QFile::remove(ini);
+  ASSERT_TRUE(QDir().mkpath(ini + QStringLiteral("/x")));
+  TNewJobAnswer answer(true);
+  TMainForm form;
+  StartWindow(form);
+  const QString korean = form.GetStatusText(0);
+  EXPECT_TRUE(korean.startsWith(QStringLiteral(" 라벨 용지: "))) << korean.toStdString();
+  EXPECT_TRUE(korean.contains(QStringLiteral("(용지 종류: "))) << korean.toStdString();
+  EXPECT_TRUE(korean.contains(QStringLiteral(" / 라벨 크기: "))) << korean.toStdString();
+  EXPECT_TRUE(korean.endsWith(QStringLiteral(" 칸)"))) << korean.toStdString();
+  form.mnuEnglish->trigger();
+  const QString english = form.GetStatusText(0);
+  EXPECT_TRUE(english.startsWith(QStringLiteral(" Label stock: "))) << english.toStdString();
+  EXPECT_TRUE(english.contains(QStringLiteral("(Paper: "))) << english.toStdString();
+  EXPECT_TRUE(english.contains(QStringLiteral(" / Label size: "))) << english.toStdString();
+  EXPECT_TRUE(english.endsWith(QStringLiteral(" labels)"))) << english.toStdString();
+}
+
 // A run killed while it spooled a print leaves the job's pages behind; the next start removes them.
 TEST(MainFormStartup, TheStartRemovesThePrintAKilledRunWasSpooling) {
   TTempProgramFolder folder(false);

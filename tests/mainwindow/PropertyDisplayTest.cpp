@@ -8,6 +8,7 @@
 #include "document/frames/LineKinds.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Application.h"
 #include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
 
@@ -100,6 +101,32 @@ TEST_F(TPropertyWindow, ClickingAFrameShowsItsGeometryAndFontAndTheSizeBoxChange
   while (Surface->Document().Store->CanUndo())
     Surface->Document().Store->Undo();
   EXPECT_EQ(f->Font->GetSize(), 12);
+}
+
+// The Korean Windows faces go by their English names in the English interface, and back.
+TEST_F(TPropertyWindow, TheFontBoxNamesKoreanFacesInTheWindowsLanguage) {
+  struct TRestore {
+    ~TRestore() { Application.SetLanguage(0); }
+  } restore;
+  auto* name = Form->findChild<QComboBox*>(QStringLiteral("cboFN"));
+  TdCustomFrame* f = AddFrame(TRect(100, 96, 196, 144));
+  f->Font.Change([](TFont& Font) { Font.Name = QStringLiteral("굴림"); });
+  Click(TPoint(150, 120));
+  EXPECT_EQ(name->currentText(), QStringLiteral("굴림"));
+  Form->mnuEnglish->trigger();
+  EXPECT_EQ(name->currentText(), QStringLiteral("Gulim"));
+  // Nothing selected: the box keeps the face of the next text, in English too.
+  Click(TPoint(400, 400));
+  EXPECT_EQ(name->currentText(), QStringLiteral("Gulim"));
+  Click(TPoint(150, 120));
+  EXPECT_EQ(name->currentText(), QStringLiteral("Gulim"));
+  Form->mnuKorean->trigger();
+  EXPECT_EQ(name->currentText(), QStringLiteral("굴림"));
+  // A face of no Korean name stands as it is.
+  f->Font.Change([](TFont& Font) { Font.Name = QStringLiteral("DejaVu Sans"); });
+  Form->mnuEnglish->trigger();
+  Click(TPoint(150, 120));
+  EXPECT_EQ(name->currentText(), QStringLiteral("DejaVu Sans"));
 }
 
 TEST_F(TPropertyWindow, UndoingAFontSizeTakesANonWrappingBoxBackToItsSize) {
