@@ -29,6 +29,8 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  // Keys and compositions reach the box only while it still lies on its page.
+  void inputMethodEvent(QInputMethodEvent* Event) override;
   // The window's box menu, whose commands know the open editor.
   void contextMenuEvent(QContextMenuEvent* Event) override;
   // Tab moves between the object's text cells, not between widgets.
@@ -51,6 +53,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
   bool focusNextPrevChild(bool) override { return false; }
 };
