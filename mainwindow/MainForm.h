@@ -647,7 +647,7 @@ public:
   void RefreshCommandsForSelection();
   // Before a command takes away or replaces objects of the shown sheet: the open editors close, the
   // text typed written back as a click beside the box writes it.
-  void CloseOpenEditors();
+  void CloseOpenEditors(bool OnlyWhatChanged = false);
   // The design surface takes the keyboard when it can.
   void FocusReport();
   // The surface takes the keys only when no other box of the window holds them.

@@ -104,8 +104,8 @@ void TMainForm::SetUpEditCommands() {
 
 // ---- cut and copy ----
 
-void TMainForm::CloseOpenEditors() {
-  if (TPqReportPmm* s = Surface(*this)) s->CloseEditorsFirst();
+void TMainForm::CloseOpenEditors(bool OnlyWhatChanged) {
+  if (TPqReportPmm* s = Surface(*this)) s->CloseEditorsFirst(OnlyWhatChanged);
 }
 
 void TMainForm::CutOrCopy(bool Cut) {

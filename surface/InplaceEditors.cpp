@@ -165,6 +165,10 @@ void TDiagramMemo::Opened() {
   FOpenColor = FTextColor;
 }
 
+bool TDiagramMemo::Changed() const {
+  return document()->isModified() || font() != FOpenFont || FTextColor != FOpenColor;
+}
+
 void TDiagramMemo::GiveChosenFormat(TFont& F, int Zoom) const {
   const QFont now = font();
   if (now.family() != FOpenFont.family()) F.Name = now.family();
@@ -343,6 +347,7 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
       text = EditorPrompt();
   }
   memo.setPlainText(text);
+  memo.document()->setModified(false);
   FMemoInfo.Font = *obj->Font;
   FMemoInfo.Name = memo.FName;
   FMemoInfo.Cell = Cell;
@@ -433,6 +438,7 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
     c.movePosition(QTextCursor::End);
     rtf.setTextCursor(c);
   }
+  rtf.document()->setModified(false);
   FRTFInfo.Font = cellFont;
   FRTFInfo.Name = rtf.FName;
   FRTFInfo.Cell = Cell;
@@ -660,8 +666,15 @@ void TPqReportPmm::CommitEditors() {
   }
 }
 
-void TPqReportPmm::CloseEditorsFirst() {
+void TPqReportPmm::CloseEditorsFirst(bool OnlyWhatChanged) {
   DropStrayEditors();
+  if (OnlyWhatChanged) {
+    // Written back, an untouched editor would make a step of its own (an empty new box taken
+    // away): the step a person steps back from is the one before it.
+    if (FInplaceMemo && FInplaceMemo->isVisible() && !FInplaceMemo->Changed()) CloseEditor(false);
+    if (FInplaceRTF && FInplaceRTF->isVisible() && !FInplaceRTF->document()->isModified())
+      CloseRTFEditor(false);
+  }
   CloseInplaceEditors();
   CommitEditors();
 }

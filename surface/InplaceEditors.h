@@ -26,6 +26,8 @@ public:
   void Opened();
   // Gives F the face, size, style and colour chosen while typing; what was not touched stays F's.
   void GiveChosenFormat(TFont& F, int Zoom) const;
+  // Something was typed or chosen since the editor opened.
+  bool Changed() const;
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;

@@ -249,8 +249,9 @@ public:
   static bool TakesTextEditor(const TPqControl* ADControl);
   // Closes every open editor before a command takes away or replaces what it edits: what was
   // typed goes back as one undo step, as a click beside the box writes it; an editor whose object
-  // is gone already is dropped.
-  void CloseEditorsFirst();
+  // is gone already is dropped. OnlyWhatChanged: an editor where nothing was typed or chosen
+  // closes without writing back.
+  void CloseEditorsFirst(bool OnlyWhatChanged = false);
   // Drops an editor whose object or cell no longer lies on a page of the document: a command
   // took it away under the editor. True when one was dropped.
   bool DropStrayEditors();

@@ -225,3 +225,24 @@ TEST(EditorRemoval, TheMenusTextCommandOpensTheBoxsEditor) {
     EXPECT_NE(w.Surface->grab(drawn).toImage(), before) << "the label draws the text as it was";
   }
 }
+
+// Undo right after a box is drawn, before anything is typed into it, takes the box away with its
+// editor; a click and a key there afterwards reach nothing.
+TEST(EditorRemoval, UndoRightAfterDrawingTakesTheNewBoxAndItsEditorAway) {
+  REQUIRE_X_SERVER();
+  if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+  TTextBoxWindow w(false);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+  const bool couldUndo = w.Surface->Document().Store->CanUndo();
+  ASSERT_TRUE(w.Click("btnRTF"));
+  ASSERT_TRUE(DragOn(w.Surface, w.At(60, 60), w.At(260, 120)));
+  ASSERT_TRUE(WaitFor([&] { return w.Page()->Count() == 1 && w.OpenEditor(); }));
+  ASSERT_TRUE(w.Click("btnUndo"));
+  EXPECT_EQ(w.OpenEditor(), nullptr);
+  EXPECT_EQ(w.Page()->Count(), 0) << "the undo did not take the new box away";
+  EXPECT_EQ(w.Surface->Document().Store->CanUndo(), couldUndo);
+  ASSERT_TRUE(ClickAt(w.Surface, w.At(160, 90)));
+  ASSERT_TRUE(Type(QStringLiteral("x")));
+  EXPECT_EQ(w.OpenEditor(), nullptr);
+  EXPECT_EQ(w.Page()->Count(), 0);
+}
