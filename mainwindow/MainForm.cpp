@@ -707,6 +707,9 @@ void TMainForm::UpdateCaption() {
 }
 
 void TMainForm::StepUndoList(bool IsUndo) {
+  // A step may take away or make anew the box being typed in. What was typed is a step of its own
+  // first, so an undo takes the typing back; an editor where nothing was typed adds no step.
+  CloseOpenEditors(true);
   TPqPage* before = drReport()->GetSelectedPage();
   try {
     if (IsUndo)

@@ -645,6 +645,9 @@ public:
   void RefreshCommandsFor(TPqControl* Obj);
   // The commands for what the visible page has selected now (its first object).
   void RefreshCommandsForSelection();
+  // Before a command takes away or replaces objects of the shown sheet: the open editors close, the
+  // text typed written back as a click beside the box writes it.
+  void CloseOpenEditors(bool OnlyWhatChanged = false);
   // The design surface takes the keyboard when it can.
   void FocusReport();
   // The surface takes the keys only when no other box of the window holds them.

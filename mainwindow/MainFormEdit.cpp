@@ -104,7 +104,13 @@ void TMainForm::SetUpEditCommands() {
 
 // ---- cut and copy ----
 
+void TMainForm::CloseOpenEditors(bool OnlyWhatChanged) {
+  if (TPqReportPmm* s = Surface(*this)) s->CloseEditorsFirst(OnlyWhatChanged);
+}
+
 void TMainForm::CutOrCopy(bool Cut) {
+  // The box being typed in goes with the cut: its editor must not stay over nothing.
+  if (Cut) CloseOpenEditors();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
@@ -408,6 +414,8 @@ void TMainForm::ActEdit_DeleteExecute() {
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   if (TDiagramMemo* memo = s->InplaceMemoEditor(); memo && memo->isVisible()) return;
+  // The rich-text box being typed in can be among the objects that go.
+  CloseOpenEditors();
   TPqPage* page = s->Document().GetSelectedPage();
   if (!page || page->SelectedCount() == 0) return;
   s->setFocus();

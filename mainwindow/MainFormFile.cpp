@@ -174,6 +174,7 @@ bool TMainForm::WriteDocument(const QString& Name, bool KeepPrevious) {
 }
 
 void TMainForm::ActFile_CloseFileExecute() {
+  CloseOpenEditors();
   drReport()->HideEditor();
   {
     TEditScope quiet(*drReport(), TEditMode::Quiet);
@@ -235,6 +236,7 @@ bool TMainForm::OpenDocument(const QString& Path) {
   TWaitCursor wait;
   const bool running = tmrSave->isActive();
   tmrSave->stop();
+  CloseOpenEditors();
   drReport()->HideEditor();
   try {
     TEditScope loading(*drReport(), TEditMode::Load);

@@ -329,6 +329,7 @@ void TMainForm::ActPage_DeleteExecute() {
     if (TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet())
       for (int row : linkedRows)
         sheet->FSelRowList.Remove(row);
+  CloseOpenEditors();
   drReport()->HideEditor();
   pages->Delete(i);
   drReport()->Store->RemoveDeletedPages();
@@ -412,6 +413,8 @@ void TMainForm::tabPagesChange(int Index) {
 void TMainForm::PagesChange(int Index) {
   if (First || !drReport()->GetSelectedPage() || Index < 0 || Index >= drReport()->GetPages()->Count())
     return;
+  // The data-linked boxes are built anew and the sheet left drops its own: no editor stays over one.
+  CloseOpenEditors();
   TPqMergeEngine merge(*drReport(), *VirtualReport());
   if (drReport()->GetPageIndex() != Index) {
     drReport()->HideEditor();

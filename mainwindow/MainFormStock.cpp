@@ -203,6 +203,8 @@ void TMainForm::ShowDataLinkState() {
 }
 
 bool TMainForm::ApplyNewLabelStock(bool KeepObjects) {
+  // The copies over the labels are made anew, the one being typed in too.
+  CloseOpenEditors();
   TEditScope quiet(drReport(), TEditMode::Quiet);
   const bool autosave = tmrSave->isActive();
   tmrSave->stop();

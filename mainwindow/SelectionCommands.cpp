@@ -1,6 +1,7 @@
 #include "mainwindow/SelectionCommands.h"
 
 #include "document/frames/Frame.h"
+#include "document/frames/Line.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/Commands.h"
@@ -348,6 +349,10 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
                        TCommand::ActEdit_MidDot, TCommand::ActEdit_IntoCompo, TCommand::ActEdit_FitText})
       set(c, TCommandSwitch::Off);
   set(TCommand::ActEdit_Zipcode, onOff(In.ZipBox));
+  // Editing the text from the menu does what a double click on the box does; with its editor open
+  // there is nothing more to open. Left off, the menu item never did anything.
+  const bool typing = In.Selection.MemoShowing || In.Selection.EditBoxShowing || kind == 5 || kind == 6;
+  set(TCommand::ActEdit_Text, onOff(In.TextEditable && !typing));
   set(TCommand::ActView_DBProp, onOff(In.Linked));
   set(TCommand::ActPage_BackImage, onOff(!In.BackImage));
   set(TCommand::pmDelBackImage, onOff(In.BackImage));
@@ -461,6 +466,11 @@ TWindowState TMainForm::WindowState() const {
   for (int i = 0; page && i < page->SelectedCount() && !state.TextBoxes; ++i)
     if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)))
       state.TextBoxes = TakesTextLayout(*f);
+  if (state.Selected == 1) {
+    TPqControl* one = page->GetSelectedObject(0);
+    state.TextEditable = (frame || dynamic_cast<TCustomDiagramLine*>(one)) && !IsTable(one) &&
+                         TPqReportPmm::TakesTextEditor(one);
+  }
   if (frame && state.Selected == 1) {
     state.OneBox = true;
     state.BoxBarcode = frame->Barcode.Made() && frame->Barcode->GetVisible();

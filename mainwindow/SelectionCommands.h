@@ -46,6 +46,8 @@ struct TWindowState {
   bool BoxBarcode = false;
   bool BoxPicture = false;
   bool BoxRichText = false;
+  // The one selected object is a box or a line whose text a double click opens an editor on.
+  bool TextEditable = false;
   // One table is selected with one of its cells: the picture command takes that cell.
   bool OneCell = false;
   // The selected tables' selected cells have widths to even out (two in one row) and heights to

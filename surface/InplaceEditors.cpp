@@ -79,6 +79,13 @@ bool PageCanTakeText(TPqControl* Obj) {
   return !page->GetName().isEmpty() || (page->GetLabelSize() && !page->GetLabelSize()->fLabelCode.isEmpty());
 }
 
+// An editor whose object was taken away under it lets go of the object and its cell.
+void ForgetEdited(TPqControl*& Obj, TTextCell*& Cell, TInplaceEditorInfo& Info) {
+  Obj = nullptr;
+  Cell = nullptr;
+  Info.Cell = nullptr;
+}
+
 bool HasPicture(TdCustomFrame* F) {
   return F->GetPicture() && !F->GetPicture()->Empty();
 }
@@ -158,6 +165,10 @@ void TDiagramMemo::Opened() {
   FOpenColor = FTextColor;
 }
 
+bool TDiagramMemo::Changed() const {
+  return document()->isModified() || font() != FOpenFont || FTextColor != FOpenColor;
+}
+
 void TDiagramMemo::GiveChosenFormat(TFont& F, int Zoom) const {
   const QFont now = font();
   if (now.family() != FOpenFont.family()) F.Name = now.family();
@@ -170,6 +181,7 @@ void TDiagramMemo::GiveChosenFormat(TFont& F, int Zoom) const {
 }
 
 void TDiagramMemo::keyPressEvent(QKeyEvent* Event) {
+  if (FDiagram->DropStrayEditors()) return;
   switch (const TEditorKey key = EditorKey(*Event)) {
   case TEditorKey::NextCell:
   case TEditorKey::PreviousCell:
@@ -201,6 +213,16 @@ void OpenEditorMenu(QWidget& Editor, TPqReportPmm* Diagram, QContextMenuEvent* E
 
 } // namespace
 
+void TDiagramMemo::inputMethodEvent(QInputMethodEvent* Event) {
+  if (FDiagram->DropStrayEditors()) return;
+  QPlainTextEdit::inputMethodEvent(Event);
+}
+
+void TDiagramRTF::inputMethodEvent(QInputMethodEvent* Event) {
+  if (FDiagram->DropStrayEditors()) return;
+  QTextEdit::inputMethodEvent(Event);
+}
+
 void TDiagramMemo::contextMenuEvent(QContextMenuEvent* Event) {
   OpenEditorMenu(*this, FDiagram, Event);
 }
@@ -218,6 +240,7 @@ TDiagramRTF::TDiagramRTF(TPqReportPmm* Diagram) : QTextEdit(Diagram), FDiagram(D
 }
 
 void TDiagramRTF::keyPressEvent(QKeyEvent* Event) {
+  if (FDiagram->DropStrayEditors()) return;
   switch (const TEditorKey key = EditorKey(*Event)) {
   case TEditorKey::NextCell:
   case TEditorKey::PreviousCell:
@@ -235,10 +258,15 @@ void TDiagramRTF::keyPressEvent(QKeyEvent* Event) {
 
 // ---- opening ----
 
+bool TPqReportPmm::TakesTextEditor(const TPqControl* ADControl) {
+  if (!ADControl || ADControl->HasRestriction(crNoEdit) || !ADControl->HasTextCells()) return false;
+  // A data-linked box shows its record's text, which the data sheet holds.
+  return !(dynamic_cast<const TdCustomFrame*>(ADControl) && ADControl->LinkDB);
+}
+
 void TPqReportPmm::EditControlText(TPqControl* ADControl) {
-  if (!ADControl || ADControl->HasRestriction(crNoEdit) || !ADControl->HasTextCells()) return;
+  if (!TakesTextEditor(ADControl)) return;
   auto* frame = dynamic_cast<TdCustomFrame*>(ADControl);
-  if (frame && frame->LinkDB) return;
   TTextCell* cell = ADControl->FirstTextCell();
   cell->SetAlignment(static_cast<TPqAlignment>(std::clamp<int>(ADControl->AlHorzPos, 0, 2)));
   cell->SetAlignVert(static_cast<TTextLayout>(std::clamp<int>(ADControl->AlVertPos, 0, 2)));
@@ -319,6 +347,7 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
       text = EditorPrompt();
   }
   memo.setPlainText(text);
+  memo.document()->setModified(false);
   FMemoInfo.Font = *obj->Font;
   FMemoInfo.Name = memo.FName;
   FMemoInfo.Cell = Cell;
@@ -409,6 +438,7 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
     c.movePosition(QTextCursor::End);
     rtf.setTextCursor(c);
   }
+  rtf.document()->setModified(false);
   FRTFInfo.Font = cellFont;
   FRTFInfo.Name = rtf.FName;
   FRTFInfo.Cell = Cell;
@@ -436,6 +466,7 @@ bool TPqReportPmm::EditingRTF() {
 // ---- keys inside the editors ----
 
 void TPqReportPmm::EditorTab(TPqControl* Obj, TTextCell* Cell, bool Forward, bool FromRTF) {
+  if (!StillStands(Obj, Cell)) return;
   TTextCell* next = Obj->GetNextTextCell(Cell, Forward);
   if (!next || next == Cell) return;
   if (FromRTF)
@@ -447,7 +478,7 @@ void TPqReportPmm::EditorTab(TPqControl* Obj, TTextCell* Cell, bool Forward, boo
 
 void TPqReportPmm::GrowMemo(bool EnterKey) {
   (void)EnterKey;
-  if (!FInplaceMemo || !FInplaceMemo->isVisible()) return;
+  if (!FInplaceMemo || !FInplaceMemo->isVisible() || DropStrayEditors()) return;
   TDiagramMemo& memo = *FInplaceMemo;
   TPqControl* obj = memo.FDControl;
   auto* frame = dynamic_cast<TdCustomFrame*>(obj);
@@ -472,7 +503,7 @@ void TPqReportPmm::GrowMemo(bool EnterKey) {
 }
 
 void TPqReportPmm::GrowRTF() {
-  if (!FInplaceRTF || !FInplaceRTF->isVisible()) return;
+  if (!FInplaceRTF || !FInplaceRTF->isVisible() || DropStrayEditors()) return;
   TDiagramRTF& rtf = *FInplaceRTF;
   auto* frame = dynamic_cast<TdCustomFrame*>(rtf.FDControl);
   if (!frame || frame->WordWrap || frame->Reserve != srNone) return;
@@ -528,6 +559,8 @@ void TPqReportPmm::CloseEditor(bool AUpdate) {
   MainLink().EnableCharacterMap(false);
   if (!FInplaceMemo) return;
   TDiagramMemo& memo = *FInplaceMemo;
+  // An object taken away under the editor leaves nothing to write its text into.
+  if (!StillStands(memo.FDControl, memo.FCell)) ForgetEdited(memo.FDControl, memo.FCell, FMemoInfo);
   TPqControl* obj = memo.FDControl;
   const bool visible = memo.isVisible();
   // Hidden first: whatever the write-back repaints shows the cell, not the editor.
@@ -588,6 +621,7 @@ void TPqReportPmm::CloseRTFEditor(bool AUpdate) {
   if (!FInplaceRTF) return;
   MainLink().EnableCharacterMap(false);
   TDiagramRTF& rtf = *FInplaceRTF;
+  if (!StillStands(rtf.FDControl, rtf.FCell)) ForgetEdited(rtf.FDControl, rtf.FCell, FRTFInfo);
   TPqControl* obj = rtf.FDControl;
   const bool visible = rtf.isVisible();
   rtf.hide();
@@ -626,9 +660,83 @@ void TPqReportPmm::CommitEditors() {
   if (FInplaceMemo && FInplaceMemo->isVisible()) CloseEditor(true);
   if (FInplaceRTF && FInplaceRTF->isVisible()) CloseRTFEditor(true);
   if (FEditor && FEditor->isVisible()) {
+    if (!StillStands(FEditor->Obj)) FEditor->Obj = nullptr;
     if (auto* obj = dynamic_cast<TPqBaseControl*>(FEditor->Obj)) DoEditorModifyed(obj);
     HideEditor();
   }
+}
+
+void TPqReportPmm::CloseEditorsFirst(bool OnlyWhatChanged) {
+  DropStrayEditors();
+  if (OnlyWhatChanged) {
+    // Written back, an untouched editor would make a step of its own (an empty new box taken
+    // away): the step a person steps back from is the one before it.
+    if (FInplaceMemo && FInplaceMemo->isVisible() && !FInplaceMemo->Changed()) CloseEditor(false);
+    if (FInplaceRTF && FInplaceRTF->isVisible() && !FInplaceRTF->document()->isModified())
+      CloseRTFEditor(false);
+  }
+  CloseInplaceEditors();
+  CommitEditors();
+}
+
+bool TPqReportPmm::DropStrayEditors() {
+  bool dropped = false;
+  if (FInplaceMemo && FInplaceMemo->isVisible() &&
+      !StillStands(FInplaceMemo->FDControl, FInplaceMemo->FCell)) {
+    CloseEditor(false);
+    dropped = true;
+  }
+  if (FInplaceRTF && FInplaceRTF->isVisible() && !StillStands(FInplaceRTF->FDControl, FInplaceRTF->FCell)) {
+    CloseRTFEditor(false);
+    dropped = true;
+  }
+  if (FEditor && FEditor->isVisible() && FEditor->Obj && !StillStands(FEditor->Obj)) {
+    FEditor->Obj = nullptr;
+    FEditor->SetAlreadyModify(false);
+    HideEditor();
+    dropped = true;
+  }
+  // The commands follow what is left selected.
+  if (dropped) ShowSelectionCommands();
+  return dropped;
+}
+
+void TPqReportPmm::WatchEditors() {
+  if (FStrayCheckQueued) return;
+  const bool open = (FInplaceMemo && FInplaceMemo->isVisible()) ||
+                    (FInplaceRTF && FInplaceRTF->isVisible()) || (FEditor && FEditor->isVisible());
+  if (!open) return;
+  // Not at once: the change that repaints may be halfway, with the object between two places.
+  FStrayCheckQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        FStrayCheckQueued = false;
+        DropStrayEditors();
+      },
+      Qt::QueuedConnection);
+}
+
+bool TPqReportPmm::StillStands(const TObject* Obj, const TTextCell* Cell) const {
+  if (!Obj) return false;
+  const TPqPages* pages = Document().GetPages();
+  for (int p = 0; pages && p < pages->Count(); ++p) {
+    const TPqPage* page = pages->GetPage(p);
+    for (int i = 0; i < page->Count(); ++i) {
+      TPqControl* o = page->GetObj(i);
+      if (static_cast<const TObject*>(o) == Obj) {
+        if (!Cell) return true;
+        for (int c = 0; c < o->TextCells->Count(); ++c)
+          if (o->TextCells->Items(c) == Cell) return true;
+        return false;
+      }
+      if (auto* grid = Cell ? nullptr : dynamic_cast<TDrawGrid*>(o))
+        for (int r = 0; r < grid->Count(); ++r)
+          for (int c = 0; c < grid->GetRow(r)->GetCount(); ++c)
+            if (static_cast<const TObject*>(grid->GetCell(r, c)) == Obj) return true;
+    }
+  }
+  return false;
 }
 
 // ---- the one-line edit box and the drop-down list ----

@@ -26,9 +26,13 @@ public:
   void Opened();
   // Gives F the face, size, style and colour chosen while typing; what was not touched stays F's.
   void GiveChosenFormat(TFont& F, int Zoom) const;
+  // Something was typed or chosen since the editor opened.
+  bool Changed() const;
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  // Keys and compositions reach the box only while it still lies on its page.
+  void inputMethodEvent(QInputMethodEvent* Event) override;
   // The window's box menu, whose commands know the open editor.
   void contextMenuEvent(QContextMenuEvent* Event) override;
   // Tab moves between the object's text cells, not between widgets.
@@ -51,6 +55,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
   bool focusNextPrevChild(bool) override { return false; }
 };

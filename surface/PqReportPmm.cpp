@@ -125,9 +125,11 @@ void TPqReportPmm::Invalidate() {
   // Whatever feedback the buffer held is rendered over: the next paints may skip the buffer.
   FBufferLive = false;
   update();
+  WatchEditors();
 }
 
 void TPqReportPmm::InvalidateRect(const TRect& R, bool /*Erase*/) {
+  WatchEditors();
   const QRect r = R.toQRect().normalized() & rect();
   if (r.isEmpty()) return;
   FStale += r;

@@ -245,6 +245,16 @@ public:
   // ---- in-place editors (InplaceEditors.cpp) ----
   // Opens the memo or the rich-text editor on the object's first text cell.
   void EditControlText(TPqControl* ADControl) override;
+  // Whether EditControlText opens an editor on the object: its text is its own and may be edited.
+  static bool TakesTextEditor(const TPqControl* ADControl);
+  // Closes every open editor before a command takes away or replaces what it edits: what was
+  // typed goes back as one undo step, as a click beside the box writes it; an editor whose object
+  // is gone already is dropped. OnlyWhatChanged: an editor where nothing was typed or chosen
+  // closes without writing back.
+  void CloseEditorsFirst(bool OnlyWhatChanged = false);
+  // Drops an editor whose object or cell no longer lies on a page of the document: a command
+  // took it away under the editor. True when one was dropped.
+  bool DropStrayEditors();
   // Opens the memo on a cell unless its object forbids editing.
   void EditTextCell(TTextCell* ACell);
   // Close the memo / the rich-text editor; AUpdate writes the text back (with undo).
@@ -438,6 +448,9 @@ protected:
 public:
   // True when another object shares Obj's link name (elsewhere, or beside it under another name).
   bool HasLinkedCopy(TPqControl* Obj) const;
+  // Obj lies on a page of the document (a table cell in a table on one), and Cell, when given, is
+  // one of Obj's text cells. Only pointers are compared: a freed object is never read.
+  bool StillStands(const TObject* Obj, const TTextCell* Cell = nullptr) const;
 
 private:
   TSurfaceMainLink* FMainLink = nullptr;
@@ -463,6 +476,10 @@ private:
   void HandlePass(bool Followers);
   // Closes open in-place editors, their text written back; true when one was open.
   bool CloseInplaceEditors();
+  // After a change of the document shown while an editor is open, looks once the change is
+  // over whether the editor's object is still there (DropStrayEditors).
+  void WatchEditors();
+  bool FStrayCheckQueued = false;
   void InsertingMouseDown(TShiftState Shift, int X, int Y);
   void InsertingMouseMove(TShiftState Shift, int X, int Y, int& Cursor);
   void InsertingMouseUp(TShiftState Shift, int X, int Y);

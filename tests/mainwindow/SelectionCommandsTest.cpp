@@ -73,6 +73,14 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
   };
   TWindowState typedIn = box(true, true, false);
   typedIn.Selection.Kind = 5, typedIn.Selection.MemoShowing = true;
+  // The menu's text command opens the editor a double click opens, where it opens one.
+  TWindowState editable = box(false, false, false);
+  editable.TextEditable = true;
+  TWindowState richEditable = box(false, false, true);
+  richEditable.TextEditable = true;
+  TWindowState editableTypedIn = typedIn, richTypedIn = richEditable;
+  editableTypedIn.TextEditable = true;
+  richTypedIn.Selection.Kind = 6;
   TWindowState linkedBox = box(false, true, false);
   linkedBox.Selection.Kind = 2;
   TWindowState line;
@@ -97,7 +105,7 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
        "btnAlignment "
        "ActFormat_AlignTL ActFormat_AlignBR ActFormat_FontSet ActEdit_Cut ActEdit_Copy ActEdit_Delete "
        "ActEdit_Apply btnFitLabel ActClear btn3D ActFrame_Left ActEdit_Serial ActEdit_Zipcode "
-       "ActView_DBProp"},
+       "ActView_DBProp ActEdit_Text"},
       {"nothing selected, data linked", linked, "ActView_DBProp", "ActEdit_Cut"},
       // The background picture can be added or taken away, not both; zooming stops at either end.
       {"no background picture", nothing, "ActPage_BackImage ActView_ZoomIn ActView_ZoomOut",
@@ -130,8 +138,12 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
       {"a box holding a picture", box(false, true, false), "ActEditImage", "ActSave_Barcode"},
       {"a box of rich text", box(false, true, true), "ActEditImage",
        "btnGab spnGab btnCGab spnCGab btnCharScale spnCharScale"},
-      {"a box being typed in", typedIn, "ActSave_Barcode btnGab spnCGab", "ActEditImage"},
-      {"a linked box holding a picture", linkedBox, "ActEditImage btnCGab", ""},
+      {"a box being typed in", typedIn, "ActSave_Barcode btnGab spnCGab", "ActEditImage ActEdit_Text"},
+      {"a box whose text is edited in place", editable, "ActEdit_Text", ""},
+      {"a box of rich text edited in place", richEditable, "ActEdit_Text", ""},
+      {"a box whose editor is open", editableTypedIn, "", "ActEdit_Text"},
+      {"a box of rich text whose editor is open", richTypedIn, "", "ActEdit_Text"},
+      {"a linked box holding a picture", linkedBox, "ActEditImage btnCGab", "ActEdit_Text"},
       {"a line", line, "btnGab", "ActSave_Barcode ActCopy_Barcode ActEditImage"},
       {"a table, no cell", table, "", "ActEditImage btnGab btnCGab spnCGab btnCharScale spnCharScale"},
       {"a table's one cell", cell, "ActInsert_insImage", "ActEditImage spnCGab ActSave_Barcode"},

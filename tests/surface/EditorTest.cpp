@@ -2,6 +2,7 @@
 #include "TestQueue.h"
 
 #include "base/PqPrnDevice.h"
+#include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "merge/PrintJob.h"
 #include "platform/RichText.h"
@@ -323,4 +324,64 @@ TEST_F(TEditorTest, RichTextStillBeingEditedIsPrintedWithItsColour) {
       red += p.red() > 180 && p.green() < 90 && p.blue() < 90;
     }
   EXPECT_GT(red, 20);
+}
+
+// A box taken away under its open editor, by a removal from the page or by an undo of its making,
+// leaves the editor nothing to write into: keys that still reach the editor close it and change
+// nothing, and writing the editors back before a save reaches nothing that is gone.
+TEST_F(TEditorTest, ABoxTakenAwayUnderItsEditorDropsTheEditor) {
+  enum class TRemoval { FromPage, UndoOfItsMaking };
+  for (const bool rich : {true, false})
+    for (const TRemoval removal : {TRemoval::FromPage, TRemoval::UndoOfItsMaking}) {
+      SCOPED_TRACE(std::string(rich ? "rich text" : "memo") +
+                   (removal == TRemoval::FromPage ? ", taken off the page" : ", its making undone"));
+      TdCustomFrame* box = nullptr;
+      QWidget* editor = nullptr;
+      if (rich) {
+        box = NewTextBox();
+        editor = Report->InplaceRTFEditor();
+      } else {
+        // A box placed as a person places one, its making an undo step, opened in the memo.
+        box = NewTextBox();
+        QTest::keyClick(Report->InplaceRTFEditor(), Qt::Key_Escape);
+        ASSERT_EQ(Page->IndexOf(box), Page->Count() - 1);
+        {
+          TEditScope quiet(Report->Document(), TEditMode::Quiet);
+          box->FirstTextCell()->SetText(QStringLiteral("plain"));
+        }
+        box->EditText();
+        editor = Report->InplaceMemoEditor();
+      }
+      ASSERT_TRUE(editor && editor->isVisible());
+      QTest::keyClicks(editor, QStringLiteral("ab"));
+      const int objects = Page->Count();
+      if (removal == TRemoval::FromPage)
+        Page->Remove(box);
+      else
+        Report->Document().Store->Undo();
+      ASSERT_LT(Page->Count(), objects) << "the box did not go";
+      QTest::keyClicks(editor, QStringLiteral("cd"));
+      EXPECT_FALSE(editor->isVisible()) << "keys still go into the editor of a box that is gone";
+      Report->CommitEditors();
+      EXPECT_EQ(Page->Count(), objects - 1);
+      // The editor opens again on the next box as it did.
+      TdCustomFrame* next = NewTextBox(TPoint(100, 300));
+      ASSERT_TRUE(Report->InplaceRTFEditor()->isVisible());
+      QTest::keyClicks(Report->InplaceRTFEditor(), QStringLiteral("next"));
+      QTest::keyClick(Report->InplaceRTFEditor(), Qt::Key_Return, Qt::ControlModifier);
+      EXPECT_EQ(PlainOf(next->FirstTextCell()->GetText()), QStringLiteral("next"));
+      TEditScope quiet(Report->Document(), TEditMode::Quiet);
+      Page->Clear();
+    }
+}
+
+// After a change of the document the editor's box is looked for once the change is over: an
+// editor over a box that went is hidden without a key.
+TEST_F(TEditorTest, AnEditorOverABoxThatWentIsHiddenOnceTheChangeIsOver) {
+  TdCustomFrame* box = NewTextBox();
+  TDiagramRTF* rtf = Report->InplaceRTFEditor();
+  ASSERT_TRUE(rtf->isVisible());
+  Page->Remove(box);
+  QApplication::processEvents();
+  EXPECT_FALSE(rtf->isVisible());
 }
