@@ -13,6 +13,7 @@
 #include "dialogs/AddressObjects.h"
 #include "dialogs/DataLinkPanel.h"
 #include "dialogs/SelZipcode.h"
+#include "dialogs/WizardForm.h"
 #include "dialogs/ZipBoxForm.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
@@ -35,6 +36,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -828,6 +830,107 @@ void TypeTheAddressBookAndPrint(TZipWindow& W, bool English) {
   EXPECT_EQ(whole, records);
   std::cout << "[ counts ] address book " << (English ? "en" : "ko") << ": " << whole << " of " << records
             << " records whole, " << overlaps << " overlaps, " << spilled << " words out of their label\n";
+}
+
+// A sender on every label of the sheet, then a link whose fields would print over it, so the link
+// asks and the person lets the recipients take the sender's place. The link is one step: one undo
+// takes it back and nothing else, the sender stands again as it stood; one redo makes the link
+// again as it was, without asking again. After each, every box lies inside its label and over no
+// other, and the linked fields' texts fit their boxes.
+void SenderThenLinkAndBack(TZipWindow& T, const std::function<void()>& Link) {
+  TfrxObjectInspector& data = *T.Form->FInspector;
+  // The person's workbook is open, not yet linked.
+  T.Answers = {IDNO};
+  TModalHook previous = SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))));
+  T.Form->Action(TCommand::ActOpenDB)->trigger();
+  SetModalHook(previous);
+  ASSERT_FALSE(data.btnLink->isChecked());
+  T.Answers = {IDYES, IDNO}; // go on over the data; one address for all labels
+  TSender sender = kSender;
+  sender.First = 1;
+  sender.Count = 21;
+  ASSERT_EQ(T.Run(sender), 1);
+  ASSERT_NE(FindAddressObject(*T.Page, 21, u'D'), nullptr);
+  std::vector<std::string> faults;
+  auto layoutHolds = [&](const char* When) {
+    SCOPED_TRACE(When);
+    faults.clear();
+    EXPECT_EQ(T.LayoutFaults(&faults), 0) << (faults.empty() ? std::string() : faults.front());
+    EXPECT_FALSE(T.MergeEngine()->LinkedBoxesCollide());
+  };
+  layoutHolds("the sender alone");
+  const QByteArray before = T.Bytes();
+  const QStringList shownBefore = T.ShownObjects();
+  const int steps = T.StepsDone();
+
+  T.Captions.clear();
+  T.Answers = {IDYES, IDYES, IDYES};
+  Link();
+  ASSERT_TRUE(data.btnLink->isChecked()) << "linked";
+  ASSERT_FALSE(T.Surface->Document().SelRow.empty());
+  EXPECT_EQ(FindAddressObject(*T.Page, 1, u'D'), nullptr) << "the recipients took the sender's place";
+  const size_t asked = T.Captions.size();
+  EXPECT_EQ(std::count(T.Captions.begin(), T.Captions.end(), QStringLiteral("데이터 연결")), 1);
+  EXPECT_EQ(T.StepsDone(), steps + 1) << "the link is one step";
+  layoutHolds("linked");
+  const QByteArray after = T.Bytes();
+  const QStringList shownAfter = T.ShownObjects();
+
+  auto undoKey = [&] {
+    T.Form->ActListUpdate();
+    QTest::keyClick(T.Form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+  };
+  undoKey();
+  EXPECT_EQ(T.ShownObjects(), shownBefore) << "the sender stands again, the link is gone";
+  EXPECT_EQ(T.Bytes(), before);
+  EXPECT_FALSE(data.btnLink->isChecked());
+  EXPECT_EQ(T.StepsDone(), steps) << "the sender's step stays done";
+  layoutHolds("undone");
+
+  T.Form->ActListUpdate();
+  T.Form->Action(TCommand::ActEdit_Redo)->trigger();
+  EXPECT_EQ(T.Captions.size(), asked) << "redo asks nothing: it makes the link as it was made";
+  EXPECT_EQ(T.ShownObjects(), shownAfter);
+  EXPECT_EQ(T.Bytes(), after);
+  EXPECT_TRUE(data.btnLink->isChecked());
+  layoutHolds("redone");
+
+  undoKey();
+  EXPECT_EQ(T.Bytes(), before);
+  EXPECT_NE(FindAddressObject(*T.Page, 1, u'D'), nullptr);
+}
+
+TEST_F(TZipWindow, UndoAfterTheDataWindowsLinkTakesBackTheLinkNotTheSender) {
+  SenderThenLinkAndBack(*this, [this] {
+    auto* link = Form->findChild<QToolButton*>(QStringLiteral("btnLinkPaper"));
+    ASSERT_NE(link, nullptr);
+    QTest::mouseClick(link, Qt::LeftButton);
+  });
+}
+
+TEST_F(TZipWindow, UndoAfterTheWizardsWorkbookLinkTakesBackTheLinkNotTheSender) {
+  SenderThenLinkAndBack(*this, [this] {
+    const QString book = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
+    TModalHook previous = SetModalHook([&](QDialog& D) {
+      auto* w = dynamic_cast<TWizardForm*>(&D);
+      if (!w) return ChooseFile(book)(D);
+      return AnswerInside([w](QDialog&) {
+        QListWidgetItem* item = w->ItemsLV->item(TWizardForm::wtRecipient);
+        QTest::mouseClick(w->ItemsLV->viewport(), Qt::LeftButton, {},
+                          w->ItemsLV->visualItemRect(item).center());
+        QTest::mouseClick(w->btnNext, Qt::LeftButton);
+        QTest::mouseClick(w->SamplePreviews[0], Qt::LeftButton);
+        QTest::mouseClick(w->btnNext, Qt::LeftButton);
+        QTest::mouseClick(w->rdNo, Qt::LeftButton);
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        ASSERT_EQ(w->PageIndex(), 2);
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+      })(D);
+    });
+    Form->Action(TCommand::ActWizard)->trigger();
+    SetModalHook(previous);
+  });
 }
 
 TEST_F(TZipWindow, TypedAddressBookRecordsPrintInsideTheirLabelsAndApart) {
