@@ -270,10 +270,10 @@ TEST_F(TWizardWindow, RecipientsFromAWorkbookArePairedAndLinkedBeforeTheWizardEn
             {QStringLiteral("이름"), QStringLiteral("A - 이름")},
             {QStringLiteral("우편번호"), QStringLiteral("B - 우편번호")},
             {QStringLiteral("주소1"), QStringLiteral("C - 주소")}};
-        for (int f = 0; f < fields.size(); ++f)
-          if (named.count(fields[f]))
-            EXPECT_EQ(W.FieldColumns[size_t(f)]->currentText(), named.at(fields[f]))
-                << fields[f].toStdString();
+        for (int f = 0; f < fields.size(); ++f) {
+          if (!named.count(fields[f])) continue;
+          EXPECT_EQ(W.FieldColumns[size_t(f)]->currentText(), named.at(fields[f])) << fields[f].toStdString();
+        }
         paired = W.PairedColumns();
         QTest::mouseClick(W.btnOK, Qt::LeftButton);
       },
