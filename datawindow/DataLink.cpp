@@ -10,6 +10,8 @@
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/pages/Pages.h"
+#include "job/LabelFill.h"
+#include "job/LabelJob.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <optional>
 
 namespace {
 
@@ -141,6 +144,9 @@ void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
   const TSheet* sheet = cxSpreadBook->ActiveSheet();
   TPqMergeEngine* engine = FHost.MergeEngine();
   if (!sheet || sheet->LastRow() < 0 || sheet->LastCol() < 0 || !engine) return;
+  // The link is one step of the person's: one undo takes it back.
+  std::optional<TLinkStep> step;
+  if (TLabelJob* job = FHost.Job()) step.emplace(*job);
   actSelectAllExecute();
   TPqCustomReportPmm& R = engine->Report();
   R.SelCol.clear();
@@ -219,6 +225,9 @@ void TfrxObjectInspector::SyncLinkedRows() {
 void TfrxObjectInspector::actSendExecute() {
   TSheet* sheet = cxSpreadBook->ActiveSheet();
   if (!sheet) return;
+  // The link is one step of the person's: one undo takes it back.
+  std::optional<TLinkStep> step;
+  if (TLabelJob* job = FHost.Job()) step.emplace(*job);
   if (sheet->FSelRowList.Count() == 0) actSelectAllExecute();
   TPqMergeEngine* engine = FHost.MergeEngine();
   if (!engine) return;
@@ -236,13 +245,7 @@ void TfrxObjectInspector::actSendExecute() {
   R.SelCol.clear();
   for (int c : sheet->FSelColList.Indexes())
     R.SelCol.push_back(static_cast<int16_t>(c));
-  const bool wizard = FHost.WizardWorkbook();
-  engine->ConnectDB(false, wizard ? TLinkFrom::WizardWorkbook : TLinkFrom::Data);
-  // The wizard's sample lays out the link of its recipients and no later one.
-  if (wizard) {
-    engine->IsDM = false;
-    engine->SampleSlots.clear();
-  }
+  engine->ConnectDB(false);
   ShowLinkState(true);
   FHost.FormLink().LoadDBPanel();
   FLarge = true;

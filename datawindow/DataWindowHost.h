@@ -21,9 +21,6 @@ public:
 
   // ---- main window ----
   virtual bool Wizarding() const = 0;
-  // The creation wizard's recipients come from the workbook the person opened for them: their link
-  // lays the fields out at the chosen sample's places.
-  virtual bool WizardWorkbook() const = 0;
   // Back to the selection tool.
   virtual void ActTool_NoneExecute() = 0;
   virtual void ShowExplain(int Index, bool Show) = 0;
@@ -104,7 +101,6 @@ public:
   ~TPlainDataWindowHost() override;
 
   bool Wizarding() const override { return false; }
-  bool WizardWorkbook() const override { return false; }
   void ActTool_NoneExecute() override {}
   void ShowExplain(int, bool) override {}
   void PagesChange(int) override {}

@@ -361,8 +361,10 @@ void TWizardForm::BuildPages() {
   });
   pcSelect->addWidget(p1);
 
-  // 2: linking fields (the data window does the linking).
-  pcSelect->addWidget(Named(new QWidget, "tsLinkFields"));
+  // 2: the workbook's columns paired with the sample's fields; filled when the workbook is open.
+  FLinkFields = Named(new QWidget, "tsLinkFields");
+  new QFormLayout(FLinkFields);
+  pcSelect->addWidget(FLinkFields);
 
   // 3: plain text.
   auto* p3 = Named(new QWidget, "tsMemo");
@@ -701,7 +703,14 @@ void TWizardForm::BuildPages() {
   main->addLayout(buttons);
   connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
   connect(btnPre, &QPushButton::clicked, this, [this] { btnPreClick(); });
-  connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(btnOK, &QPushButton::clicked, this, [this] {
+    // Recipients from a workbook are finished on the page that pairs its columns with the fields.
+    if (PageIndex() == 1 && WizardType() == wtRecipient && rdNo->isChecked() && OpenWorkbook) {
+      PairWorkbook();
+      return;
+    }
+    done(mrOk);
+  });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
@@ -818,9 +827,67 @@ void TWizardForm::btnNextClick() {
   }
 }
 
+bool TWizardForm::PairWorkbook() {
+  const QStringList columns = OpenWorkbook();
+  if (columns.isEmpty()) return false;
+  auto* form = static_cast<QFormLayout*>(FLinkFields->layout());
+  while (form->rowCount() > 0)
+    form->removeRow(0);
+  FieldColumns.clear();
+  // A column whose heading names the field is proposed for it, each column for one field only:
+  // the same name first, then a heading within the name or the name within the heading.
+  auto heading = [&](int Column) { return columns[Column].section(QStringLiteral(" - "), 1).trimmed(); };
+  std::vector<int> proposed(size_t(SampleFields.size()), -1);
+  std::vector<bool> taken(size_t(columns.size()), false);
+  for (const bool exact : {true, false})
+    for (int f = 0; f < SampleFields.size(); ++f) {
+      if (proposed[size_t(f)] >= 0) continue;
+      const QString field = SampleFields[f];
+      for (int c = 0; c < columns.size(); ++c) {
+        const QString h = heading(c);
+        const bool fits = exact ? h.compare(field, Qt::CaseInsensitive) == 0
+                                : !h.isEmpty() && (field.contains(h, Qt::CaseInsensitive) ||
+                                                   h.contains(field, Qt::CaseInsensitive));
+        if (taken[size_t(c)] || !fits) continue;
+        proposed[size_t(f)] = c;
+        taken[size_t(c)] = true;
+        break;
+      }
+    }
+  for (int f = 0; f < SampleFields.size(); ++f) {
+    auto* box = new QComboBox(FLinkFields);
+    box->setObjectName(QStringLiteral("cbField%1").arg(f));
+    box->addItem(T("(사용않음)", "(none)"));
+    box->addItems(columns);
+    box->setCurrentIndex(proposed[size_t(f)] + 1);
+    form->addRow(SampleFields[f] + QStringLiteral(" :"), box);
+    FieldColumns.push_back(box);
+  }
+  ShowPage(2);
+  btnPre->show();
+  btnPre->setEnabled(true);
+  btnNext->hide();
+  btnOK->show();
+  return true;
+}
+
+std::vector<int> TWizardForm::PairedColumns() const {
+  std::vector<int> out;
+  for (QComboBox* box : FieldColumns)
+    out.push_back(box->currentIndex() - 1);
+  return out;
+}
+
 void TWizardForm::btnPreClick() {
   const int type = WizardType();
   switch (PageIndex()) {
+  case 2:
+    // Back to the choice of the data; the workbook stays open in the data window.
+    ShowPage(1);
+    btnPre->show();
+    btnNext->hide();
+    btnOK->show();
+    break;
   case 1:
     // The samples are drawn again from the folder; the layout recorded before stays.
     if (OnShowSamples) OnShowSamples();

@@ -73,6 +73,14 @@ public:
   QCheckBox* chkNoMore;
   // ---- page 1 ----
   QRadioButton *rdYes, *rdNo;
+  // Opens the person's workbook for the recipients, run by Apply on page 1 when they come from a
+  // workbook: the names of its columns, or none when no workbook was opened.
+  std::function<QStringList()> OpenWorkbook;
+  // ---- page 2 ----
+  // One box for each field of SampleFields: the workbook's column that fills it (item 0: none).
+  std::vector<QComboBox*> FieldColumns;
+  // The column paired with each field of SampleFields, -1 for none.
+  std::vector<int> PairedColumns() const;
   // ---- page 3 ----
   QTextEdit* txtText;
   QComboBox *cboFN, *cbFS;
@@ -156,4 +164,8 @@ private:
   void RangeEdit1Change();
   void ApplyTextFormat(bool Rich);
   void FinishSerial();
+  QWidget* FLinkFields = nullptr;
+  // Apply on page 1: opens the workbook and shows its pairing page; false when none was opened
+  // (the page stays).
+  bool PairWorkbook();
 };

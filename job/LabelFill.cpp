@@ -1,6 +1,7 @@
 #include "job/LabelFill.h"
 
 #include "base/PqSysUtils.h"
+#include "document/Document.h"
 #include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
@@ -16,6 +17,7 @@
 #include "platform/Jpeg.h"
 #include "platform/Pictures.h"
 #include "shapes/BoxShapes.h"
+#include "sheet/MergeSource.h"
 #include "tables/DrawGrid.h"
 
 #include <algorithm>
@@ -78,9 +80,169 @@ TPqStoreMgr* TLabelRun::Close() {
     // A template the run replaced holds none of the run's copies.
     FExtras->After(FTemplatePage == FJob.TemplatePage() ? FTemplatePage : nullptr, *shown.GetPages());
     FExtras->FromLabelAfter = shown.FromLabel;
-    first->AroundGroup = [job = &FJob, extras = FExtras](bool IsUndo) { job->RestoreRun(*extras, IsUndo); };
+    // A run folded into another (a link inside the wizard's run) has set the group's first entry
+    // up already: its step is undone before this run's and redone after it.
+    first->AroundGroup = [job = &FJob, extras = FExtras, inner = std::move(first->AroundGroup)](bool IsUndo) {
+      if (IsUndo && inner) inner(true);
+      job->RestoreRun(*extras, IsUndo);
+      if (!IsUndo && inner) inner(false);
+    };
   }
   FGesture.reset();
+  return first;
+}
+
+// What a link sets beyond the objects: the columns and rows, the merge source's ticks and titles,
+// the zip-code, barcode and title columns and the first label.
+struct TLinkStep::TSnapshot {
+  struct TState {
+    int ZipCol = 0, BarCol = 0, BarType = 0, HonorCol = 0, FromLabel = 0;
+    bool FixedZipRect = false, Bar = false, BarText = false, ZipBar = false;
+    TColor ZipColor = clBlack;
+    Byte ZipPanelColor = 0;
+    QString HonorTitle;
+    TFont HonorFont;
+    std::vector<int16_t> SelCol;
+    std::vector<int> SelRow;
+    TStringList TickedCols, TickedRows, Titles;
+  };
+  TState Before, After;
+
+  static void Take(TPqCustomReportPmm& R, TState& S) {
+    S.ZipCol = R.ZipCol;
+    S.BarCol = R.BarCol;
+    S.BarType = R.BarType;
+    S.HonorCol = R.HonorCol;
+    S.FromLabel = R.FromLabel;
+    S.FixedZipRect = R.FixedZipRect;
+    S.Bar = R.Bar;
+    S.BarText = R.BarText;
+    S.ZipBar = R.ZipBar;
+    S.ZipColor = R.ZipColor;
+    S.ZipPanelColor = R.ZipPanelColor;
+    S.HonorTitle = R.HonorTitle;
+    S.HonorFont = R.HonorFont;
+    S.SelCol = R.SelCol;
+    S.SelRow = R.SelRow;
+    TMergeSource& m = R.MergeSource();
+    S.TickedCols.Assign(m.FSelColList());
+    S.TickedRows.Assign(m.FSelRowList());
+    S.Titles.Assign(m.HonorTitles());
+  }
+  static void Put(TPqCustomReportPmm& R, const TState& S) {
+    R.ZipCol = S.ZipCol;
+    R.BarCol = S.BarCol;
+    R.BarType = S.BarType;
+    R.HonorCol = S.HonorCol;
+    R.FromLabel = S.FromLabel;
+    R.FixedZipRect = S.FixedZipRect;
+    R.Bar = S.Bar;
+    R.BarText = S.BarText;
+    R.ZipBar = S.ZipBar;
+    R.ZipColor = S.ZipColor;
+    R.ZipPanelColor = S.ZipPanelColor;
+    R.HonorTitle = S.HonorTitle;
+    R.HonorFont = S.HonorFont;
+    R.SelCol = S.SelCol;
+    R.SelRow = S.SelRow;
+    TMergeSource& m = R.MergeSource();
+    m.FSelColList().Assign(S.TickedCols);
+    m.FSelRowList().Assign(S.TickedRows);
+    m.HonorTitles().Assign(S.Titles);
+  }
+};
+
+TLinkStep::TLinkStep(TLabelJob& Job) : FJob(Job) {
+  TPqCustomReportPmm* shown = Job.Shown();
+  // A link made while a document is read, or with nothing recorded, is no step of the person's.
+  if (!shown || !shown->Store || shown->Store->StopStore || shown->Store->IsLoadSave || !UndoRedoEnabled())
+    return;
+  FRun = std::make_unique<TLabelRun>(Job);
+  FSnapshot = std::make_shared<TSnapshot>();
+  TSnapshot::Take(*shown, FSnapshot->Before);
+  // Every sheet and the template as they are now, each as the undo half of an entry of the run's
+  // step. They are stored first, so that undoing the step ends with them whatever the link
+  // recorded on its way.
+  TPqStore& store = *shown->Store;
+  FWasModified = store.GetModified();
+  auto keep = [&](TPqPage& Page, bool OnTemplate) {
+    auto entry = std::make_unique<TPqStoreMgr>();
+    Page.StoreData(*entry, true, true);
+    if (!entry->UndoData) return;
+    // The page keeps its name: no rename is replayed, and the template's step names no sheet.
+    entry->UndoData->Script = QStringLiteral("Update");
+    if (OnTemplate) entry->PageName.clear();
+    FEntries.push_back(entry.get());
+    store.Store(entry.release());
+  };
+  TPqPages& pages = *shown->GetPages();
+  FPagesBefore = pages.Count();
+  for (int p = 0; p < pages.Count(); ++p)
+    keep(*pages.GetPage(p), false);
+  if (TPqPage* t = Job.TemplatePage()) keep(*t, true);
+}
+
+TLinkStep::~TLinkStep() {
+  Close();
+}
+
+TPqStoreMgr* TLinkStep::Close() {
+  if (FClosed || !FRun) return nullptr;
+  FClosed = true;
+  TPqCustomReportPmm& shown = *FJob.Shown();
+  TPqStore& store = *shown.Store;
+  // What the link recorded after the pages were kept is in their redo halves now.
+  int last = -1;
+  for (TPqStoreMgr* e : FEntries)
+    last = std::max(last, store.IndexOf(e));
+  if (last >= 0) {
+    while (store.EntryCount() > last + 1)
+      store.Delete(store.EntryCount() - 1);
+    store.SetPointer(last);
+  }
+  TSnapshot::Take(shown, FSnapshot->After);
+  const TSnapshot::TState &a = FSnapshot->Before, &b = FSnapshot->After;
+  bool changed = shown.GetPages()->Count() != FPagesBefore || a.ZipCol != b.ZipCol || a.BarCol != b.BarCol ||
+                 a.BarType != b.BarType || a.HonorCol != b.HonorCol || a.FromLabel != b.FromLabel ||
+                 a.FixedZipRect != b.FixedZipRect || a.Bar != b.Bar || a.BarText != b.BarText ||
+                 a.ZipBar != b.ZipBar || a.ZipColor != b.ZipColor || a.ZipPanelColor != b.ZipPanelColor ||
+                 a.HonorTitle != b.HonorTitle || !(a.HonorFont == b.HonorFont) || a.SelCol != b.SelCol ||
+                 a.SelRow != b.SelRow || a.TickedCols.ToQStringList() != b.TickedCols.ToQStringList() ||
+                 a.TickedRows.ToQStringList() != b.TickedRows.ToQStringList() ||
+                 a.Titles.ToQStringList() != b.Titles.ToQStringList();
+  TPqStoreMgr* carrier = nullptr;
+  for (TPqStoreMgr* e : FEntries) {
+    if (store.IndexOf(e) < 0) continue;
+    const bool onTemplate = e->PageName.isEmpty();
+    TPqPage* page = onTemplate ? FJob.TemplatePage() : shown.GetPages()->FindOfPageName(e->PageName);
+    bool same = true;
+    if (page) {
+      page->StoreData(*e, false, true);
+      e->RedoData->Script = QStringLiteral("Update");
+      if (onTemplate) e->PageName.clear();
+      same = e->UndoData->Stream.Bytes() == e->RedoData->Stream.Bytes();
+    }
+    changed = changed || !same;
+    // A page the link left as it was needs no step; one entry stays to carry the settings.
+    if (page && (!same || (onTemplate && !carrier))) {
+      carrier = e;
+      continue;
+    }
+    store.Remove(e);
+  }
+  if (!changed && carrier) store.Remove(carrier);
+  store.SetPointer(store.EntryCount() - 1);
+  if (!changed) store.SetModified(FWasModified);
+  TPqStoreMgr* first = FRun->Close();
+  FRun.reset();
+  if (first && changed)
+    first->AroundGroup = [job = &FJob, snapshot = FSnapshot,
+                          inner = std::move(first->AroundGroup)](bool IsUndo) {
+      TPqCustomReportPmm* doc = job->Shown();
+      if (IsUndo && inner) inner(true);
+      if (doc) TSnapshot::Put(*doc, IsUndo ? snapshot->Before : snapshot->After);
+      if (!IsUndo && inner) inner(false);
+    };
   return first;
 }
 

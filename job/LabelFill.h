@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TGesture;
 class TLabelJob;
@@ -52,6 +53,36 @@ private:
   std::shared_ptr<TWizardRunExtras> FExtras;
   std::unique_ptr<TGesture> FGesture;
   int FGroup = 0;
+  bool FClosed = false;
+};
+
+// One link of data to the labels (the data window's, the address book's, the wizard's
+// workbook) as one undo step: undo gives back the sheets, the template and the link's settings
+// (columns, rows, ticks, titles, zip-code and barcode columns, first label) as they stood before
+// the link, objects it took off the labels included; redo puts back what the link made, as it
+// made it, without asking again. Opened before the link changes anything, closed after it.
+// Inside a run (the wizard's) it folds into the run's step.
+class TLinkStep {
+public:
+  explicit TLinkStep(TLabelJob& Job);
+  ~TLinkStep();
+  TLinkStep(const TLinkStep&) = delete;
+  TLinkStep& operator=(const TLinkStep&) = delete;
+  // Ends the step; the first entry of the step (of the run it folds into), nullptr when nothing
+  // was recorded.
+  TPqStoreMgr* Close();
+
+private:
+  struct TSnapshot;
+  TLabelJob& FJob;
+  std::unique_ptr<TLabelRun> FRun;
+  std::shared_ptr<TSnapshot> FSnapshot;
+  // The entries holding the pages as they were, stored when the step opened; their redo halves
+  // are written when it closes.
+  std::vector<TPqStoreMgr*> FEntries;
+  // A link that changed nothing leaves the document as modified as it found it.
+  bool FWasModified = false;
+  int FPagesBefore = 0;
   bool FClosed = false;
 };
 

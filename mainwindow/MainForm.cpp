@@ -42,6 +42,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <optional>
+#include <tuple>
 
 TMainForm* MainForm = nullptr;
 
@@ -711,6 +712,11 @@ void TMainForm::StepUndoList(bool IsUndo) {
   // first, so an undo takes the typing back; an editor where nothing was typed adds no step.
   CloseOpenEditors(true);
   TPqPage* before = drReport()->GetSelectedPage();
+  // A link taken back or made again: the data window and its panel follow the labels.
+  const auto linkOf = [this] {
+    return std::make_tuple(DataWindowHost().TemplateLinked(), drReport()->SelCol, drReport()->SelRow);
+  };
+  const auto linkBefore = linkOf();
   try {
     if (IsUndo)
       drReport()->Store->Undo();
@@ -728,6 +734,12 @@ void TMainForm::StepUndoList(bool IsUndo) {
       merge.RemovePageDBCompo(*drReport()->GetPages()->GetPage(left));
     }
     PagesChange(shown);
+  }
+  if (linkOf() != linkBefore) {
+    // The sheet shown carries the copies of the link as it now stands.
+    PagesChange(drReport()->GetPageIndex());
+    ShowLinkOnWindow();
+    UpdatePageTabs();
   }
   drReport()->Invalidate();
   ActListUpdate();

@@ -336,6 +336,13 @@ public:
   void WizardRunAround(TWizardRunExtras& Run, bool IsUndo);
   // The page tabs follow the sheets the undo of a run First begins takes down and its redo puts back.
   void FollowRunSteps(TPqStoreMgr& First);
+  // The wizard's recipients from the workbook it opened: the paired columns linked at the chosen
+  // sample's places from the wizard's start label, as one undo step.
+  void LinkWizardWorkbook();
+  // The chosen sample is the wizard's run's alone: gone when the run ends, however it ends.
+  void ForgetWizardSample();
+  // The data window's link state and the data-link panel as the labels' link now is.
+  void ShowLinkOnWindow();
   // Pixels per inch of the design screen.
   static int GetScreenPPI();
   // The program folder with its trailing separator.
@@ -568,10 +575,9 @@ public:
   int oldValue = 0;
   bool Wizarding = false, IsSelDirectDB = false, IsReceive = false, EditZipcode = false, IsWordWrap = false,
        ISSelZonCompo = false, IsChangeStart = false;
-  // The wizard opened the person's own workbook for its recipients: the next link the data window
-  // makes, the one of those recipients, takes the chosen sample's places. Any later link is a plain
-  // one.
-  bool WizardWorkbookLink = false;
+  // The workbook's column the wizard's recipients take for each field of the chosen sample, -1 for
+  // none; set by the wizard's pairing page for the link that ends its run.
+  std::vector<int> WizardPairedColumns;
   int EndLabel = 0;
   int SeriesLabNum = 0;
   bool IsSample = false, Sampling = false, DeleteSample = false;

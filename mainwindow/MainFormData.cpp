@@ -72,8 +72,6 @@ class TMainDataHost : public TMergeDataWindowHost {
 public:
   TMainDataHost(TMainForm& Form, TPqMergeEngine& Engine) : TMergeDataWindowHost(Engine), F(Form) {}
   bool Wizarding() const override { return F.Wizarding; }
-  // Asked by the link itself, once per link: the answer is the wizard's link's alone.
-  bool WizardWorkbook() const override { return std::exchange(F.WizardWorkbookLink, false); }
   void ActTool_NoneExecute() override {
     if (QAction* a = F.Action(TCommand::ActTool_None)) a->trigger();
   }

@@ -2,10 +2,14 @@
 // the chosen labels (job/LabelFill.h); addresses go to the address insertion.
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "datawindow/DataWindow.h"
+#include "datawindow/SpreadSheet.h"
 #include "dialogs/AddressObjects.h"
 #include "dialogs/DataLinkPanel.h"
 #include "dialogs/WizardForm.h"
 #include "dialogs/WizardLayers.h"
+#include "document/EditScope.h"
+#include "document/LabelRows.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
@@ -20,6 +24,7 @@
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
+#include "sheet/Workbook.h"
 #include "surface/LabelCopies.h"
 #include "surface/PictureLoading.h"
 #include "surface/PqReportPmm.h"
@@ -47,6 +52,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -146,7 +152,114 @@ TWizardForm* TMainForm::MakeWizard(TPqReportPmm& Shown, const TIndexLabelSize& S
       engine->SampleSlots = std::move(layout);
     }
   };
+  // The recipients' workbook is opened while the wizard is up, so that its pairing page can name
+  // the columns: each by its letter and its first row's text.
+  w->OpenWorkbook = [this] {
+    QStringList columns;
+    if (!FInspector || !FInspector->actOpenSpreadSheetExecute()) return columns;
+    const TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet();
+    if (!sheet) return columns;
+    const TWorkbook& book = FInspector->cxSpreadBook->Book();
+    for (int c = 0; c <= std::min(sheet->LastCol(), 255); ++c)
+      columns << SheetColumnLetters(c) + QStringLiteral(" - ") + book.DisplayText(*sheet, 0, c).trimmed();
+    if (columns.isEmpty())
+      MessageBox(Application.IsEnglish() ? QStringLiteral("The workbook holds no data to link.")
+                                         : QStringLiteral("불러온 자료에 연결할 내용이 없습니다."),
+                 QStringLiteral("TAGWELL"), MB_OK | MB_ICONWARNING);
+    return columns;
+  };
   return w;
+}
+
+void TMainForm::ForgetWizardSample() {
+  if (TPqReportPmm* s = Surface(*this)) s->IsDM = false;
+  if (TPqMergeEngine* engine = MergeEngine()) {
+    engine->IsDM = false;
+    engine->SampleSlots.clear();
+  }
+  Sampling = false;
+}
+
+void TMainForm::LinkWizardWorkbook() {
+  const std::vector<int> paired = std::exchange(WizardPairedColumns, {});
+  TPqReportPmm* s = Surface(*this);
+  TPqMergeEngine* engine = MergeEngine();
+  TSheet* sheet = FInspector && FInspector->cxSpreadBook ? FInspector->cxSpreadBook->ActiveSheet() : nullptr;
+  const std::vector<TSampleSlot> sample = engine ? engine->SampleSlots : std::vector<TSampleSlot>();
+  ForgetWizardSample();
+  Wizarding = false;
+  if (!s || !engine || !sheet) return;
+  // The sample's places in the order the link builds its boxes: each paired field's, and the
+  // zip-code bars' right after the zip code's.
+  const auto bars = std::find_if(sample.begin(), sample.end(),
+                                 [](const TSampleSlot& S) { return S.Index == QLatin1String("F"); });
+  std::vector<TSampleSlot> places;
+  std::vector<int> columns;
+  int zip = 0;
+  bool zipBar = false;
+  size_t field = 0;
+  for (const TSampleSlot& slot : sample) {
+    if (slot.Index.size() != 1 || !QStringLiteral("ABCDE").contains(slot.Index)) continue;
+    const int col = field < paired.size() ? paired[field] : -1;
+    ++field;
+    if (col < 0 || std::find(columns.begin(), columns.end(), col) != columns.end()) continue;
+    places.push_back(slot);
+    columns.push_back(col);
+    if (slot.Index == QLatin1String("E")) {
+      zip = col + 1;
+      if (bars != sample.end()) {
+        zipBar = true;
+        places.push_back(*bars);
+      }
+    }
+  }
+  // The records: every row under the headings that shows something in a paired column and that
+  // the workbook does not hide.
+  const TWorkbook& book = FInspector->cxSpreadBook->Book();
+  std::vector<int> rows;
+  for (int r = 1; r <= sheet->LastRow(); ++r) {
+    if (sheet->IsRowHidden(r)) continue;
+    for (int c : columns)
+      if (!book.DisplayText(*sheet, r, c).trimmed().isEmpty()) {
+        rows.push_back(r);
+        break;
+      }
+  }
+  if (columns.empty() || rows.empty()) {
+    MessageBox(Application.IsEnglish()
+                   ? QStringLiteral("No column was paired with a field, or the paired columns hold no "
+                                    "record: nothing was linked.")
+                   : QStringLiteral("필드와 짝지은 열이 없거나 짝지은 열에 자료가 없어서 아무것도 "
+                                    "연결하지 않았습니다."),
+               QStringLiteral("TAGWELL"), MB_OK | MB_ICONWARNING);
+    return;
+  }
+  TLinkStep step(Job);
+  // The sample's fields take the labels over: an earlier link's fields would lie among them.
+  if (TPqPage* tpl = Job.TemplatePage()) {
+    TEditScope quiet(VirtualReport(), TEditMode::Quiet);
+    for (int i = tpl->Count() - 1; i >= 0; --i)
+      if (tpl->GetObj(i)->LinkDB) tpl->DeletePage(i);
+  }
+  engine->SetHonorCol(0);
+  engine->SetHonorTitle(QString());
+  engine->SetBar(false);
+  engine->SetBarCol(0);
+  engine->SetZipCol(zip);
+  engine->SetZipBar(zipBar);
+  engine->SetFromLabel(std::max(1, s->Document().FromLabel));
+  sheet->FSelRowList.Assign(rows);
+  sheet->FSelColList.Assign(columns);
+  LinkLabelRows(s->Document(), rows);
+  s->Document().SelCol.assign(columns.begin(), columns.end());
+  engine->IsDM = true;
+  engine->SampleSlots = std::move(places);
+  engine->ConnectDB(false, TLinkFrom::WizardWorkbook);
+  engine->IsDM = false;
+  engine->SampleSlots.clear();
+  FInspector->SetLinked(true);
+  if (TPqStoreMgr* first = step.Close()) FollowRunSteps(*first);
+  ShowLinkOnWindow();
 }
 
 bool TMainForm::ReadWizardAnswer(TWizardForm& Form, const TPqReportPmm& Shown, TLabelFill& Fill,
@@ -239,7 +352,7 @@ void TMainForm::ActWizardExecute() {
   Wizarding = true;
   // Each run answers anew where its recipients come from.
   IsSelDirectDB = false;
-  WizardWorkbookLink = false;
+  WizardPairedColumns.clear();
   ActTool_NoneExecute();
   SetVisible(TMainControl::DBPanel, false);
   ShowWindowCommands({TCommand::ActView_DBProp});
@@ -258,7 +371,7 @@ void TMainForm::ActWizardExecute() {
     delete w;
     Wizarding = false;
     IsReceive = false;
-    Sampling = false;
+    ForgetWizardSample();
     return;
   }
   const int type = w->WizardType();
@@ -290,11 +403,13 @@ void TMainForm::ActWizardExecute() {
     TLabelRun run(Job);
     IsReceive = type == TWizardForm::wtRecipient;
     IsSelDirectDB = w->IsSelDirectDB;
+    if (IsReceive && IsSelDirectDB) WizardPairedColumns = w->PairedColumns();
     s->Document().FromLabel = w->spnFromLabel->value();
     delete w;
     ActInsert_ZipcodeExecute();
     IsSelDirectDB = false;
-    Sampling = false;
+    WizardPairedColumns.clear();
+    ForgetWizardSample();
     if (TPqStoreMgr* first = run.Close()) FollowRunSteps(*first);
     fills = false;
     break;
@@ -317,6 +432,7 @@ void TMainForm::ActWizardExecute() {
   }
   Wizarding = false;
   IsReceive = false;
+  ForgetWizardSample();
   s->Invalidate();
   s->update();
 }

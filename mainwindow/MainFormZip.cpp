@@ -15,6 +15,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/LabelFill.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
@@ -243,15 +244,15 @@ void TMainForm::ActInsert_ZipcodeExecute() {
 
 void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   TPqReportPmm* s = Surface(*this);
-  s->Document().SelCol.clear();
   TPqMergeEngine* engine = MergeEngine();
   if (IsSelDirectDB) {
-    // The person links the recipients of the workbook opened here later; the wizard's layout holds
-    // for that link alone, and only when a workbook was opened.
-    WizardWorkbookLink = FInspector->actOpenSpreadSheetExecute();
-    if (!WizardWorkbookLink) ForgetDroppedSample(*s, engine);
+    // The wizard opened the person's workbook and paired its columns with the sample's fields.
+    LinkWizardWorkbook();
     return;
   }
+  // The address book's link is one step of the person's: one undo takes it back.
+  TLinkStep step(Job);
+  s->Document().SelCol.clear();
   const bool en = Application.IsEnglish();
   QPointer<TfrmCreateField> dialog = new TfrmCreateField(*FInspector, engine, &NewAddRow, this);
   dialog->setFont(font());
@@ -295,6 +296,7 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   ticked.Clear();
   for (int16_t c : s->Document().SelCol)
     ticked.Add(QString::number(c));
+  if (TPqStoreMgr* first = step.Close()) FollowRunSteps(*first);
   if (!s->Document().SelCol.empty()) {
     UpdateDBPanel();
     SetVisible(TMainControl::DBPanel, true);
@@ -312,5 +314,18 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
     ShowWindowCommands({TCommand::ActView_DBProp});
     SetChecked(TMainControl::btnDBProp, false);
     SetChecked(TMainControl::mnuDBProp, false);
+  }
+}
+
+void TMainForm::ShowLinkOnWindow() {
+  const bool linked = !drReport()->SelCol.empty() && DataWindowHost().TemplateLinked();
+  if (linked) UpdateDBPanel();
+  SetVisible(TMainControl::DBPanel, linked);
+  ShowWindowCommands({TCommand::ActView_DBProp});
+  SetChecked(TMainControl::btnDBProp, linked);
+  SetChecked(TMainControl::mnuDBProp, linked);
+  if (FInspector) {
+    FInspector->ShowLinkState(linked);
+    if (TSheetTableView* v = FInspector->cxSpreadBook->ActiveView()) v->RepaintSheet();
   }
 }

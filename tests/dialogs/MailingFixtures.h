@@ -45,7 +45,6 @@ inline QStringList MailingRecord(int R) {
 struct TWindowlessHost : TMergeDataWindowHost {
   using TMergeDataWindowHost::TMergeDataWindowHost;
   bool Wizarding() const override { return false; }
-  bool WizardWorkbook() const override { return false; }
   void ActTool_NoneExecute() override {}
   void ShowExplain(int, bool) override {}
   int MainWindowWidth() const override { return 1200; }

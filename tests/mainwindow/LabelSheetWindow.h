@@ -7,8 +7,10 @@
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
 #include "dialogs/CreateField.h"
+#include "document/LabelCells.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
+#include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
@@ -27,6 +29,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
+#include <vector>
 
 // Latin keys are typed; Hangul reaches a box through the input method, syllable by syllable.
 inline void Type(QWidget* W, const QString& Text) {
@@ -136,6 +140,66 @@ struct TLabelSheetWindow : ::testing::Test {
         }
       out[label].emplace_back(box, text);
     }
+    return out;
+  }
+
+  // The boxes of the sheet shown that reach out of the label they start in, and the pairs of boxes
+  // of one label that lie over each other: the linked layout's faults a person sees.
+  int LayoutFaults(std::vector<std::string>* Said = nullptr) const {
+    struct TBox {
+      QRect Area;
+      int Label;
+      QString Name;
+    };
+    std::vector<TBox> boxes;
+    int faults = 0;
+    auto say = [&](const QString& Text) {
+      ++faults;
+      if (Said) Said->push_back(Text.toStdString());
+    };
+    TPqPage* page = Surface->Document().GetSelectedPage();
+    for (int i = 0; page && i < page->Count(); ++i) {
+      auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i));
+      if (!f) continue;
+      const QRect area(f->Left, f->Top, f->Width, f->Height);
+      const auto hit = LabelCellHolding(&Surface->Document(), f->Left, f->Top);
+      const QString name = f->GetIndexName() + u'/' + QString::number(f->DBCol);
+      if (!hit) {
+        say(QStringLiteral("%1 lies on no label").arg(name));
+        continue;
+      }
+      const QRectF label(hit->X, hit->Y, hit->Width, hit->Height);
+      if (!label.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(area)))
+        say(QStringLiteral("%1 reaches out of label %2").arg(name).arg(hit->Position));
+      boxes.push_back({area, hit->Position, name});
+    }
+    for (size_t a = 0; a < boxes.size(); ++a)
+      for (size_t b = a + 1; b < boxes.size(); ++b)
+        if (boxes[a].Label == boxes[b].Label && boxes[a].Area.intersects(boxes[b].Area))
+          say(QStringLiteral("label %1: %2 over %3").arg(boxes[a].Label).arg(boxes[a].Name, boxes[b].Name));
+    return faults;
+  }
+
+  // What the sheets and the template show: every object's kind, names, place, size and text.
+  QStringList ShownObjects() const {
+    QStringList out;
+    for (TPqCustomReportPmm* r : {&Surface->Document(), Form->VirtualReport()})
+      for (int p = 0; p < r->GetPages()->Count(); ++p) {
+        TPqPage* page = r->GetPages()->GetPage(p);
+        out << page->GetName();
+        for (int i = 0; i < page->Count(); ++i) {
+          TPqControl* o = page->GetObj(i);
+          const TRect b = o->DisplayRect();
+          auto* f = dynamic_cast<TdCustomFrame*>(o);
+          out << QStringLiteral("%1 %2 %3 %4,%5 %6x%7 %8")
+                     .arg(o->ClassName(), o->GetName(), o->OnlyName)
+                     .arg(b.Left)
+                     .arg(b.Top)
+                     .arg(b.Width())
+                     .arg(b.Height())
+                     .arg(f ? f->FirstTextCell()->GetText() : QString());
+        }
+      }
     return out;
   }
 

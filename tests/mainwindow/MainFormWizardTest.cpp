@@ -9,6 +9,7 @@
 #include "dialogs/WizardForm.h"
 #include "dialogs/WizardLayers.h"
 #include "dialogs/ZipBoxForm.h"
+#include "document/LabelCells.h"
 #include "document/ObjectKinds.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
@@ -41,6 +42,7 @@
 #include <array>
 #include <iostream>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -240,114 +242,96 @@ TEST_F(TWizardWindow, ASenderSampleHandsOverToTheAddressInsertion) {
   EXPECT_FALSE(MergeEngine()->IsDM);
 }
 
-// Recipients from the person's own workbook: the wizard opens it in the data window, and the link
-// the person then sends lays each field out at the chosen sample's place, in column order.
-TEST_F(TWizardWindow, RecipientsFromAWorkbookTakeTheChosenSamplesPlaces) {
+// Recipients from the person's own workbook, an xls: the wizard opens it on its data page, pairs
+// its columns with the chosen sample's fields on a page of its own and ends with the records
+// linked at the sample's places from its start label, each field inside its label and over no
+// other. Nothing of the wizard's sample is left to a later command: the address dialog opened next
+// is the plain one, after a finished run as after a cancelled one.
+TEST_F(TWizardWindow, RecipientsFromAWorkbookArePairedAndLinkedBeforeTheWizardEnds) {
+  const QString book = TestDataPath(QStringLiteral("sheet/addresses-lo.xls"));
+  QStringList fields;
+  std::vector<int> paired;
+  int files = 0;
   RunWizard(
-      [](TWizardForm& W) {
+      [&](TWizardForm& W) {
         Choose(W, TWizardForm::wtRecipient);
-        ASSERT_EQ(W.PageIndex(), 7);
         ASSERT_FALSE(W.SamplePreviews.empty());
         QTest::mouseClick(W.SamplePreviews[0], Qt::LeftButton);
+        W.spnFromLabel->setValue(2);
         QTest::mouseClick(W.btnNext, Qt::LeftButton);
         ASSERT_EQ(W.PageIndex(), 1);
         QTest::mouseClick(W.rdNo, Qt::LeftButton);
         QTest::mouseClick(W.btnOK, Qt::LeftButton);
-      },
-      [](QDialog& D) {
-        auto* files = qobject_cast<QFileDialog*>(&D);
-        if (!files) return int(mrCancel);
-        files->selectFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
-        static_cast<QDialog*>(files)->accept();
-        return files->result();
-      });
-  const std::vector<TSampleSlot> places = MergeEngine()->SampleSlots;
-  ASSERT_GE(places.size(), 2u) << "the sample's layout is kept for the link";
-  TfrxObjectInspector& data = *Form->FInspector;
-  ASSERT_GT(data.cxSpreadBook->ActiveSheet()->LastRow(), 0) << "the workbook is open";
-  data.actSelectAll->trigger();
-  data.actSend->trigger();
-  std::vector<TdCustomFrame*> boxes;
-  TPqPage* tpl = Form->VirtualReport()->GetSelectedPage();
-  for (int i = 0; i < tpl->Count(); ++i)
-    if (auto* f = dynamic_cast<TdCustomFrame*>(tpl->GetObj(i)); f && f->LinkDB) boxes.push_back(f);
-  ASSERT_GE(boxes.size(), 2u);
-  double x0 = 0, y0 = 0;
-  LabelCellPosition(&Surface->Document(), 0, 0, 0, 0, x0, y0);
-  for (size_t i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(boxes[i]->DBCol, int(i));
-    EXPECT_EQ(boxes[i]->Left, Round(places[i].Left + x0)) << "the sample's place, not a stack";
-    EXPECT_EQ(boxes[i]->Font->Name, places[i].Font.Name);
-  }
-}
-
-// The wizard's own-workbook layout belongs to the link of its recipients alone: unlinked and
-// linked again, the same workbook lays out as it did before the wizard ever ran.
-TEST_F(TWizardWindow, AfterTheWizardsWorkbookLinkTheNextLinkIsAPlainOne) {
-  const QString book = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
-  TfrxObjectInspector& data = *Form->FInspector;
-  struct TPlaced {
-    int Col, Left, Top, Width, Height;
-    QString Font;
-    bool operator==(const TPlaced&) const = default;
-  };
-  auto layout = [this] {
-    std::vector<TPlaced> out;
-    TPqPage* tpl = Form->VirtualReport()->GetSelectedPage();
-    for (int i = 0; i < tpl->Count(); ++i)
-      if (auto* f = dynamic_cast<TdCustomFrame*>(tpl->GetObj(i)); f && f->LinkDB)
-        out.push_back({f->DBCol, f->Left, f->Top, f->Width, f->Height, f->Font->Name});
-    return out;
-  };
-  auto unlink = [this, &layout] {
-    auto* b = Form->findChild<QToolButton*>(QStringLiteral("btnNonSelectlDB"));
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->isEnabled());
-    QTest::mouseClick(b, Qt::LeftButton);
-    ASSERT_TRUE(layout().empty());
-  };
-
-  // Opened and linked before any wizard: the plain layout.
-  const TModalHook previous = SetModalHook(ChooseFile(book));
-  Form->Action(TCommand::ActOpenDB)->trigger();
-  SetModalHook(previous);
-  data.actSend->trigger();
-  const std::vector<TPlaced> plain = layout();
-  ASSERT_GE(plain.size(), 2u);
-  unlink();
-
-  RunWizard(
-      [](TWizardForm& W) {
-        Choose(W, TWizardForm::wtRecipient);
-        ASSERT_FALSE(W.SamplePreviews.empty());
-        QTest::mouseClick(W.SamplePreviews[0], Qt::LeftButton);
-        QTest::mouseClick(W.btnNext, Qt::LeftButton);
-        QTest::mouseClick(W.rdNo, Qt::LeftButton);
+        ASSERT_EQ(W.PageIndex(), 2) << "the announced pairing step";
+        fields = W.SampleFields;
+        ASSERT_EQ(W.FieldColumns.size(), size_t(fields.size()));
+        // Each field is offered the column its heading names.
+        const std::map<QString, QString> named = {
+            {QStringLiteral("이름"), QStringLiteral("A - 이름")},
+            {QStringLiteral("우편번호"), QStringLiteral("B - 우편번호")},
+            {QStringLiteral("주소1"), QStringLiteral("C - 주소")}};
+        for (int f = 0; f < fields.size(); ++f) {
+          if (!named.count(fields[f])) continue;
+          EXPECT_EQ(W.FieldColumns[size_t(f)]->currentText(), named.at(fields[f])) << fields[f].toStdString();
+        }
+        paired = W.PairedColumns();
         QTest::mouseClick(W.btnOK, Qt::LeftButton);
       },
-      ChooseFile(book));
-  data.actSend->trigger();
-  ASSERT_NE(layout(), plain) << "the wizard's link takes the sample's places";
+      [&](QDialog& D) {
+        ++files;
+        return ChooseFile(book)(D);
+      });
+  EXPECT_EQ(files, 1);
+  ASSERT_TRUE(fields.contains(QStringLiteral("이름")));
+  EXPECT_FALSE(Form->Wizarding);
+  EXPECT_FALSE(MergeEngine()->IsDM);
+  EXPECT_TRUE(MergeEngine()->SampleSlots.empty());
+  EXPECT_FALSE(Surface->IsDM);
+  // The records under the headings that the workbook shows, from the wizard's start label.
+  EXPECT_EQ(Surface->Document().SelRow, (std::vector<int>{1, 2, 5}));
+  EXPECT_EQ(Surface->Document().FromLabel, 2);
+  EXPECT_TRUE(Form->FInspector->btnLink->isChecked());
+  std::set<int> columns;
+  for (TdCustomFrame* f : FramesOf(MergeEngine()->TemplatePage()))
+    if (f->LinkDB && !f->IsZipBar) columns.insert(f->DBCol);
+  std::set<int> wanted;
+  for (int c : paired)
+    if (c >= 0) wanted.insert(c);
+  EXPECT_EQ(columns, wanted) << "one field for each paired column";
+  EXPECT_FALSE(MergeEngine()->LinkedBoxesCollide());
+  std::vector<std::string> faults;
+  EXPECT_EQ(LayoutFaults(&faults), 0) << (faults.empty() ? std::string() : faults.front());
+  // Label 1 stays empty; labels 2 to 4 show the records.
+  std::set<int> shown;
+  for (TdCustomFrame* f : Frames())
+    if (const auto hit = LabelCellHolding(&Surface->Document(), f->Left, f->Top)) shown.insert(hit->Position);
+  EXPECT_EQ(shown, (std::set<int>{2, 3, 4}));
 
-  unlink();
-  data.actSend->trigger();
-  EXPECT_EQ(layout(), plain);
-
-  // A wizard whose workbook was never opened leaves the next link a plain one too.
-  unlink();
+  // The address command afterwards, and after a wizard cancelled once a sample was chosen.
+  auto plainAddressDialog = [this] {
+    QString caption;
+    bool kinds = false;
+    Answers = {IDYES, IDNO}; // go on over the data; one address for all labels
+    TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+      auto* box = dynamic_cast<TZipBox*>(&D);
+      if (!box) return D.reject();
+      caption = box->windowTitle();
+      kinds = box->gbLocate->isEnabled() && box->txtOffice->isEnabled();
+      box->reject();
+    }));
+    QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
+    SetModalHook(previous);
+    EXPECT_NE(caption, QStringLiteral("발신자 주소 입력"));
+    EXPECT_TRUE(kinds) << "the person chooses the kinds, no sample does";
+  };
+  plainAddressDialog();
   RunWizard([](TWizardForm& W) {
-    Choose(W, TWizardForm::wtRecipient);
+    Choose(W, TWizardForm::wtSender);
     QTest::mouseClick(W.SamplePreviews[0], Qt::LeftButton);
-    QTest::mouseClick(W.btnNext, Qt::LeftButton);
-    QTest::mouseClick(W.rdNo, Qt::LeftButton);
-    QTest::mouseClick(W.btnOK, Qt::LeftButton);
+    QTest::mouseClick(W.btnCancel, Qt::LeftButton);
   });
-  SetModalHook(ChooseFile(book));
-  Form->Action(TCommand::ActOpenDB)->trigger();
-  SetModalHook(previous);
-  data.actSend->trigger();
-  EXPECT_EQ(layout(), plain) << "after a wizard whose file choice was cancelled";
+  EXPECT_FALSE(MergeEngine()->IsDM);
+  plainAddressDialog();
 }
 
 // Recipients typed by hand: the wizard's recipient type with the default answer opens the address

@@ -13,7 +13,9 @@
 #include "dialogs/AddressObjects.h"
 #include "dialogs/DataLinkPanel.h"
 #include "dialogs/SelZipcode.h"
+#include "dialogs/WizardForm.h"
 #include "dialogs/ZipBoxForm.h"
+#include "document/ObjectKinds.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
@@ -24,7 +26,9 @@
 #include "merge/PrintJob.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
+#include "shapes/BoxShapes.h"
 #include "surface/PqReportPmm.h"
+#include "tables/DrawGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +39,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -49,6 +54,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -828,6 +834,134 @@ void TypeTheAddressBookAndPrint(TZipWindow& W, bool English) {
   EXPECT_EQ(whole, records);
   std::cout << "[ counts ] address book " << (English ? "en" : "ko") << ": " << whole << " of " << records
             << " records whole, " << overlaps << " overlaps, " << spilled << " words out of their label\n";
+}
+
+// A sender on every label of the sheet, then a link whose fields would print over it, so the link
+// asks and the person lets the recipients take the sender's place. The link is one step: one undo
+// takes it back and nothing else, the sender stands again as it stood; one redo makes the link
+// again as it was, without asking again. After each, every box lies inside its label and over no
+// other, and the linked fields' texts fit their boxes.
+// The window as the program starts it: every kind registered, so that the sheets read back from
+// an undo step hold the kinds they held.
+struct TZipLinkWindow : TZipWindow {
+  static void SetUpTestSuite() {
+    RegisterShapeClasses();
+    RegisterTableClasses();
+    RegisterDocumentKinds();
+  }
+};
+
+// ReadsData: the link reads its workbook again (the wizard's), which undo leaves in the data window,
+// with the rows reading it ticks: the document is compared without them.
+void SenderThenLinkAndBack(TZipWindow& T, const std::function<void()>& Link, bool ReadsData = false) {
+  TfrxObjectInspector& data = *T.Form->FInspector;
+  // The person's workbook is open, not yet linked.
+  T.Answers = {IDNO};
+  TModalHook previous = SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))));
+  T.Form->Action(TCommand::ActOpenDB)->trigger();
+  SetModalHook(previous);
+  ASSERT_FALSE(data.btnLink->isChecked());
+  T.Answers = {IDYES, IDNO}; // go on over the data; one address for all labels
+  TSender sender = kSender;
+  sender.First = 1;
+  sender.Count = 21;
+  ASSERT_EQ(T.Run(sender), 1);
+  ASSERT_NE(FindAddressObject(*T.Page, 21, u'D'), nullptr);
+  std::vector<std::string> faults;
+  auto layoutHolds = [&](const char* When) {
+    SCOPED_TRACE(When);
+    faults.clear();
+    EXPECT_EQ(T.LayoutFaults(&faults), 0) << (faults.empty() ? std::string() : faults.front());
+    EXPECT_FALSE(T.MergeEngine()->LinkedBoxesCollide());
+  };
+  layoutHolds("the sender alone");
+  // The document as stored, and the link's settings, which a workbook read again leaves alone.
+  auto stored = [&T, ReadsData] {
+    const TPqCustomReportPmm& d = T.Surface->Document();
+    return std::make_tuple(ReadsData ? QByteArray() : T.Bytes(), d.SelCol,
+                           ReadsData ? std::vector<int>() : d.SelRow, d.FromLabel, d.ZipCol, d.ZipBar,
+                           T.ShownObjects());
+  };
+  const auto before = stored();
+  const QStringList shownBefore = T.ShownObjects();
+  const int steps = T.StepsDone();
+
+  T.Captions.clear();
+  T.Answers = {IDYES, IDYES, IDYES};
+  Link();
+  ASSERT_TRUE(data.btnLink->isChecked()) << "linked";
+  ASSERT_FALSE(T.Surface->Document().SelRow.empty());
+  EXPECT_EQ(FindAddressObject(*T.Page, 1, u'D'), nullptr) << "the recipients took the sender's place";
+  EXPECT_EQ(std::count(T.Captions.begin(), T.Captions.end(), QStringLiteral("데이터 연결")), 1);
+  // Whatever else is asked from here on (whether to store the data with the document when it is
+  // written unlinked) is answered No, as it was for the document before the link.
+  T.Answers.clear();
+  EXPECT_EQ(T.StepsDone(), steps + 1) << "the link is one step";
+  layoutHolds("linked");
+  const auto after = stored();
+  const QStringList shownAfter = T.ShownObjects();
+
+  // The link leaves the data window in front: the window's own Undo command is the one asked.
+  auto undoKey = [&] {
+    T.Form->ActListUpdate();
+    QAction* undo = T.Form->Action(TCommand::ActEdit_Undo);
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+  };
+  undoKey();
+  EXPECT_EQ(T.ShownObjects(), shownBefore) << "the sender stands again, the link is gone";
+  EXPECT_TRUE(stored() == before);
+  EXPECT_FALSE(data.btnLink->isChecked());
+  EXPECT_EQ(T.StepsDone(), steps) << "the sender's step stays done";
+  layoutHolds("undone");
+
+  T.Form->ActListUpdate();
+  const size_t asked = T.Captions.size();
+  T.Form->Action(TCommand::ActEdit_Redo)->trigger();
+  EXPECT_EQ(T.Captions.size(), asked) << "redo asks nothing: it makes the link as it was made";
+  EXPECT_EQ(T.ShownObjects(), shownAfter);
+  EXPECT_TRUE(stored() == after);
+  EXPECT_TRUE(data.btnLink->isChecked());
+  layoutHolds("redone");
+
+  undoKey();
+  EXPECT_TRUE(stored() == before);
+  EXPECT_NE(FindAddressObject(*T.Page, 1, u'D'), nullptr);
+}
+
+TEST_F(TZipLinkWindow, UndoAfterTheDataWindowsLinkTakesBackTheLinkNotTheSender) {
+  SenderThenLinkAndBack(*this, [this] {
+    auto* link = Form->findChild<QToolButton*>(QStringLiteral("btnLinkPaper"));
+    ASSERT_NE(link, nullptr);
+    QTest::mouseClick(link, Qt::LeftButton);
+  });
+}
+
+TEST_F(TZipLinkWindow, UndoAfterTheWizardsWorkbookLinkTakesBackTheLinkNotTheSender) {
+  SenderThenLinkAndBack(
+      *this,
+      [this] {
+        const QString book = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
+        TModalHook previous = SetModalHook([&](QDialog& D) {
+          auto* w = dynamic_cast<TWizardForm*>(&D);
+          if (!w) return ChooseFile(book)(D);
+          return AnswerInside([w](QDialog&) {
+            QListWidgetItem* item = w->ItemsLV->item(TWizardForm::wtRecipient);
+            QTest::mouseClick(w->ItemsLV->viewport(), Qt::LeftButton, {},
+                              w->ItemsLV->visualItemRect(item).center());
+            QTest::mouseClick(w->btnNext, Qt::LeftButton);
+            QTest::mouseClick(w->SamplePreviews[0], Qt::LeftButton);
+            QTest::mouseClick(w->btnNext, Qt::LeftButton);
+            QTest::mouseClick(w->rdNo, Qt::LeftButton);
+            QTest::mouseClick(w->btnOK, Qt::LeftButton);
+            ASSERT_EQ(w->PageIndex(), 2);
+            QTest::mouseClick(w->btnOK, Qt::LeftButton);
+          })(D);
+        });
+        Form->Action(TCommand::ActWizard)->trigger();
+        SetModalHook(previous);
+      },
+      true);
 }
 
 TEST_F(TZipWindow, TypedAddressBookRecordsPrintInsideTheirLabelsAndApart) {

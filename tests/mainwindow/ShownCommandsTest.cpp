@@ -517,7 +517,7 @@ TEST_F(TShownCommands, TextLayoutOverMixedBoxesIsOneStep) {
 }
 
 // Linking data ends the redo list: a numbering run undone before the link is not replayed over the
-// linked labels. A step from before the link, undone, shows its sheet with its linked labels.
+// linked labels. The link is a step of its own, which one undo takes back.
 TEST_F(TShownCommands, ALinkEndsTheRedoList) {
   Surface->Document().Store->StopStore = true;
   Page()->SetLabelSize(Stock3x7());
@@ -562,27 +562,16 @@ TEST_F(TShownCommands, ALinkEndsTheRedoList) {
   EXPECT_EQ(numbered(), 0);
   EXPECT_EQ(Surface->Document().GetPages()->Count(), sheets);
 
+  // The link is a step of its own: one undo takes it back, from any sheet, and the move made
+  // before it stays done.
   ShowSheet(2);
   ASSERT_GT(LinkedOn(2), 0);
   Undo();
-  EXPECT_EQ(moved->Left, 40);
-  EXPECT_EQ(Surface->Document().GetPageIndex(), 0);
-  EXPECT_EQ(PageBox()->currentIndex(), 0);
-  EXPECT_GT(LinkedOn(0), 0) << "the sheet shown holds its records";
-  EXPECT_EQ(LinkedOn(2), 0) << "the sheet left dropped its records";
-
-  // New data opened over the linked labels is a link as well: the move undone above stays undone.
-  ASSERT_TRUE(Offered("ActEdit_Redo"));
-  ShowTabOf("btnOpenDB");
-  SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/addresses.lo.csv"))));
-  // Open new data over the linked labels, keep the ticked rows, keep the ticked columns.
-  Boxes.Answers = {IDYES, IDYES, IDYES};
-  Click("btnOpenDB");
-  SetModalHook([](QDialog&) { return int(mrCancel); });
-  EXPECT_TRUE(Boxes.Answers.empty()) << "the questions of new data over linked labels were not asked";
-  EXPECT_GT(LinkedOn(0), 0);
-  EXPECT_FALSE(Offered("ActEdit_Redo")) << "the second link left the undone move to be redone";
-  EXPECT_EQ(moved->Left, 40);
+  EXPECT_EQ(LinkedOn(0), 0) << "the link is taken back";
+  int lefts = 0;
+  for (TdCustomFrame* f : FramesOf(*Surface->Document().GetPages()->GetPage(0)))
+    if (!f->LinkDB && !f->IsSerialNum) lefts += f->Left == left ? 1 : 0;
+  EXPECT_EQ(lefts, 1) << "the box moved before the link stays where it was moved";
 }
 
 // What the window shows of the sheet and of the selection follows changes made without a click on
