@@ -119,12 +119,14 @@ struct TPaperChange : ::testing::Test {
     ASSERT_NE(a, nullptr);
     Form->ActListUpdate();
     ASSERT_TRUE(a->isEnabled()) << NameOf(Command);
+    // A big button of the ribbon (the data window has buttons of the same names), or a bar's.
+    auto* tabs = Form->findChild<QTabWidget*>(QStringLiteral("pgSelect"));
+    ASSERT_NE(tabs, nullptr);
     QToolButton* shown = nullptr;
-    for (QToolButton* b : Form->findChildren<QToolButton*>())
+    for (QToolButton* b : (Name ? tabs : static_cast<QWidget*>(Form.get()))->findChildren<QToolButton*>())
       if (Name ? b->objectName() == QLatin1String(Name) : b->defaultAction() == a) shown = b;
     ASSERT_NE(shown, nullptr) << "no button for " << NameOf(Command);
     // On a tab of the ribbon not shown now: that tab is clicked first.
-    auto* tabs = Form->findChild<QTabWidget*>(QStringLiteral("pgSelect"));
     for (int i = 0; tabs && !shown->isVisible() && i < tabs->count(); ++i)
       if (tabs->widget(i)->isAncestorOf(shown)) {
         ASSERT_TRUE(ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(i).center()));
