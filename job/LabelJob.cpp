@@ -637,8 +637,9 @@ void TLabelJob::ChangeStock(const std::shared_ptr<TIndexLabelSize>& Stock, TStoc
   if (!FShown || !Stock) return;
   // The new stock's objects are laid out as a person's edits are, whatever was loading before.
   EndLoading(*FShown->Store);
+  std::vector<TKeptCopy> kept;
   if (Relayout) {
-    MoveObjectsToTemplate(*Relayout);
+    kept = MoveObjectsToTemplate(*Relayout);
   } else if (FTemplate) {
     TPqPages* templ = FTemplate->GetPages();
     while (templ->Count() > 0)
@@ -648,44 +649,71 @@ void TLabelJob::ChangeStock(const std::shared_ptr<TIndexLabelSize>& Stock, TStoc
     FTemplate->SetPageIndex(0);
   }
   SetStock(Stock);
-  if (Relayout) RebuildFromTemplate(*Relayout);
+  if (Relayout) RebuildFromTemplate(*Relayout, kept);
   FShown->Store->ClearEntries();
   FShown->Store->SetModified(Relayout != nullptr);
   FShown->SetPageIndex(0);
 }
 
-void TLabelJob::MoveObjectsToTemplate(TStockRelayout& Relayout) {
+std::vector<TLabelJob::TKeptCopy> TLabelJob::MoveObjectsToTemplate(TStockRelayout& Relayout) {
+  std::vector<TKeptCopy> kept;
   TPqPages* pages = FShown->GetPages();
-  if (!FTemplate || pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;
+  if (!FTemplate || pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return kept;
   TPqPages* templPages = FTemplate->GetPages();
   if (templPages->Count() == 0) templPages->Add(QString());
   TPqPage* templ = templPages->GetPage(0);
   const TEditScope hold = Edit(TEditMode::Build);
-
-  // Linked copies are made anew from their template object once the stock has changed.
-  std::unordered_set<QString> linked;
-  for (int i = 0; i < templ->Count(); ++i)
-    if (!templ->GetObj(i)->OnlyName.isEmpty()) linked.insert(templ->GetObj(i)->OnlyName);
-  for (int p = 0; p < pages->Count(); ++p) {
-    TPqPage* page = pages->GetPage(p);
-    page->ClearSelecteds();
-    for (int i = page->Count() - 1; i >= 0; --i)
-      if (linked.count(page->GetObj(i)->OnlyName)) page->Remove(page->GetObj(i));
-  }
 
   const TIndexLabelSize& old = *pages->GetPage(0)->GetLabelSize();
   const double dpi = FShown->DesignPixelsPerInch();
   const int pageRight = Rounded(dpi * old.GetPageWidth());
   const int pageBottom = Rounded(dpi * old.GetPageHeight());
   const int templateScale = FTemplate->GetViewScale();
+  // The label of a sheet's object: something lying beyond the sheet's edge belongs to the last
+  // label of its row or column.
+  auto labelOf = [&](TPqControl& O, TPointX* Offset = nullptr) {
+    const TPointX at = PlaceCorner(O);
+    int label = 1;
+    const TPointX off =
+        Relayout.LabelAt(label, std::min(Rounded(at.X), pageRight), std::min(Rounded(at.Y), pageBottom));
+    if (Offset) *Offset = off;
+    return label;
+  };
+
+  // Linked copies are made anew from their template object once the stock has changed. What a
+  // person typed into one of them (a table's cells) is that copy's own: the copy is kept aside and
+  // takes the place of the new copy on its label. A numbered or a data-linked copy is made from
+  // its numbers or its record again.
+  std::unordered_set<QString> linked;
+  for (int i = 0; i < templ->Count(); ++i)
+    if (!templ->GetObj(i)->OnlyName.isEmpty()) linked.insert(templ->GetObj(i)->OnlyName);
+  for (int p = 0; p < pages->Count(); ++p) {
+    FShown->SetPageIndex(p);
+    TPqPage* page = pages->GetPage(p);
+    page->ClearSelecteds();
+    for (int i = page->Count() - 1; i >= 0; --i) {
+      TPqControl* o = page->GetObj(i);
+      if (!linked.count(o->OnlyName)) continue;
+      if (IsNumbered(*o) || o->LinkDB) {
+        page->Remove(o);
+        continue;
+      }
+      const int label = labelOf(*o);
+      std::unique_ptr<TPqControl> owned = page->Extract(o);
+      // Off every sheet until it goes back: its sheet may go before then.
+      o->SetDiagram(nullptr);
+      kept.push_back({o->OnlyName, label, std::move(owned)});
+    }
+  }
 
   // A template object stands on the first label; what is kept is its place inside that label,
-  // so that its copies land at the same place on every label of the new stock.
+  // so that its copies land at the same place on every label of the new stock. The data-linked
+  // boxes too: the new stock's first label may lie elsewhere on the sheet.
   FShown->SetPageIndex(0);
   const TPointX first = FirstLabelCorner(*FShown);
   for (int i = 0; i < templ->Count(); ++i) {
     TPqControl& t = *templ->GetObj(i);
-    if (IsNumbered(t) || IsDataLinkedBox(t)) continue;
+    if (IsNumbered(t)) continue;
     const TPointX at = PlaceCorner(t);
     PlaceAt(t, at.X - first.X, at.Y - first.Y, templateScale);
   }
@@ -697,11 +725,8 @@ void TLabelJob::MoveObjectsToTemplate(TStockRelayout& Relayout) {
     for (int i = 0; i < page->Count(); ++i)
       objects.push_back(page->GetObj(i));
     for (TPqControl* o : objects) {
-      const TPointX at = PlaceCorner(*o);
-      // Something lying beyond the sheet's edge belongs to the last label of its row or column.
-      int label = 1;
-      const TPointX off =
-          Relayout.LabelAt(label, std::min(Rounded(at.X), pageRight), std::min(Rounded(at.Y), pageBottom));
+      TPointX off;
+      const int label = labelOf(*o, &off);
       o->IsZipBar = o->IsBarcode = o->IsZipcode = o->IsSerialNum = o->IsSerialBarcode = false;
       o->SetSerialNum(Word(0));
       o->SerialSNum = o->SerialENum = label;
@@ -721,9 +746,55 @@ void TLabelJob::MoveObjectsToTemplate(TStockRelayout& Relayout) {
   while (pages->Count() > 1)
     pages->Delete(pages->Count() - 1);
   FShown->SetPageIndex(0);
+  return kept;
 }
 
-void TLabelJob::RebuildFromTemplate(TStockRelayout& Relayout) {
+void TLabelJob::PutBackKeptCopies(TStockRelayout& Relayout, std::vector<TKeptCopy>& Kept,
+                                  const QString& OldName, const QString& NewName) {
+  if (OldName.isEmpty() || std::none_of(Kept.begin(), Kept.end(), [&](const TKeptCopy& K) {
+        return K.Object && K.OnlyName == OldName;
+      }))
+    return;
+  const TEditScope hold = Edit(TEditMode::Build);
+  const int scale = FShown->GetViewScale();
+  for (int p = 0; p < FShown->GetPages()->Count(); ++p) {
+    FShown->SetPageIndex(p);
+    TPqPage* page = FShown->GetPages()->GetPage(p);
+    std::vector<TPqControl*> copies;
+    for (int i = 0; i < page->Count(); ++i)
+      if (page->GetObj(i)->OnlyName == NewName) copies.push_back(page->GetObj(i));
+    for (TPqControl* n : copies) {
+      const TPointX at = PlaceCorner(*n);
+      int label = 1;
+      Relayout.LabelAt(label, Rounded(at.X), Rounded(at.Y));
+      auto k = std::find_if(Kept.begin(), Kept.end(), [&](const TKeptCopy& K) {
+        return K.Object && K.OnlyName == OldName && K.Label == label &&
+               K.Object->ClassName() == n->ClassName();
+      });
+      if (k == Kept.end()) continue;
+      const int index = page->IndexOf(n);
+      const QString name = n->GetName();
+      const int indexLeft = n->IndexLeft, indexTop = n->IndexTop;
+      const Word serial = n->SerialNum;
+      page->Remove(n);
+      TPqControl* own = k->Object.release();
+      // Named before it arrives: the page counts the link names of what it holds.
+      own->SetOnlyName(NewName);
+      own->SetDiagram(page);
+      // In the new copy's place in the drawing order (the page lists no arriving object while
+      // objects are built).
+      if (page->IndexOf(own) >= 0) (void)page->Extract(own).release();
+      page->InsertObject(index, own);
+      own->SetName(name);
+      own->SetSerialNum(serial);
+      PlaceAt(*own, at.X, at.Y, scale);
+      own->IndexLeft = indexLeft;
+      own->IndexTop = indexTop;
+    }
+  }
+}
+
+void TLabelJob::RebuildFromTemplate(TStockRelayout& Relayout, std::vector<TKeptCopy>& Kept) {
   TPqPages* templPages = FTemplate ? FTemplate->GetPages() : nullptr;
   if (!templPages || templPages->Count() == 0 || FShown->GetPages()->Count() == 0) return;
   TPqPage* templ = templPages->GetPage(0);
@@ -759,12 +830,18 @@ void TLabelJob::RebuildFromTemplate(TStockRelayout& Relayout) {
       }
       continue;
     }
-    if (IsDataLinkedBox(*o)) continue;
+    if (IsDataLinkedBox(*o)) {
+      const TPointX at = PlaceCorner(*o);
+      PlaceAt(*o, at.X + first.X, at.Y + first.Y, templateScale);
+      continue;
+    }
     if (o->SerialSNum == 0) o->SerialSNum = 1;
     if (o->SerialENum == 0) o->SerialENum = 1;
     const int from = o->SerialSNum, end = std::max(o->SerialSNum, o->SerialENum);
     FShown->SetPageIndex(0);
+    const QString oldName = o->OnlyName;
     const bool copied = Relayout.CopyToLabels(*o, from, end);
+    if (copied) PutBackKeptCopies(Relayout, Kept, oldName, o->OnlyName);
     const TPointX at = PlaceCorner(*o);
     if (from == end && copied) {
       TEditScope hold(FTemplate, TEditMode::Build);
@@ -773,6 +850,8 @@ void TLabelJob::RebuildFromTemplate(TStockRelayout& Relayout) {
       PlaceAt(*o, at.X + first.X, at.Y + first.Y, templateScale);
     }
   }
+  FShown->SetPageIndex(0);
+  Relayout.LayLinkedFields();
   FShown->SetPageIndex(0);
 }
 

@@ -56,6 +56,9 @@ public:
   virtual bool SheetsProgress(int Done, int Total) = 0;
   // Sheets enough for the ticked rows of the merge data, the template's linked boxes as they are.
   virtual void AddRecordSheets() = 0;
+  // The template's data-linked boxes, already on the new stock's first label, laid out again where
+  // they no longer fit it, and the shown sheet's copies of them made.
+  virtual void LayLinkedFields() = 0;
 };
 
 // The look of a drop shadow, as the shadow panel sets it.
@@ -253,17 +256,30 @@ public:
   // first sheet (as a document is read).
   void FollowStock(const std::shared_ptr<TIndexLabelSize>& Stock);
   // A chosen stock replaces the sheets' stock. Without Relayout the template starts anew, one empty
-  // page, for a document its caller has emptied. With it, the objects stay: linked copies are made anew from
-  // their template object, every other object keeps its place inside its label and its label's
-  // number, numbered runs are numbered again, and the sheets are laid anew for the new stock. The
-  // document's undo steps go either way; only a kept document counts as modified.
+  // page, for a document its caller has emptied. With it, the objects stay: linked copies are made
+  // anew from their template object, each keeping what was its own on its label (the text typed
+  // into a table's cells), every other object keeps its place inside its label and its label's
+  // number, numbered runs are numbered again, the data-linked fields keep their place inside the
+  // label where they still fit, and the sheets are laid anew for the new stock. The document's undo
+  // steps go either way; only a kept document counts as modified.
   void ChangeStock(const std::shared_ptr<TIndexLabelSize>& Stock, TStockRelayout* Relayout);
 
 private:
   // Edit for each selected box of the shown sheet, with its place in the selection, in one gesture.
   void ForEachSelectedBox(const std::function<void(TGesture&, TdCustomFrame&, int)>& Edit);
-  void MoveObjectsToTemplate(TStockRelayout& Relayout);
-  void RebuildFromTemplate(TStockRelayout& Relayout);
+  // A linked copy taken off its sheet while the stock changes, by its link name and its label's
+  // number over all the sheets: it takes the place of its new copy on the same label.
+  struct TKeptCopy {
+    QString OnlyName;
+    int Label = 0;
+    std::unique_ptr<TPqControl> Object;
+  };
+  std::vector<TKeptCopy> MoveObjectsToTemplate(TStockRelayout& Relayout);
+  void RebuildFromTemplate(TStockRelayout& Relayout, std::vector<TKeptCopy>& Kept);
+  // The copies of link name NewName that the template object once named OldName has just been
+  // repeated into are replaced by the kept copies of OldName on their labels.
+  void PutBackKeptCopies(TStockRelayout& Relayout, std::vector<TKeptCopy>& Kept, const QString& OldName,
+                         const QString& NewName);
   // The rule over the two documents; false without a shown document.
   bool WithCopies(const std::function<void(TLinkedCopies&)>& Run);
 

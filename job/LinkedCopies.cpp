@@ -622,6 +622,13 @@ void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, TChange Kind, i
   if (!r) return;
   const TBoxCode* entry = BoxCode(code);
   const TEditScope held = Held();
+  // A rich text carries its own faces and sizes, and the template copy's record of a face or a
+  // size gives back its font alone: its text takes the font given back, as its copies' texts do,
+  // or the next copies made from it (a change of stock) would show the size taken back.
+  if (code == int(TChange::FontName))
+    TakeRichFont(*r, r->Font->Name, 0);
+  else if (code == int(TChange::FontSize))
+    TakeRichFont(*r, QString(), r->Font->GetSize());
   for (TPqPage* sheet : Sheets()) {
     std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, OnlyName, r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {

@@ -178,6 +178,9 @@ public:
   void AddRecordSheets() override {
     if (FEngine) FEngine->ConnectDB(true);
   }
+  void LayLinkedFields() override {
+    if (FEngine) FEngine->RelayLinkedBoxes();
+  }
 
 private:
   TLabelCopies FCopies;

@@ -118,6 +118,11 @@ public:
   // Mends a colliding layout: boxes are pulled inside the label and moved apart below each other
   // where they stay on it; otherwise they are stacked. Tells the user which fields were left out.
   void FitLinkedBoxesOrTell();
+  // The labels changed size under the template's data-linked boxes (a change of stock, each box
+  // already at its place inside the new first label): where they no longer fit, or run into each
+  // other, they are laid out again as a link lays them, and the user is told which fields were
+  // left out; the shown sheet's copies are made again.
+  void RelayLinkedBoxes();
   // Gives a box that has just turned into a barcode the room its bars need.
   void FitBarcodeBox(TdCustomFrame& B);
 

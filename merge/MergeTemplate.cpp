@@ -1331,6 +1331,20 @@ bool TPqMergeEngine::LinkedBoxesCollide() {
   return false;
 }
 
+void TPqMergeEngine::RelayLinkedBoxes() {
+  if (LinkedBoxes().empty()) return;
+  // An index label places its fields by its guides, whatever their boxes say.
+  if (!IsIndexLabel()) {
+    // Below the address objects on the labels, as when the fields were linked.
+    struct TKeepOff {
+      int& Band;
+      ~TKeepOff() { Band = 0; }
+    } keepOff{FAddressBand = AddressObjectsBand()};
+    FitLinkedBoxesOrTell();
+  }
+  if (FReport.GetSelectedPage()) PagesChange(FReport.GetPageIndex());
+}
+
 void TPqMergeEngine::FitLinkedBoxesOrTell() {
   if (!LinkedBoxesCollide()) return;
   int x0 = 0, y0 = 0, lw = 0, lh = 0;

@@ -376,6 +376,8 @@ struct TNotedRelayout : TStockRelayout {
   }
   bool SheetsProgress(int, int) override { return true; }
   void AddRecordSheets() override { ++SheetRuns; }
+  int FieldLayouts = 0;
+  void LayLinkedFields() override { ++FieldLayouts; }
 };
 
 // A change of stock that keeps the objects: each object of a sheet goes onto the template at its
@@ -445,6 +447,28 @@ TEST_F(LabelJobTest, ChangingTheStockMovesEveryObjectOntoTheTemplateByItsLabelAn
   EXPECT_EQ(Template.GetPages()->GetPage(0)->Count(), 0);
   EXPECT_EQ(Template.GetPages()->GetPage(0)->GetLabelSize()->fColumns, 3);
   EXPECT_FALSE(Sheets.Store->GetModified());
+}
+
+// A data-linked field keeps its place inside the first label when the new stock's first label lies
+// elsewhere on the sheet, and the fields are laid out for the new stock once, after the sheets.
+TEST_F(LabelJobTest, ADataLinkedFieldKeepsItsPlaceInsideTheFirstLabelOfTheNewStock) {
+  First->SetLabelSize(DesignStock3x7());
+  Second->SetLabelSize(First->GetSharedLabelSize());
+  // The first label's corner is (29, 58).
+  TdCustomFrame* field = Copy(TemplatePage, Template, QStringLiteral("F"), 29 + 12, 58 + 9);
+  field->LinkDB = true;
+  auto stock = DesignStock3x7(QStringLiteral("A4-1234"));
+  stock->fLeftMargin += 0.5f;
+  stock->fTopMargin += 0.25f;
+  TNotedRelayout relayout(Sheets);
+  Job.ChangeStock(stock, &relayout);
+  ASSERT_EQ(TemplatePage->Count(), 1);
+  EXPECT_NEAR(field->Left, 29 + 48 + 12, 1);
+  EXPECT_NEAR(field->Top, 58 + 24 + 9, 1);
+  EXPECT_EQ(TPoint(field->IndexLeft, field->IndexTop), TPoint(field->Left, field->Top));
+  EXPECT_TRUE(relayout.Copies.empty()) << "a data-linked field is repeated by the merge, not copied";
+  EXPECT_EQ(relayout.SheetRuns, 1);
+  EXPECT_EQ(relayout.FieldLayouts, 1);
 }
 
 // Taking a data column off the job: what shows it goes from every sheet and from the template, and

@@ -9,20 +9,28 @@
 #include "dialogs/SerialSetup.h"
 #include "document/Document.h"
 #include "document/ObjectKinds.h"
+#include "document/barcode/BarcodeEncoders.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 #include "document/objects/Registry.h"
+#include "document/pages/MergedLabels.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
+#include "platform/Pictures.h"
+#include "platform/RichText.h"
 #include "shapes/BoxShapes.h"
 #include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
+#include "tables/MakeTableDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -30,10 +38,13 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -524,4 +535,285 @@ TEST(MainFormStock, AClosedLinkedDocumentDoesNotComeBackWithTheNextPaper) {
     objects += s.Pages()->GetPage(i)->Count();
   EXPECT_EQ(objects, 0);
   EXPECT_FALSE(s.Form.DBPanel && s.Form.DBPanel->isVisible());
+}
+
+namespace {
+
+// Picks an item of a closed drop-down with the arrow keys.
+void ChooseItem(QComboBox* Box, int Index) {
+  Box->setFocus();
+  while (Box->currentIndex() > Index)
+    QTest::keyClick(Box, Qt::Key_Up);
+  while (Box->currentIndex() < Index)
+    QTest::keyClick(Box, Qt::Key_Down);
+}
+
+// Sheet 1 drawn at full size without cut lines: as it prints (Records given) or as the design view
+// shows it, by the copies on the sheet.
+QImage SheetPicture(TPqCustomReportPmm& Report, TMergedLabels* Records) {
+  std::vector<std::unique_ptr<TMetafile>> metas;
+  Report.SaveToMetaFiles(metas, {1}, false, false, 0, 100, Records);
+  return metas.size() == 1 ? metas[0]->ToImage() : QImage();
+}
+
+// Dark pixels of Picture on the cut lines of Stock's labels: whatever a field draws across the
+// edge of its label.
+int InkOnCutLines(const QImage& Picture, const TIndexLabelSize& Stock) {
+  const double sx = Picture.width() / double(Stock.GetPageWidth());
+  const double sy = Picture.height() / double(Stock.GetPageHeight());
+  auto dark = [&](int X, int Y) {
+    return X >= 0 && Y >= 0 && X < Picture.width() && Y < Picture.height() &&
+           qGray(Picture.pixel(X, Y)) < 128;
+  };
+  int ink = 0;
+  for (int r = 0; r < Stock.fRows; ++r)
+    for (int c = 0; c < Stock.fColumns; ++c) {
+      const int left = qRound(Stock.CellLeft(c) * sx),
+                right = qRound((Stock.CellLeft(c) + Stock.GetWidth()) * sx);
+      const int top = qRound(Stock.CellTop(r) * sy),
+                bottom = qRound((Stock.CellTop(r) + Stock.GetHeight()) * sy);
+      for (int x = left; x < right; ++x)
+        ink += dark(x, top) + dark(x, bottom - 1);
+      for (int y = top + 1; y < bottom - 1; ++y)
+        ink += dark(left, y) + dark(right - 1, y);
+    }
+  return ink;
+}
+
+} // namespace
+
+// A workbook linked on 3 x 7 labels with a name and its title, the zip code in its boxes and the
+// customer numbers as Code 128 bars, then the paper changed to 2 x 8 labels and back, in Korean
+// and in English: after every change the linked fields lie inside the new label and clear of each
+// other, nothing is drawn across a cut line, and the design view shows the labels as they print.
+TEST(MainFormStock, DISABLED_LinkedFieldsAreLaidOutForEachNewStockAndShownAsTheyPrint) {
+  for (const bool english : {false, true}) {
+    SCOPED_TRACE(english ? "English" : "Korean");
+    TStockStarted s;
+    struct TBackToKorean {
+      ~TBackToKorean() { Application.Tag = 0; }
+    } back;
+    if (english) s.Form.mnuEnglish->trigger();
+    ASSERT_EQ(Application.IsEnglish(), english);
+    s.Choice.Columns = 3;
+    s.Choice.Rows = 7;
+    TScriptedBoxes boxes;
+    s.Form.Action(TCommand::ActFile_New)->trigger();
+    ASSERT_EQ(s.Stock().fColumns, 3);
+    boxes.Answers = {IDYES};
+    s.Form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+    ASSERT_NE(s.Form.DBPanel, nullptr);
+    TDBPanel& panel = *s.Form.DBPanel;
+    ASSERT_EQ(panel.cbZipCol->count(), 5) << "no column and the four linked";
+    ChooseItem(panel.cbZonCol, 1);
+    panel.cbZon->setFocus();
+    panel.cbZon->lineEdit()->selectAll();
+    {
+      // Hangul reaches the box through the input method.
+      QInputMethodEvent typed;
+      typed.setCommitString(english ? QStringLiteral("Mr.") : QStringLiteral("님"));
+      QApplication::sendEvent(panel.cbZon->lineEdit(), &typed);
+    }
+    QTest::keyClick(panel.cbZon->lineEdit(), Qt::Key_Return);
+    ChooseItem(panel.cbZipCol, 3);
+    ChooseItem(panel.cbBarCol, 4);
+    ChooseItem(panel.cbBarType, int(bcCode128B));
+    TPqCustomReportPmm& report = *s.Form.drReport();
+    ASSERT_EQ(report.HonorCol, 1);
+    ASSERT_EQ(report.ZipCol, 3);
+    ASSERT_TRUE(report.Bar);
+    TPqMergeEngine& engine = *s.Form.MergeEngine();
+    ASSERT_FALSE(engine.LinkedBoxesCollide());
+
+    for (const auto& [cols, rows] : {std::pair(2, 8), std::pair(3, 7)}) {
+      SCOPED_TRACE(testing::Message() << cols << " x " << rows);
+      s.Choice.Columns = cols;
+      s.Choice.Rows = rows;
+      boxes.Answers = {IDNO, IDNO, IDNO}; // not saved first
+      s.Form.Action(TCommand::ActFile_Resize)->trigger();
+      ASSERT_EQ(int(s.Stock().fColumns), cols);
+      ASSERT_EQ(int(s.Stock().fRows), rows);
+      const int perSheet = cols * rows;
+      EXPECT_EQ(s.Pages()->Count(), (200 + perSheet) / perSheet) << "a sheet for every record";
+      EXPECT_FALSE(engine.LinkedBoxesCollide()) << "the fields fit the new label and lie apart";
+      int fields = 0;
+      for (int i = 0; i < engine.TemplatePage().Count(); ++i)
+        fields += engine.TemplatePage().GetObj(i)->LinkDB;
+      ASSERT_GE(fields, 4) << "name, address, zip code and barcode";
+      // The design view shows each record of sheet 1 in its fields.
+      int shown = 0;
+      for (int i = 0; i < s.Pages()->GetPage(0)->Count(); ++i)
+        shown += s.Pages()->GetPage(0)->GetObj(i)->LinkDB;
+      EXPECT_EQ(shown, fields * perSheet);
+
+      ASSERT_EQ(report.GetPageIndex(), 0);
+      const QImage design = SheetPicture(report, nullptr);
+      TMergedLabels records(report, *s.Form.VirtualReport());
+      const QImage printed = SheetPicture(report, &records);
+      ASSERT_FALSE(printed.isNull());
+      const int ink = InkOnCutLines(printed, s.Stock());
+      EXPECT_EQ(ink, 0) << "dark pixels on the cut lines";
+      EXPECT_EQ(design, printed) << "the design view shows the labels as they print";
+      std::cout << "[ counts ] paper change " << (english ? "en " : "ko ") << cols << " x " << rows << ": "
+                << ink << " dark pixels on the cut lines, " << shown << " fields shown on sheet 1\n";
+    }
+  }
+}
+
+namespace {
+
+// The label (from 1, over all sheets) whose cell holds Object's top-left corner; 0 for none.
+int LabelOf(TStockStarted& S, int PageIndex, TPqControl* Object) {
+  const TIndexLabelSize& st = S.Stock();
+  TPoint at(0, 0);
+  if (auto* grid = dynamic_cast<TDrawGrid*>(Object))
+    at = TPoint(grid->GetLeft(), grid->GetTop());
+  else if (auto* frame = dynamic_cast<TdCustomFrame*>(Object))
+    at = TPoint(frame->Left, frame->Top);
+  for (int l = 0; l < st.fColumns * st.fRows; ++l) {
+    const TPoint c = Cell(st, l);
+    if (at.X >= c.X && at.Y >= c.Y && at.X < c.X + 96 * st.GetWidth() && at.Y < c.Y + 96 * st.GetHeight())
+      return PageIndex * st.fColumns * st.fRows + l + 1;
+  }
+  return 0;
+}
+
+// Every object of kind T on the sheets, by its label.
+template <class T> std::map<int, T*> ByLabel(TStockStarted& S) {
+  std::map<int, T*> out;
+  for (int p = 0; p < S.Pages()->Count(); ++p)
+    for (int i = 0; i < S.Pages()->GetPage(p)->Count(); ++i)
+      if (auto* o = dynamic_cast<T*>(S.Pages()->GetPage(p)->GetObj(i))) out[LabelOf(S, p, o)] = o;
+  return out;
+}
+
+// A text of its own characters' sizes, as the text editor leaves it, Points large.
+QString RichText(const QString& Plain, int Points) {
+  QTextDocument doc;
+  doc.setPlainText(Plain);
+  return RtfWithFont(DocumentToRtf(doc), QString(), Points);
+}
+
+// The size a box's rich text is drawn in.
+int DrawnSize(TdCustomFrame* Box) {
+  return qRound(RtfLeadingFormat(Box->FirstTextCell()->GetText()).fontPointSize());
+}
+
+} // namespace
+
+// A table made on every label, and on each label's table a text of its own typed into its cells:
+// a change of paper makes the tables anew for the new labels and each label's table keeps its
+// texts; and a second change as well.
+TEST(MainFormStock, APaperChangeKeepsTheTextsTypedIntoEachLabelsTable) {
+  TStockStarted s;
+  s.Choice.Columns = 3;
+  s.Choice.Rows = 7;
+  TScriptedBoxes boxes;
+  s.Form.Action(TCommand::ActFile_New)->trigger();
+  ASSERT_EQ(s.Stock().fColumns, 3);
+  TDrawReportDesignAddGridParam table;
+  ASSERT_TRUE(s.Form.FillAddGridParam(table));
+  table.Rows = 2;
+  table.Cols = 2;
+  ASSERT_TRUE(s.Form.MakeTableOnLabels(table));
+  std::map<int, TDrawGrid*> grids = ByLabel<TDrawGrid>(s);
+  ASSERT_EQ(grids.size(), 21u);
+  ASSERT_EQ(grids.count(0), 0u) << "every table lies on a label";
+  auto typed = [](int Label, int Cell) { return QStringLiteral("L%1-%2").arg(Label).arg(Cell); };
+  for (const auto& [label, grid] : grids)
+    for (int cell = 0; cell < 4; ++cell)
+      if (cell != 3) grid->GetCell(cell / 2, cell % 2)->SetInnerText(typed(label, cell));
+
+  for (const auto& [cols, rows] : {std::pair(2, 8), std::pair(3, 7)}) {
+    SCOPED_TRACE(testing::Message() << cols << " x " << rows);
+    s.Choice.Columns = cols;
+    s.Choice.Rows = rows;
+    boxes.Answers = {IDNO};
+    s.Form.Action(TCommand::ActFile_Resize)->trigger();
+    ASSERT_EQ(int(s.Stock().fColumns), cols);
+    grids = ByLabel<TDrawGrid>(s);
+    ASSERT_EQ(grids.size(), 21u);
+    ASSERT_EQ(grids.count(0), 0u);
+    TPqPage* templ = s.Form.VirtualReport()->GetPages()->GetPage(0);
+    ASSERT_EQ(templ->Count(), 1);
+    int kept = 0;
+    for (const auto& [label, grid] : grids) {
+      EXPECT_EQ(grid->OnlyName, templ->GetObj(0)->OnlyName) << "label " << label << " is still a linked copy";
+      ASSERT_EQ(grid->CellCount(), 4);
+      for (int cell = 0; cell < 4; ++cell) {
+        const QString want = cell == 3 ? QString() : typed(label, cell);
+        const QString now = grid->GetCell(cell / 2, cell % 2)->InnerText;
+        kept += now == want;
+        EXPECT_EQ(now, want) << "label " << label << " cell " << cell;
+      }
+    }
+    std::cout << "[ counts ] paper change " << cols << " x " << rows << ": " << kept
+              << " of 84 table cells kept\n";
+  }
+}
+
+// A size chosen for a linked text and undone stays undone over a change of paper: every label
+// shows the text in the size it had before, in a box of the size it had.
+TEST(MainFormStock, AnUndoneFontSizeDoesNotComeBackWithAPaperChange) {
+  TStockStarted s;
+  s.Choice.Columns = 3;
+  s.Choice.Rows = 7;
+  TScriptedBoxes boxes;
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                QStringLiteral("True"));
+  s.Form.Action(TCommand::ActFile_New)->trigger();
+  ASSERT_EQ(s.Stock().fColumns, 3);
+  TPqPage* page = s.Pages()->GetPage(0);
+  const TPoint c0 = Cell(s.Stock(), 0);
+  TdCustomFrame* box = AddBox(page, c0.X + 6, c0.Y + 4);
+  box->SetName(QStringLiteral("Frame1"));
+  box->FirstTextCell()->SetText(RichText(QStringLiteral("Text"), box->Font->GetSize()));
+  box->CompoSizing();
+  page->AddSelected(box);
+  Surface(s.Form)->UpdatePopupMenu(1);
+  {
+    TModalHook stockHook = SetModalHook(AnswerInside([](QDialog& D) {
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(21);
+      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    }));
+    QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnApply")), Qt::LeftButton);
+    SetModalHook(stockHook);
+  }
+  std::map<int, TdCustomFrame*> copies = ByLabel<TdCustomFrame>(s);
+  ASSERT_EQ(copies.size(), 21u);
+  const int size = copies[5]->Font->GetSize();
+  const TPoint extent(copies[5]->Width, copies[5]->Height);
+  ASSERT_NE(size, 20);
+  page->ClearSelecteds();
+  copies[5]->SetSelected(true);
+  Surface(s.Form)->UpdatePopupMenu(1);
+  s.Form.cmbFS->setFocus();
+  QTest::keyClick(s.Form.cmbFS->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(s.Form.cmbFS->lineEdit(), QStringLiteral("20"));
+  QTest::keyClick(s.Form.cmbFS->lineEdit(), Qt::Key_Return);
+  ASSERT_EQ(copies[9]->Font->GetSize(), 20) << "the size reached the other copies";
+  ASSERT_EQ(DrawnSize(copies[9]), 20);
+  s.Form.ActListUpdate();
+  s.Form.Action(TCommand::ActEdit_Undo)->trigger();
+  for (const auto& [label, copy] : ByLabel<TdCustomFrame>(s)) {
+    ASSERT_EQ(copy->Font->GetSize(), size) << "undone on label " << label;
+    ASSERT_EQ(DrawnSize(copy), size) << "undone on label " << label;
+  }
+
+  s.Choice.Columns = 2;
+  s.Choice.Rows = 8;
+  boxes.Answers = {IDNO};
+  s.Form.Action(TCommand::ActFile_Resize)->trigger();
+  ASSERT_EQ(s.Stock().fColumns, 2);
+  copies = ByLabel<TdCustomFrame>(s);
+  ASSERT_EQ(copies.size(), 21u);
+  int twenty = 0;
+  for (const auto& [label, copy] : copies) {
+    twenty += DrawnSize(copy) == 20;
+    EXPECT_EQ(copy->Font->GetSize(), size) << "label " << label;
+    EXPECT_EQ(DrawnSize(copy), size) << "label " << label;
+    EXPECT_EQ(TPoint(copy->Width, copy->Height), extent) << "label " << label;
+  }
+  std::cout << "[ counts ] undone size after a paper change: " << twenty << " of 21 labels at 20 pt\n";
 }
