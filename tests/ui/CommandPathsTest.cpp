@@ -142,10 +142,10 @@ const std::set<QString> NotOffered = {"ActView_Clip", "ActView_Sample", "ActEdit
 // Commands with code that these selections never enable: they wait for a barcode, a picture, a
 // numbered box, an address box or the text editor, the external picture editor is off
 // on Linux and four text layouts are hidden.
-const std::set<QString> EnabledElsewhere = {
-    "ActCopy_Barcode", "ActSave_Barcode",     "ActEditImage",   "ActEdit_Image",     "ActEdit_Text",
-    "ActEdit_TopDot",  "ActEdit_TopEmptyDot", "ActEdit_MidDot", "ActEdit_IntoCompo", "ActInsWord",
-    "ActEdit_Serial",  "ActInsert_InsSerial", "ActEdit_Zipcode"};
+const std::set<QString> EnabledElsewhere = {"ActCopy_Barcode", "ActSave_Barcode",     "ActEditImage",
+                                            "ActEdit_Image",   "ActEdit_TopDot",      "ActEdit_TopEmptyDot",
+                                            "ActEdit_MidDot",  "ActEdit_IntoCompo",   "ActInsWord",
+                                            "ActEdit_Serial",  "ActInsert_InsSerial", "ActEdit_Zipcode"};
 
 // Text layouts the layout hides from the layout button's menu; documents still use them.
 const std::set<QString> HiddenByLayout = {"ActEdit_TopDot", "ActEdit_TopEmptyDot", "ActEdit_MidDot",
