@@ -346,7 +346,9 @@ TEST(FormatBeforeTyping, TheBarShowsWhatTheClickedSelectionHas) {
   QToolButton* bold = w.Button("btnBold");
   QToolButton* transparent = w.Button("btnTrans");
   ASSERT_TRUE(bold && transparent);
-  const QPoint empty(40, 700);
+  const int labelHeight =
+      int(w.Page()->GetLabelSize()->GetHeight() * w.Surface->Document().DesignPixelsPerInch());
+  const QPoint empty(40, 3 * labelHeight + 60);
   // A bold, transparent box as a document holds it.
   TdCustomFrame* plain = w.Frame(420, 40);
   {
@@ -385,6 +387,7 @@ TEST(FormatBeforeTyping, TheBarShowsWhatTheClickedSelectionHas) {
     EXPECT_FALSE(w.Button(name)->isEnabled()) << name << " is offered for several text boxes";
 
   // A size that makes the box follow its text: the status bar shows the box as it is now.
+  ClickAt(w.Surface, w.At(empty.x(), empty.y()));
   ClickAt(w.Surface, w.At(first->Left + 10, first->Top + first->Height / 2));
   ASSERT_EQ(w.Page()->SelectedCount(), 1);
   const TRect before = first->GetBoundsRect();
