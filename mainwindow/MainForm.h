@@ -190,6 +190,8 @@ public:
   // Everything the window shows of the document's state that a command may have changed without a
   // click on the page: the page box and the sheet moves, the property bar and status panel 2.
   void RefreshShownState();
+  // Status panel 2 from the selection as it stands, after a change that may have resized it.
+  void ShowSelectionGeometry();
   void ApplyPropertyView(const TPropertyView& View);
   // The rich-text editor's selection shown on the property bar.
   void OnRTFSelectionChanged();

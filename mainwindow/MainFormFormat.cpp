@@ -275,13 +275,18 @@ void TMainForm::btnBoldClick() {
     });
     gesture.Carry(i, TChange::FontStyle);
   });
+  // The boxes that follow their text took new sizes.
+  ShowSelectionGeometry();
 }
 
 void TMainForm::FontColorClick() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
-  if (!page || page->SelectedCount() == 0 || !FontColor) return;
+  if (!page || !FontColor) return;
   const TColor c = FontColor->Color();
+  // The colour is the one the next text takes too, also when nothing is selected to take it now.
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Color"), QString::number(c));
+  if (page->SelectedCount() == 0) return;
   if (TDiagramMemo* memo = surface->InplaceMemoEditor(); memo && memo->isVisible()) {
     memo->SetTextColor(c);
     memo->setFocus();

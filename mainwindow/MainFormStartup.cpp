@@ -4,6 +4,7 @@
 #include "datawindow/DataWindow.h"
 #include "document/EditScope.h"
 #include "mainwindow/AutoSaveRuns.h"
+#include "mainwindow/ColorButton.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
@@ -146,6 +147,8 @@ void TMainForm::FormCreate() {
     if (cboFN)
       cboFN->setCurrentText(FontNameInLanguage(f.Name.startsWith(QLatin1Char('@')) ? f.Name.mid(1) : f.Name,
                                                Application.IsEnglish()));
+    // The colour last chosen is the next text's too, as the face, the size and the styles are.
+    if (FontColor) FontColor->SetColor(f.Color);
   }
   PropertyModify = false;
   SeriesLabNum = 0;

@@ -104,6 +104,11 @@ void TMainForm::ShowProperty() {
   if (!page || page->SelectedCount() == 0) {
     if (surface) FocusReportUnlessTaken();
     SetStatusText(2, QString());
+    // Left as the last box showed it, the bar offered that box's bold and colour as the format of
+    // the next text, which takes what the bar shows.
+    ApplyPropertyView(NextTextView([](const char* Key) {
+      return ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QString::fromLatin1(Key));
+    }));
     return;
   }
   IsShowProp = true;
@@ -118,6 +123,11 @@ void TMainForm::ShowProperty() {
     ShowHonorTitle(page->GetSelectedObject(0));
   }
   IsShowProp = false;
+}
+
+void TMainForm::ShowSelectionGeometry() {
+  if (TPqReportPmm* surface = Surface(*this))
+    SetStatusText(2, SelectionGeometry(*surface, Application.IsEnglish()));
 }
 
 void TMainForm::RefreshShownState() {
@@ -178,6 +188,8 @@ void TMainForm::FontNameChange() {
   if (!surface || !box) return;
   surface->ApplyFontName(box->currentText());
   if (surface->InplaceMemoEditor() && surface->InplaceMemoEditor()->isVisible()) FitInplaceMemo();
+  // A box that follows its text took a new size.
+  ShowSelectionGeometry();
 }
 
 void TMainForm::FontSizeChange() {
@@ -192,6 +204,7 @@ void TMainForm::FontSizeChange() {
     const QSignalBlocker quiet(box);
     box->setEditText(text);
   }
+  ShowSelectionGeometry();
 }
 
 void TMainForm::RepaintObjectArea(const TRect& ARect) {

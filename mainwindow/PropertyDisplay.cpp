@@ -167,6 +167,29 @@ QString ObjectGeometry(TPqReportPmm& Report, TPqControl& O, bool English) {
 
 } // namespace
 
+QString SelectionGeometry(TPqReportPmm& Report, bool English) {
+  TPqPage* page = Report.Document().GetSelectedPage();
+  if (!page || page->SelectedCount() == 0) return QString();
+  return ObjectGeometry(Report, *page->GetSelectedObject(0), English);
+}
+
+TPropertyView NextTextView(const std::function<QString(const char* Key)>& Setting) {
+  TPropertyView v;
+  v.Down[TCommand::btnBold] = Setting("Bold") == QLatin1String("1");
+  v.Down[TCommand::btnItalic] = Setting("Italic") == QLatin1String("1");
+  v.Down[TCommand::btnUnderline] = Setting("Underline") == QLatin1String("1");
+  for (TCommand b : {TCommand::btnTrans, TCommand::btnLock, TCommand::btnLayText})
+    v.Down[b] = false;
+  // A vertical face is listed under its plain name.
+  if (QString name = Setting("Name").trimmed(); !name.isEmpty())
+    v.FontName = name.startsWith(QLatin1Char('@')) ? name.mid(1) : name;
+  bool ok = false;
+  if (const int size = Setting("Size").trimmed().toInt(&ok); ok && size > 0) v.FontSize = size;
+  const int colour = Setting("Color").trimmed().toInt(&ok);
+  v.FontColor = ok ? TColor(colour) : TColor(0);
+  return v;
+}
+
 TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool English) {
   TPropertyView v;
   TPqPage* page = Report.Document().GetSelectedPage();
@@ -244,6 +267,13 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
       if (const QString face = lead.fontFamilies().toStringList().value(0); !face.isEmpty())
         v.FontName = face;
       if (lead.fontPointSize() > 0) v.FontSize = Round(lead.fontPointSize());
+      // So are its style and colour: the box's own font does not reach them.
+      v.Down[TCommand::btnBold] = lead.fontWeight() >= QFont::Bold;
+      v.Down[TCommand::btnItalic] = lead.fontItalic();
+      v.Down[TCommand::btnUnderline] = lead.fontUnderline();
+      const QColor c =
+          lead.hasProperty(QTextFormat::ForegroundBrush) ? lead.foreground().color() : QColor(Qt::black);
+      v.FontColor = TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
     }
     v.Angle = f->GetAngle();
     v.LineGap = f->TextCells->GetALineGab();

@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -36,6 +37,13 @@ struct TPropertyView {
 // Fills View from the selection of Report. ShapeMode: the format controls apply to the shape
 // (btnShapeText shows image 161), not to its text.
 TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool English);
+
+// What the bar shows with nothing selected: the format the next typed text takes, the one last
+// chosen (Setting reads the [Font] keys of the user's settings: "Bold", "Name", "Size", "Color"...),
+// and no box's own state (its transparency, its lock) left pressed from the box shown before.
+TPropertyView NextTextView(const std::function<QString(const char* Key)>& Setting);
+// Status panel 2 for the selection as it stands now: empty when nothing is selected.
+QString SelectionGeometry(TPqReportPmm& Report, bool English);
 
 // The line-style menu item for a pen style: "no line" (5) is the first item.
 int LineStyleItem(int Style);

@@ -388,6 +388,12 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
     for (TCommand c : {TCommand::ActGrid_AvgRow, TCommand::btnCellEHeight, TCommand::mnuCellEHeight})
       set(c, onOff(In.CellHeightsToEven));
   }
+  // The style buttons and the font colour change a box's font, which a rich text's own styles
+  // hide: they are off for one such box, and so for several, where they only squeezed each box to
+  // its text and left the text as it was. While its text is being typed they go to the editor.
+  if (In.RichTextAmong && kind != 5 && kind != 6 && !In.Selection.MemoShowing)
+    for (TCommand c : {TCommand::btnBold, TCommand::btnItalic, TCommand::btnUnderline, TCommand::FontColor})
+      set(c, TCommandSwitch::Off);
   // A picture goes into a table's one selected cell, also while its text is being typed.
   if (In.OneCell) set(TCommand::ActInsert_insImage, TCommandSwitch::On);
   // One box's spacing is its text's unless the text is rich, which carries its own. Tables take no
@@ -413,6 +419,10 @@ void TMainForm::ShowStartUpCommands() {
   // page, with items that had nothing to act on.
   if (s) s->PopupMenuKind = PopupMenuForKind(0);
   ShowSelectionState(nothing);
+}
+
+bool HoldsRichText(TdCustomFrame& Frame) {
+  return Frame.HasTextCells() && Frame.FirstTextCell()->GetText().contains(QLatin1String("{\\rtf1\\ansi\\"));
 }
 
 bool TakesTextLayout(TdCustomFrame& Frame) {
@@ -471,13 +481,15 @@ TWindowState TMainForm::WindowState() const {
     state.TextEditable = (frame || dynamic_cast<TCustomDiagramLine*>(one)) && !IsTable(one) &&
                          TPqReportPmm::TakesTextEditor(one);
   }
+  for (int i = 0; page && i < page->SelectedCount() && !state.RichTextAmong; ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)); f && !IsTable(f))
+      state.RichTextAmong = HoldsRichText(*f);
   if (frame && state.Selected == 1) {
     state.OneBox = true;
     state.BoxBarcode = frame->Barcode.Made() && frame->Barcode->GetVisible();
     // A picture part never made holds no picture; asking must not make it.
     state.BoxPicture = frame->Image.Made() && !frame->GetPicture()->Empty();
-    state.BoxRichText =
-        frame->HasTextCells() && frame->FirstTextCell()->GetText().contains(QLatin1String("{\\rtf1\\ansi\\"));
+    state.BoxRichText = HoldsRichText(*frame);
   }
   return state;
 }

@@ -48,6 +48,9 @@ struct TWindowState {
   bool BoxRichText = false;
   // The one selected object is a box or a line whose text a double click opens an editor on.
   bool TextEditable = false;
+  // Some selected box holds rich text, which carries its own styles and colours: a box's font,
+  // which the style buttons and the font colour change, does not reach them.
+  bool RichTextAmong = false;
   // One table is selected with one of its cells: the picture command takes that cell.
   bool OneCell = false;
   // The selected tables' selected cells have widths to even out (two in one row) and heights to
@@ -76,6 +79,8 @@ class TdCustomFrame;
 // The box shows text of its own: no table, no barcode, no picture without a word on it. A text
 // layout on anything else squared or restyled a box that shows no text.
 bool TakesTextLayout(TdCustomFrame& Frame);
+// The box's text is rich text, drawn in the faces, styles and colours it carries.
+bool HoldsRichText(TdCustomFrame& Frame);
 
 // Every switch the window sets for its state, each component once; components left out keep
 // their state. The one rule for the commands it names.

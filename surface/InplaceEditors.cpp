@@ -160,9 +160,10 @@ void TDiagramMemo::SetTextColor(TColor Value) {
   setPalette(p);
 }
 
-void TDiagramMemo::Opened() {
+void TDiagramMemo::Opened(const std::optional<TFont>& BarFont) {
   FOpenFont = font();
   FOpenColor = FTextColor;
+  FBarFont = BarFont;
 }
 
 bool TDiagramMemo::Changed() const {
@@ -170,6 +171,16 @@ bool TDiagramMemo::Changed() const {
 }
 
 void TDiagramMemo::GiveChosenFormat(TFont& F, int Zoom) const {
+  // The box is drawn in its own font, not in the editor's: the format the text was begun in goes
+  // to it once there is a text to draw.
+  if (const QString typed = toPlainText().trimmed();
+      FBarFont && !typed.isEmpty() && !IsPromptOrMarker(typed)) {
+    constexpr TFontStyles styles = fsBold | fsItalic | fsUnderline;
+    F.Name = FBarFont->Name;
+    F.Height = FBarFont->Height;
+    F.Style = TFontStyles((F.Style & ~styles) | (FBarFont->Style & styles));
+    F.Color = FBarFont->Color;
+  }
   const QFont now = font();
   if (now.family() != FOpenFont.family()) F.Name = now.family();
   if (now.pixelSize() != FOpenFont.pixelSize() && Zoom > 0) F.Height = -Round(now.pixelSize() * 100.0 / Zoom);
@@ -303,12 +314,10 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
   if (!FInplaceMemo) FInplaceMemo = new TDiagramMemo(this);
   // The first text typed into a box takes the format the property bar shows, in every box of the
   // session and not only the first one the editor opened on. A box that holds text keeps its own.
-  if (const QString held = TrimRightText(Cell->GetText());
-      !obj->LinkDB && (held.isEmpty() || IsMarker(held))) {
-    TFont f = Cell->GetFont();
-    main.ToolbarFont(f);
-    Cell->SetFont(f);
-  }
+  TFont shown = Cell->GetFont();
+  const QString held = TrimRightText(Cell->GetText());
+  const bool fresh = !obj->LinkDB && (held.isEmpty() || IsMarker(held));
+  if (fresh) main.ToolbarFont(shown);
   TDiagramMemo& memo = *FInplaceMemo;
   memo.FCell = Cell;
   memo.FDControl = obj;
@@ -334,10 +343,11 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
   } else {
     text = TrimRightText(Cell->GetText());
   }
-  // The text shows as it is going to stand: in its cell's font, which the bar may have given it.
-  memo.setFont(EditorFont(Cell->GetFont(), Document().GetViewScale()));
-  memo.SetTextColor(Cell->GetFont().Color);
-  memo.Opened();
+  // The text shows as it is going to stand: in the format the bar gives a text begun now, else in
+  // its cell's font.
+  memo.setFont(EditorFont(shown, Document().GetViewScale()));
+  memo.SetTextColor(shown.Color);
+  memo.Opened(fresh ? std::optional<TFont>(shown) : std::nullopt);
   memo.setGeometry(ClientToCanvas(Cell->GetDiagramRect()).toQRect());
   if (IsMarker(text)) text.clear();
   if (text.isEmpty()) {
@@ -380,9 +390,7 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
     connect(FInplaceRTF->document(), &QTextDocument::contentsChanged, this, [this] { GrowRTF(); });
   }
   TDiagramRTF& rtf = *FInplaceRTF;
-  const bool hadPrompt = IsPromptOrMarker(rtf.toPlainText().trimmed()) && !rtf.toPlainText().isEmpty();
-  TFont cellFont = Cell->GetFont();
-  if (hadPrompt) main.ToolbarFont(cellFont);
+  const TFont cellFont = Cell->GetFont();
   rtf.clear();
   rtf.FCell = Cell;
   rtf.FDControl = obj;
@@ -425,9 +433,13 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
   }
   if (IsMarker(plain)) rtf.clear();
   if (rtf.toPlainText().trimmed().isEmpty()) {
-    QTextCharFormat fmt = FontToCharFormat(cellFont);
-    fmt.setFontPointSize(std::max<qreal>(1, cellFont.GetSize() * Document().GetViewScale() / 100.0));
-    if (cellFont.Color == clWindowText || cellFont.Color == clDefault) fmt.setForeground(Qt::black);
+    // A text begun now takes the format the property bar shows, in every box and not only after a
+    // prompt the editor was left with: the prompt carries it, and typing replaces the prompt.
+    TFont start = cellFont;
+    main.ToolbarFont(start);
+    QTextCharFormat fmt = FontToCharFormat(start);
+    fmt.setFontPointSize(std::max<qreal>(1, start.GetSize() * Document().GetViewScale() / 100.0));
+    if (start.Color == clWindowText || start.Color == clDefault) fmt.setForeground(Qt::black);
     QTextCursor c(rtf.document());
     c.select(QTextCursor::Document);
     c.insertText(EditorPrompt(), fmt);

@@ -6,6 +6,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <optional>
 
 class TPqReportPmm;
 class TPqControl;
@@ -22,9 +23,11 @@ public:
 
   // The colour the text is typed in: its cell's, until the bar's colour button gives another.
   void SetTextColor(TColor Value);
-  // The editor as it opens now: what changes from here on was chosen while typing.
-  void Opened();
-  // Gives F the face, size, style and colour chosen while typing; what was not touched stays F's.
+  // The editor as it opens now: what changes from here on was chosen while typing. A text begun
+  // now starts in BarFont, the format the bar showed, which its box takes when text is typed.
+  void Opened(const std::optional<TFont>& BarFont = std::nullopt);
+  // Gives F the format the typed text started in and the face, size, style and colour chosen
+  // while typing; what was not touched stays F's.
   void GiveChosenFormat(TFont& F, int Zoom) const;
   // Something was typed or chosen since the editor opened.
   bool Changed() const;
@@ -41,6 +44,7 @@ protected:
 private:
   TColor FTextColor = clWindowText, FOpenColor = clWindowText;
   QFont FOpenFont;
+  std::optional<TFont> FBarFont;
 };
 
 class TDiagramRTF : public QTextEdit {

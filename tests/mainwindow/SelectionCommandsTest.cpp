@@ -57,6 +57,11 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
   zip = frame(), zip.ZipBox = true;
   TWindowState several = frame();
   several.Selected = 3;
+  // Text boxes whose rich text the boxes' font does not reach, among them, and one being typed in.
+  TWindowState severalRich = several;
+  severalRich.RichTextAmong = true;
+  TWindowState richTyped = severalRich;
+  richTyped.Selected = 1, richTyped.Selection.Kind = 6;
   TWindowState linked;
   linked.Linked = true;
   TWindowState backImage, closest, farthest;
@@ -126,6 +131,10 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
       {"several boxes", several, "ActEdit_Cut ActEdit_Delete BtnRightRotate btnTrans ActInsert_insGradient",
        "ActEdit_BringToFront ActEdit_SendToBack ActInsert_insText ActSerial ActSave_Barcode ActCopy_Barcode "
        "ActEditImage"},
+      {"several boxes, of plain text", several, "btnBold btnItalic btnUnderline FontColor", ""},
+      {"several boxes, some of rich text", severalRich, "ActEdit_Cut BtnRightRotate",
+       "btnBold btnItalic btnUnderline FontColor"},
+      {"a box of rich text being typed in", richTyped, "btnBold btnItalic btnUnderline FontColor", ""},
       // Saving and copying a barcode, editing a picture and the spacing follow what the one box holds.
       {"nothing selected, the box menu's commands", nothing, "",
        "ActSave_Barcode ActCopy_Barcode ActEditImage btnGab spnCGab btnCharScale"},
