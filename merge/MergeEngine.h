@@ -118,6 +118,9 @@ public:
   // Mends a colliding layout: boxes are pulled inside the label and moved apart below each other
   // where they stay on it; otherwise they are stacked. Tells the user which fields were left out.
   void FitLinkedBoxesOrTell();
+  // The merged texts took or gave up their cells' own format: fields that now need more room than
+  // they have are laid out again on the template and the shown sheet.
+  void CellFormatChanged();
   // Gives a box that has just turned into a barcode the room its bars need.
   void FitBarcodeBox(TdCustomFrame& B);
 

@@ -1331,6 +1331,14 @@ bool TPqMergeEngine::LinkedBoxesCollide() {
   return false;
 }
 
+void TPqMergeEngine::CellFormatChanged() {
+  // The paint takes the cells' fonts at once; the layout was made for the fonts of its link.
+  if (LinkedBoxes().empty() || !LinkedBoxesCollide()) return;
+  FitLinkedBoxesOrTell();
+  MarkModified();
+  PagesChange(FReport.GetPageIndex());
+}
+
 void TPqMergeEngine::FitLinkedBoxesOrTell() {
   if (!LinkedBoxesCollide()) return;
   int x0 = 0, y0 = 0, lw = 0, lh = 0;
