@@ -349,6 +349,9 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
       set(c, TCommandSwitch::Off);
   set(TCommand::ActEdit_Zipcode, onOff(In.ZipBox));
   set(TCommand::ActView_DBProp, onOff(In.Linked));
+  for (TCommand c :
+       {TCommand::btnSelectAllDB, TCommand::btnNonSelectlDB, TCommand::btnSortAsc, TCommand::btnSortDesc})
+    set(c, onOff(In.DataRows));
   set(TCommand::ActPage_BackImage, onOff(!In.BackImage));
   set(TCommand::pmDelBackImage, onOff(In.BackImage));
   set(TCommand::ActView_ZoomIn, onOff(!In.HighestZoom));
@@ -427,6 +430,7 @@ TWindowState TMainForm::WindowState() const {
   state.Selected = page ? page->SelectedCount() : 0;
   // The link panel is made only for linked rows, and the wizard takes the link over while it runs.
   state.Linked = s && !s->Document().SelCol.empty() && !s->Document().SelRow.empty() && !Wizarding;
+  state.DataRows = Job.Source().RowCount() > 0;
   auto* frame =
       page && page->SelectedCount() > 0 ? dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)) : nullptr;
   state.Numbered = frame && (frame->IsSerialNum || frame->IsSerialBarcode);
