@@ -231,6 +231,14 @@ void TfrxObjectInspector::actSendExecute() {
   if (sheet->FSelRowList.Count() == 0) actSelectAllExecute();
   TPqMergeEngine* engine = FHost.MergeEngine();
   if (!engine) return;
+  // With no column ticked there is nothing to link: unlinked labels are left as they were, no
+  // sheet added and the document unchanged.
+  if (sheet->FSelColList.Count() == 0 && !LinkPaperNDB()) {
+    FHost.FormLink().DataLinkPanelChanged(TDataLinkPanel::Empty);
+    TPqDlgUtils().MsgInfo(nullptr, MsgText(QStringLiteral("NoSelectCol")), QStringLiteral("선택된 필드 없음"),
+                          QStringLiteral("None Selected"), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   if (!LinkPaperNDB()) {
     engine->SetZipBar(false);
     engine->SetZipCol(0);

@@ -30,9 +30,15 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace {
+
+// The data tab's buttons that act on the sheet's rows.
+constexpr std::initializer_list<TCommand> DataRowCommands = {
+    TCommand::btnSelectAllDB, TCommand::btnNonSelectlDB, TCommand::btnSortAsc, TCommand::btnSortDesc};
 
 class TMainMergeEngine : public TPqMergeEngine {
 public:
@@ -79,6 +85,7 @@ public:
   void ActEdit_DBExecute() override { F.ActEdit_DBExecute(); }
   bool ShowMessageOption() const override { return F.mnuShowMsg && F.mnuShowMsg->isChecked(); }
   void SheetEdited() override {
+    F.ShowWindowCommands(DataRowCommands);
     if (!F.drReport()) return;
     F.drReport()->Store->SetModified(true);
     F.UpdateCaption();
@@ -185,11 +192,13 @@ void TMainForm::WireDataSide() {
     btnDBPropClick();
   });
 
-  // The data tab: each button shows the data window's sheet first.
+  // The data tab: each button shows the data window's sheet first. Those that act on the sheet's
+  // rows wait for rows, and every data command may have brought or taken them.
   auto onData = [this](TCommand Button, std::function<void()> Run, bool ShowFirst = true) {
     auto* b = FindControl<QToolButton>(this, Button);
     if (!b) return;
-    b->setEnabled(true);
+    if (std::find(DataRowCommands.begin(), DataRowCommands.end(), Button) == DataRowCommands.end())
+      b->setEnabled(true);
     connect(b, &QToolButton::clicked, this, [this, Run, ShowFirst] {
       if (ShowFirst) {
         FInspector->Tab->setCurrentIndex(0);
@@ -197,12 +206,14 @@ void TMainForm::WireDataSide() {
         FInspector->show();
       }
       Run();
+      ShowWindowCommands(DataRowCommands);
     });
   };
   auto byAction = [this](TCommand ActionName, std::function<void()> Run) {
     connect(Action(ActionName), &QAction::triggered, this, [this, Run] {
       FInspector->show();
       Run();
+      ShowWindowCommands(DataRowCommands);
     });
   };
   byAction(TCommand::ActOpenDB, [this] { FInspector->actOpenSpreadSheetExecute(); });
@@ -220,6 +231,7 @@ void TMainForm::WireDataSide() {
     open->setPopupMode(QToolButton::MenuButtonPopup);
   }
   connect(pgSelect, &QTabWidget::currentChanged, this, [this](int Index) { pgSelectChange(Index); });
+  ShowWindowCommands(DataRowCommands);
   WireAddressCommands();
 }
 
@@ -319,6 +331,7 @@ void TMainForm::btnDBPropClick() {
 
 void TMainForm::pgSelectChange(int Index) {
   if (!FInspector) return;
+  ShowWindowCommands(DataRowCommands);
   if (Index == 1) {
     // The data tab: the design tool bars give way and the sheet takes the width.
     for (QToolBar* bar : {tbGridTool, tbSetupTool, tbProperty})

@@ -3,6 +3,7 @@
 #include "dialogs/OptionsForm.h"
 #include "mainwindow/AutoSaveRuns.h"
 #include "mainwindow/MainForm.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
 
@@ -48,7 +49,10 @@ void TOptionsDesk::Run() {
   form.LoadOptions();
   const QString shownInterval = form.Value(QStringLiteral("AutoSaveTime"));
   const QString shownPreviews = form.Value(QStringLiteral("ShowFontName"));
+  const QString shownCellFormat = form.Value(QStringLiteral("DBSameFont"));
   if (ShowModal(form) != mrOk) return;
+  if (form.Value(QStringLiteral("DBSameFont")) != shownCellFormat)
+    if (TPqMergeEngine* engine = F.MergeEngine()) engine->CellFormatChanged();
 
   const bool previews = form.Value(QStringLiteral("ShowFontName")) == QLatin1String("True");
   if (form.Value(QStringLiteral("ShowFontName")) != shownPreviews) {

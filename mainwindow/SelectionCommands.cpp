@@ -354,6 +354,9 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
   const bool typing = In.Selection.MemoShowing || In.Selection.EditBoxShowing || kind == 5 || kind == 6;
   set(TCommand::ActEdit_Text, onOff(In.TextEditable && !typing));
   set(TCommand::ActView_DBProp, onOff(In.Linked));
+  for (TCommand c :
+       {TCommand::btnSelectAllDB, TCommand::btnNonSelectlDB, TCommand::btnSortAsc, TCommand::btnSortDesc})
+    set(c, onOff(In.DataRows));
   set(TCommand::ActPage_BackImage, onOff(!In.BackImage));
   set(TCommand::pmDelBackImage, onOff(In.BackImage));
   set(TCommand::ActView_ZoomIn, onOff(!In.HighestZoom));
@@ -442,6 +445,7 @@ TWindowState TMainForm::WindowState() const {
   state.Selected = page ? page->SelectedCount() : 0;
   // The link panel is made only for linked rows, and the wizard takes the link over while it runs.
   state.Linked = s && !s->Document().SelCol.empty() && !s->Document().SelRow.empty() && !Wizarding;
+  state.DataRows = Job.Source().RowCount() > 0;
   auto* frame =
       page && page->SelectedCount() > 0 ? dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)) : nullptr;
   state.Numbered = frame && (frame->IsSerialNum || frame->IsSerialBarcode);

@@ -40,6 +40,9 @@ struct TWindowState {
   bool ZipBox = false;
   // Data is linked to the labels, so the link settings have something to show.
   bool Linked = false;
+  // The data window's sheet holds rows: ticking them all, unticking and sorting have something to
+  // act on.
+  bool DataRows = false;
   // The one selected object, when it is a box: it shows a barcode, it holds a picture, its text is
   // rich text (drawn with its own spacing). All false for a table, a line or several objects.
   bool OneBox = false;

@@ -123,6 +123,9 @@ public:
   // other, they are laid out again as a link lays them, and the user is told which fields were
   // left out; the shown sheet's copies are made again.
   void RelayLinkedBoxes();
+  // The merged texts took or gave up their cells' own format: fields that now need more room than
+  // they have are laid out again on the template and the shown sheet.
+  void CellFormatChanged();
   // Gives a box that has just turned into a barcode the room its bars need.
   void FitBarcodeBox(TdCustomFrame& B);
 

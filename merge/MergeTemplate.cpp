@@ -1345,6 +1345,14 @@ void TPqMergeEngine::RelayLinkedBoxes() {
   if (FReport.GetSelectedPage()) PagesChange(FReport.GetPageIndex());
 }
 
+void TPqMergeEngine::CellFormatChanged() {
+  // The paint takes the cells' fonts at once; the layout was made for the fonts of its link.
+  if (LinkedBoxes().empty() || !LinkedBoxesCollide()) return;
+  FitLinkedBoxesOrTell();
+  MarkModified();
+  PagesChange(FReport.GetPageIndex());
+}
+
 void TPqMergeEngine::FitLinkedBoxesOrTell() {
   if (!LinkedBoxesCollide()) return;
   int x0 = 0, y0 = 0, lw = 0, lh = 0;

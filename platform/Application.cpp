@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTranslator>
 #include <memory>
@@ -143,6 +144,16 @@ int MessageBoxW(HWND Owner, const QString& Text, const QString& Caption, unsigne
   if (BoxHook()) return BoxHook()(TMessageBoxCall{Owner, Text, Caption, Flags});
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
 
+  // A long work's progress window still waiting out its delay would come up over the box while
+  // the box waits, hiding it: it shows first. A box asked for under a modal window (that progress
+  // window, a dialog) belongs to it, so that the window manager keeps the box above it.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isHidden() && p->isModal() &&
+                                                     !p->wasCanceled() && p->value() >= p->minimum() &&
+                                                     p->value() < p->maximum())
+      p->show();
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && (!Owner || (Owner != modal && !modal->isAncestorOf(Owner)))) Owner = modal;
   QMessageBox box(Owner);
   box.setWindowTitle(Caption);
   box.setText(Text);

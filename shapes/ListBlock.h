@@ -29,6 +29,8 @@ public:
   TTextCell* CaptionCell();
   // Twice as tall as wide: the caption band's height is counted in 200ths of the block.
   TRect DesignRect() const override { return TRect(0, 0, 100, 200); }
+  // The grips go round the whole block, its lower half too.
+  TRect GripSpace() const override { return DesignRect(); }
 
 protected:
   void WriteExtras(TPqWriterStream& Writer) override;

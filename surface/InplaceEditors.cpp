@@ -410,27 +410,9 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
   const int left = origin.X + Round(box.Left * Document().GetViewScale() / 100.0);
   const int top = origin.Y + Round(box.Top * Document().GetViewScale() / 100.0);
   const QString plain = rtf.toPlainText().trimmed();
-  if (!plain.isEmpty() && !IsPromptOrMarker(plain)) {
-    rtf.setGeometry(left, top, Round(box.Width() * Document().GetViewScale() / 100.0),
-                    Round(box.Height() * Document().GetViewScale() / 100.0));
-  } else {
-    // An empty text box becomes one label of the sheet, where its text is going to stand.
-    int w = box.Width(), h = box.Height();
-    if (TObjectPage* page = obj->Diagram; page && page->GetLabelSize()) {
-      const double dpi = Document().DesignPixelsPerInch();
-      w = Round(page->GetLabelSize()->GetWidth() * dpi);
-      h = Round(page->GetLabelSize()->GetHeight() * dpi);
-      // From the point clicked it reaches no further than the label clicked: past its edges the
-      // text would print on the next label.
-      if (const auto label = LabelCellHolding(Document().ShownDocument(), box.Left, box.Top)) {
-        w = std::max(1, std::min(w, Round(label->X) + label->Width - box.Left));
-        h = std::max(1, std::min(h, Round(label->Y) + label->Height - box.Top));
-      }
-      if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) frame->SetBounds(box.Left, box.Top, w, h);
-    }
-    rtf.setGeometry(left, top, Round(w * Document().GetViewScale() / 100.0),
-                    Round(h * Document().GetViewScale() / 100.0));
-  }
+  // The editor stands over the box as it is: a box placed by a click was given its label then.
+  rtf.setGeometry(left, top, Round(box.Width() * Document().GetViewScale() / 100.0),
+                  Round(box.Height() * Document().GetViewScale() / 100.0));
   if (IsMarker(plain)) rtf.clear();
   if (rtf.toPlainText().trimmed().isEmpty()) {
     // A text begun now takes the format the property bar shows, in every box and not only after a

@@ -19,6 +19,7 @@
 #include "surface/SurfaceLink.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -238,6 +239,21 @@ void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
     frame->Frame->SetVisible(false);
     frame->SetWordWrap(false);
     frame->SetTag(5);
+    // A drag gives the box the size dragged. A click gives it one label, where its text is going
+    // to stand: from the point clicked it reaches no further than the label clicked, since past
+    // its edges the text would print on the next label.
+    TPqPage* page = Document().GetSelectedPage();
+    if (FControlInsertInfo.Clicked && page && page->GetLabelSize()) {
+      const TRect r = frame->GetBoundsRect();
+      const double dpi = Document().DesignPixelsPerInch();
+      int w = Round(page->GetLabelSize()->GetWidth() * dpi);
+      int h = Round(page->GetLabelSize()->GetHeight() * dpi);
+      if (const auto label = LabelCellHolding(Document().ShownDocument(), r.Left, r.Top)) {
+        w = std::max(1, std::min(w, Round(label->X) + label->Width - r.Left));
+        h = std::max(1, std::min(h, Round(label->Y) + label->Height - r.Top));
+      }
+      frame->SetBounds(r.Left, r.Top, w, h);
+    }
   } else if (main.IsToolDown(TBoxTool::Picture)) {
     frame->Frame->SetVisible(false);
     frame->SetTag(2);

@@ -1028,12 +1028,13 @@ TCursor TurnedCursor(int Data, double Angle) {
 
 } // namespace
 
-void TdCustomFrame::PlaceStandardHandles(TStretchHandles& Part, double CursorAngle) {
+void TdCustomFrame::PlaceStandardHandles(TStretchHandles& Part, double CursorAngle) const {
+  const TRect space = GripSpace();
   for (const THandleDef& d : StandardHandles) {
     TStretchHandle* h = Part.FindByData(d.Data);
     if (!h) h = Part.Add();
-    h->SetOrX(d.X);
-    h->SetOrY(d.Y);
+    h->SetOrX(space.Left + d.X * space.Width() / 100.0);
+    h->SetOrY(space.Top + d.Y * space.Height() / 100.0);
     h->Cursor = d.Data >= 1 && d.Data <= 8 ? TurnedCursor(d.Data, CursorAngle) : d.Cursor;
     h->Data = d.Data;
     h->SetStyle(d.Style);
@@ -1066,9 +1067,12 @@ void TdCustomFrame::WriteBlockHandles(TPqWriterStream& Writer) {
     return;
   }
   Writer.WriteInteger(StandardHandleCount);
+  const TRect space = GripSpace();
   for (const THandleDef& d : StandardHandles) {
     const TCursor cursor = d.Data >= 1 && d.Data <= 8 ? TurnedCursor(d.Data, Rare().HandleAngle) : d.Cursor;
-    TStretchHandles::WriteHandleRecord(Writer, this, d.X, d.Y, cursor, d.Data, d.Style, true);
+    TStretchHandles::WriteHandleRecord(Writer, this, space.Left + d.X * space.Width() / 100.0,
+                                       space.Top + d.Y * space.Height() / 100.0, cursor, d.Data, d.Style,
+                                       true);
   }
 }
 

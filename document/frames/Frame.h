@@ -235,6 +235,10 @@ public:
   TBlockDrawer AimDrawer(const TRect& R, double AAngle, TCanvas* Canvas = nullptr) const;
   // The design coordinates outlines and text cells are written in.
   virtual TRect DesignRect() const { return TRect(0, 0, 100, 100); }
+  // The design coordinates the eight sizing grips and the turning grip are laid out on, as
+  // fractions of it: a kind whose design rectangle is not the unit square but keeps its grips on
+  // the unit square (a polygon moves them onto its vertices itself) answers the unit square.
+  virtual TRect GripSpace() const { return TRect(0, 0, 100, 100); }
   // Clips to the block as Context maps it; without one, as the design view shows it.
   void ClipBlock(TCanvas& Canvas, const TRenderContext& Context);
   void ClipBlock(TCanvas& Canvas);
@@ -415,9 +419,9 @@ protected:
   TPoint ShadowOffsetCanvas() const;
   TPoint ShadowOffsetCanvas(const TRenderContext& Context) const;
 
-  // The nine standard handles (eight sizing grips, one turning grip) with the cursors of
-  // CursorAngle, put into Part in place of handles with the same data.
-  static void PlaceStandardHandles(TStretchHandles& Part, double CursorAngle);
+  // The nine standard handles (eight sizing grips, one turning grip) on the grip space, with the
+  // cursors of CursorAngle, put into Part in place of handles with the same data.
+  void PlaceStandardHandles(TStretchHandles& Part, double CursorAngle) const;
   void HandlesMade(TStretchHandles& Part) override { PlaceStandardHandles(Part, Rare().HandleAngle); }
   // The handles as the record stores them: the standard set is written without being made.
   void WriteBlockHandles(TPqWriterStream& Writer);

@@ -364,6 +364,14 @@ std::shared_ptr<TIndexLabelSize> Stock2x8() {
   return ls;
 }
 
+// The sheet's cells in a font larger than the fields' own, as a workbook formatted for reading.
+void BigCellFonts(TMailing& M) {
+  for (TCellStyle& style : M.Window->cxSpreadBook->Book().Styles) {
+    if (style.FontName.isEmpty()) style.FontName = QStringLiteral("NanumGothic");
+    style.FontSize = 14;
+  }
+}
+
 // Rows of Columns fields for a sheet of Labels labels; column 1 is an address long enough to wrap.
 QStringList LayoutRows(int Columns, int Labels) {
   QStringList rows;
@@ -384,10 +392,11 @@ QStringList LayoutRows(int Columns, int Labels) {
 
 // A layout is made again whenever what it was made from changes: the ticks of the columns after
 // the link (a column the link left out comes back with them), and the cells' own fonts when the
-// merged texts take their cells' format. On 3 x 7 and on 2 x 8 stock, each field's words print
-// inside their label and over no other field's.
+// merged texts take their cells' format, whether that option was on at the link or ticked in the
+// options after it. On 3 x 7 and on 2 x 8 stock, each field's words print inside their label and
+// over no other field's.
 TEST_F(TPrintedRoute, EveryChangeOfALinkedLayoutKeepsItsFieldsInsideTheirLabelsAndApart) {
-  enum TRoute { UntickAColumn, CellFormat };
+  enum TRoute { UntickAColumn, CellFormat, CellFormatAfterLink };
   const struct {
     const char* Name;
     TRoute Route;
@@ -398,16 +407,25 @@ TEST_F(TPrintedRoute, EveryChangeOfALinkedLayoutKeepsItsFieldsInsideTheirLabelsA
       {"a column unticked after the link left some out, 2 x 8", UntickAColumn, 14, true},
       {"the cells' own format, 3 x 7", CellFormat, 8, false},
       {"the cells' own format, 2 x 8", CellFormat, 8, true},
+      {"the cells' own format ticked after the link, 3 x 7", CellFormatAfterLink, 8, false},
+      {"the cells' own format ticked after the link, 2 x 8", CellFormatAfterLink, 8, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TMailing m(c.TwoByEight ? Stock2x8() : Stock3x7());
     const int labels = c.TwoByEight ? 16 : 21;
-    if (c.Route == CellFormat)
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont"),
+                  c.Route == CellFormat ? QStringLiteral("True") : QStringLiteral("False"));
+    m.LoadRows(LayoutRows(c.Columns, labels));
+    if (c.Route == CellFormatAfterLink) BigCellFonts(m);
+    m.Window->actSendExecute();
+    if (c.Route == CellFormatAfterLink) {
+      ASSERT_FALSE(m.Engine.LinkedBoxesCollide()) << "the link lays its fields out apart";
+      // What the options dialog's OK does when the option changed.
       WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont"),
                     QStringLiteral("True"));
-    m.LoadRows(LayoutRows(c.Columns, labels));
-    m.Window->actSendExecute();
+      m.Engine.CellFormatChanged();
+    }
     if (c.Route == UntickAColumn) {
       ASSERT_LT(m.TemplateBoxes().size(), size_t(c.Columns)) << "the link leaves columns out";
       // One click on column D's header unticks it.

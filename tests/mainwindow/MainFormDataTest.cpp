@@ -393,3 +393,41 @@ TEST(MainFormData, TheLinkPanelsCommandShowsThePanelAfterAPressOnTheLabel) {
   EXPECT_TRUE(form.DBPanel->isVisible());
   EXPECT_TRUE(command->isChecked());
 }
+
+// With no data, the data tab offers nothing that needs rows: ticking all, unticking and sorting
+// wait for data, and linking with no column ticked says so and leaves the untouched document
+// untouched. Data read in (not linked) turns them on.
+TEST(MainFormData, WithNoDataTheDataTabOffersNothingThatNeedsRows) {
+  TTempProgramFolder folder;
+  TScriptedBoxes boxes;
+  TMainForm form;
+  form.drReport()->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.resize(1300, 800);
+  form.show();
+  form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
+  const char* rowCommands[] = {"btnSelectAllDB", "btnNonSelectlDB", "btnSortAsc", "btnSortDesc"};
+  for (const char* name : rowCommands) {
+    auto* b = form.findChild<QToolButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_FALSE(b->isEnabled()) << name << " is offered with no data";
+  }
+  TPqStore& store = *form.drReport()->Store;
+  ASSERT_FALSE(store.GetModified());
+  const int sheets = form.drReport()->GetPages()->Count();
+  auto* link = form.findChild<QToolButton*>(QStringLiteral("btnLinkPaper"));
+  ASSERT_TRUE(link && link->isEnabled());
+  QTest::mouseClick(link, Qt::LeftButton);
+  ASSERT_EQ(boxes.Calls.size(), 1u) << "linking nothing says so";
+  EXPECT_FALSE(store.GetModified()) << "a link refused marks the document changed";
+  EXPECT_FALSE(form.isWindowModified());
+  EXPECT_EQ(form.drReport()->GetPages()->Count(), sheets);
+
+  // Data read in, answered No to linking: the rows are there to tick and sort.
+  boxes.Answers = {IDNO};
+  const TModalHook previous = SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/addresses.xlsx"))));
+  QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnOpenDB")), Qt::LeftButton);
+  SetModalHook(previous);
+  ASSERT_GT(form.Job.Source().RowCount(), 0);
+  for (const char* name : rowCommands)
+    EXPECT_TRUE(form.findChild<QToolButton*>(QString::fromLatin1(name))->isEnabled()) << name;
+}

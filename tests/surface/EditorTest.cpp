@@ -43,10 +43,11 @@ struct TEditorTest : TInteractionTest {
     RtfToDocument(Rtf, doc);
     return doc.toPlainText();
   }
-  TdCustomFrame* NewTextBox(TPoint From = TPoint(100, 100)) {
+  // A text box drawn from From to To; where they are one point, placed by a click.
+  TdCustomFrame* NewTextBox(TPoint From = TPoint(100, 100), std::optional<TPoint> To = std::nullopt) {
     Main.PressTool(TBoxTool::RichText, true);
     Report->StartInsertingControl(QStringLiteral("TSquare"));
-    Drag(At(From), At(TPoint(From.X + 200, From.Y + 60)));
+    Drag(At(From), At(To.value_or(TPoint(From.X + 200, From.Y + 60))));
     Main.PressTool(TBoxTool::RichText, false);
     return static_cast<TdCustomFrame*>(Page->GetObj(Page->Count() - 1));
   }
@@ -81,10 +82,10 @@ TEST_F(TEditorTest, HangulTypedIntoANewTextBoxIsStoredSavedAndUndone) {
   EXPECT_TRUE(Page->GetObj(0)->FirstTextCell()->GetText().isEmpty());
 }
 
-// An empty text box opens as one label of the sheet, in the document's own pixels: put on a
-// label's corner it is that label; put inside a label it ends at that label's edges instead of
-// running on into the next one.
-TEST_F(TEditorTest, AnEmptyTextBoxTakesOneLabelAtTheDocumentsResolution) {
+// A text box placed by a click is one label of the sheet, in the document's own pixels: clicked
+// on a label's corner it is that label; clicked inside a label it ends at that label's edges
+// instead of running on into the next one. A box drawn by a drag is the size dragged.
+TEST_F(TEditorTest, AClickedTextBoxTakesOneLabelAtTheDocumentsResolutionADraggedOneItsSize) {
   for (auto [dpi, width, height] : {std::tuple{96, 240, 134}, {120, 300, 168}}) {
     SCOPED_TRACE(dpi);
     Report->Document().ScreenDPI = dpi;
@@ -93,12 +94,21 @@ TEST_F(TEditorTest, AnEmptyTextBoxTakesOneLabelAtTheDocumentsResolution) {
     for (const int inset : {0, 70}) {
       SCOPED_TRACE(inset);
       Page->Clear();
-      TdCustomFrame* box = NewTextBox(TPoint(int(std::ceil(x)) + inset, int(std::ceil(y)) + inset / 2));
+      const TPoint at(int(std::ceil(x)) + inset, int(std::ceil(y)) + inset / 2);
+      TdCustomFrame* box = NewTextBox(at, at);
       ASSERT_TRUE(Report->InplaceRTFEditor()->isVisible());
       EXPECT_NEAR(box->GetBoundsRect().Width(), width - inset, 1);
       EXPECT_NEAR(box->GetBoundsRect().Height(), height - inset / 2, 1);
       Report->CloseRTFEditor(false);
     }
+    Page->Clear();
+    const TPoint from(int(std::ceil(x)) + 10, int(std::ceil(y)) + 10);
+    TdCustomFrame* dragged = NewTextBox(from, TPoint(from.X + 90, from.Y + 40));
+    ASSERT_TRUE(Report->InplaceRTFEditor()->isVisible());
+    EXPECT_NEAR(dragged->GetBoundsRect().Left, from.X, 1);
+    EXPECT_NEAR(dragged->GetBoundsRect().Width(), 90, 1) << "the dragged box is not as wide as dragged";
+    EXPECT_NEAR(dragged->GetBoundsRect().Height(), 40, 1) << "the dragged box is not as high as dragged";
+    Report->CloseRTFEditor(false);
   }
 }
 
