@@ -479,6 +479,11 @@ struct TDialogSweep : TSweepWindow {
     return g;
   }
   void Select(TPqControl* O) {
+    // The object's sheet is the one shown, as it is when a person clicks the object: the commands
+    // before may have added, removed or switched sheets.
+    if (TPqPages* pages = Surface->Document().GetPages(); O && Surface->Document().GetSelectedPage() != Page)
+      for (int i = 0; i < pages->Count(); ++i)
+        if (pages->GetPage(i) == Page) Form->GoToPage(i);
     Surface->UnselectAll();
     if (O) O->SetSelected(true);
     if (auto* g = dynamic_cast<TDrawGrid*>(O))

@@ -1162,6 +1162,9 @@ private:
   const TWalkState* FState = nullptr;
   QString FName;
   TSnapshot FBaseline;
+  // The colour the next text takes, kept in the user's settings: a colour picked in a walk stays
+  // there for every text after it, so it is put back with the rest of the state.
+  QString FBaselineColour;
   int FSetUps = 0;
   int FRotation = 0;
   // Commands whose dialogs were answered with Cancel and with OK in an earlier state: a dialog is
@@ -1208,6 +1211,7 @@ private:
     FState->SetUp(*W);
     QApplication::processEvents();
     FBaseline = W->Take();
+    FBaselineColour = ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Color"));
   }
 
   // Back to the state after a command: windows closed, a toggle untoggled, its steps undone, the
@@ -1244,6 +1248,11 @@ private:
       (FState->English ? W->Form->mnuEnglish : W->Form->mnuKorean)->trigger();
     QFile::remove(CopyBufferFileName());
     QGuiApplication::clipboard()->clear();
+    if (ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Color")) !=
+        FBaselineColour) {
+      WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Color"), FBaselineColour);
+      if (W->Form->FontColor) W->Form->FontColor->SetColor(TColor(FBaselineColour.toInt()));
+    }
     if (W->Take().Tool.section(QLatin1Char('|'), 1) != FBaseline.Tool.section(QLatin1Char('|'), 1))
       W->Form->Action(TCommand::ActTool_None)->trigger();
     QApplication::processEvents();
@@ -1394,8 +1403,10 @@ private:
       Restore(Item, Checked(Item));
       return;
     }
-    if (changed.isEmpty() && W->Take().NextText != before.NextText) {
+    if (changed.isEmpty() && W->Take().NextText != before.NextText && !NextAction(Item.Name)) {
       // What the bar keeps for the next text is seen on the next text, against one typed without it.
+      // A switch of what the bar shows (the shape's or the text's format) is judged by what it
+      // switches: a new text takes the format chosen for it, not the selected box's.
       const TFont next = NextFont();
       Restore(Item, wasChecked);
       const TFont plain = NextFont();
