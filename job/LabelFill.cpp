@@ -108,47 +108,40 @@ struct TLinkStep::TSnapshot {
   };
   TState Before, After;
 
-  static void Take(TPqCustomReportPmm& R, TState& S) {
-    S.ZipCol = R.ZipCol;
-    S.BarCol = R.BarCol;
-    S.BarType = R.BarType;
-    S.HonorCol = R.HonorCol;
-    S.FromLabel = R.FromLabel;
-    S.FixedZipRect = R.FixedZipRect;
-    S.Bar = R.Bar;
-    S.BarText = R.BarText;
-    S.ZipBar = R.ZipBar;
-    S.ZipColor = R.ZipColor;
-    S.ZipPanelColor = R.ZipPanelColor;
-    S.HonorTitle = R.HonorTitle;
-    S.HonorFont = R.HonorFont;
-    S.SelCol = R.SelCol;
-    S.SelRow = R.SelRow;
+  // Each field of the link in the document paired with its place in S; the one list of what a
+  // link sets, for taking and for putting back.
+  template <class Report, class State, class Pair> static void EachField(Report& R, State& S, Pair P) {
+    P(R.ZipCol, S.ZipCol);
+    P(R.BarCol, S.BarCol);
+    P(R.BarType, S.BarType);
+    P(R.HonorCol, S.HonorCol);
+    P(R.FromLabel, S.FromLabel);
+    P(R.FixedZipRect, S.FixedZipRect);
+    P(R.Bar, S.Bar);
+    P(R.BarText, S.BarText);
+    P(R.ZipBar, S.ZipBar);
+    P(R.ZipColor, S.ZipColor);
+    P(R.ZipPanelColor, S.ZipPanelColor);
+    P(R.HonorTitle, S.HonorTitle);
+    P(R.HonorFont, S.HonorFont);
+    P(R.SelCol, S.SelCol);
+    P(R.SelRow, S.SelRow);
     TMergeSource& m = R.MergeSource();
-    S.TickedCols.Assign(m.FSelColList());
-    S.TickedRows.Assign(m.FSelRowList());
-    S.Titles.Assign(m.HonorTitles());
+    P(m.FSelColList(), S.TickedCols);
+    P(m.FSelRowList(), S.TickedRows);
+    P(m.HonorTitles(), S.Titles);
+  }
+  template <class To, class From> static void Copy(To& T, const From& F) {
+    if constexpr (requires { T.Assign(F); })
+      T.Assign(F);
+    else
+      T = F;
+  }
+  static void Take(TPqCustomReportPmm& R, TState& S) {
+    EachField(R, S, [](auto& InReport, auto& Kept) { Copy(Kept, InReport); });
   }
   static void Put(TPqCustomReportPmm& R, const TState& S) {
-    R.ZipCol = S.ZipCol;
-    R.BarCol = S.BarCol;
-    R.BarType = S.BarType;
-    R.HonorCol = S.HonorCol;
-    R.FromLabel = S.FromLabel;
-    R.FixedZipRect = S.FixedZipRect;
-    R.Bar = S.Bar;
-    R.BarText = S.BarText;
-    R.ZipBar = S.ZipBar;
-    R.ZipColor = S.ZipColor;
-    R.ZipPanelColor = S.ZipPanelColor;
-    R.HonorTitle = S.HonorTitle;
-    R.HonorFont = S.HonorFont;
-    R.SelCol = S.SelCol;
-    R.SelRow = S.SelRow;
-    TMergeSource& m = R.MergeSource();
-    m.FSelColList().Assign(S.TickedCols);
-    m.FSelRowList().Assign(S.TickedRows);
-    m.HonorTitles().Assign(S.Titles);
+    EachField(R, S, [](auto& InReport, const auto& Kept) { Copy(InReport, Kept); });
   }
 };
 

@@ -602,28 +602,6 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
          return box->result();
        }},
   };
-  // What the sheets and the template show: every object's kind, names, place, size and text.
-  auto shown = [&] {
-    QStringList out;
-    for (TPqCustomReportPmm* r : {&Surface->Document(), Form->VirtualReport()})
-      for (int p = 0; p < r->GetPages()->Count(); ++p) {
-        TPqPage* page = r->GetPages()->GetPage(p);
-        out << page->GetName();
-        for (int i = 0; i < page->Count(); ++i) {
-          TPqControl* o = page->GetObj(i);
-          const TRect b = o->DisplayRect();
-          auto* f = dynamic_cast<TdCustomFrame*>(o);
-          out << QStringLiteral("%1 %2 %3 %4,%5 %6x%7 %8")
-                     .arg(o->ClassName(), o->GetName(), o->OnlyName)
-                     .arg(b.Left)
-                     .arg(b.Top)
-                     .arg(b.Width())
-                     .arg(b.Height())
-                     .arg(f ? f->FirstTextCell()->GetText() : QString());
-        }
-      }
-    return out;
-  };
   // A step of the user's own before the wizard stays where it is.
   auto* own = new TSquare(Page);
   Surface->Document().Store->RecordChange(
@@ -644,17 +622,17 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const QByteArray before = Bytes();
-    const QStringList shownBefore = shown();
+    const QStringList shownBefore = ShownObjects();
     RunWizard(c.Walk, c.Other);
-    const QStringList shownAfter = shown();
+    const QStringList shownAfter = ShownObjects();
     const int fromLabelAfter = Surface->Document().FromLabel;
     ASSERT_NE(shownAfter, shownBefore);
     undoKey();
     EXPECT_EQ(Bytes(), before) << "one undo, the document as it was";
-    EXPECT_EQ(shown(), shownBefore);
+    EXPECT_EQ(ShownObjects(), shownBefore);
     Form->ActListUpdate();
     Form->Action(TCommand::ActEdit_Redo)->trigger();
-    EXPECT_EQ(shown(), shownAfter) << "one redo, the run again";
+    EXPECT_EQ(ShownObjects(), shownAfter) << "one redo, the run again";
     EXPECT_EQ(Surface->Document().FromLabel, fromLabelAfter);
     undoKey();
     EXPECT_EQ(Bytes(), before);
