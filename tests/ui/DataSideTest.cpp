@@ -139,3 +139,33 @@ TEST_F(TDataSide, TheBarcodeColumnIsNotTakenAsTheZipColumnWithoutSayingWhy) {
     Boxes.clear();
   }
 }
+
+// The data tab clicked twice, and again after the design tab: each time the data window takes the
+// same width and its tick columns stand in the same places on the screen.
+TEST_F(TDataSide, TheDataTabClickedAgainLeavesTheDataWindowAsItWas) {
+  Form->resize(1366, 740);
+  Link();
+  TfrxObjectInspector& window = *Form->FInspector;
+  QTabBar* tabs = RibbonTabs();
+  // The window's width and where column B's tick header stands on the screen.
+  auto placed = [&] {
+    TSheetTableView* grid = window.cxSpreadBook->ActiveView();
+    EXPECT_NE(grid, nullptr);
+    if (!grid) return std::make_pair(0, 0);
+    QHeaderView* header = grid->horizontalHeader();
+    return std::make_pair(window.width(),
+                          header->mapToGlobal(QPoint(header->sectionViewportPosition(1), 0)).x());
+  };
+  std::vector<std::pair<int, int>> seen;
+  for (const char* tab : {"자료(엑셀)", "자료(엑셀)", "디자인", "자료(엑셀)", "자료(엑셀)"}) {
+    ASSERT_TRUE(ClickRibbonTab(QString::fromUtf8(tab)));
+    QApplication::processEvents();
+    if (tabs->currentIndex() != 1) continue;
+    seen.push_back(placed());
+    std::cout << "[ counts ] data tab: window " << seen.back().first << " px wide, column B at x "
+              << seen.back().second << "\n";
+  }
+  ASSERT_EQ(seen.size(), 4u);
+  for (const auto& s : seen)
+    EXPECT_EQ(s, seen.front());
+}
