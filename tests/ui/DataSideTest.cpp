@@ -7,7 +7,9 @@
 
 #include "datawindow/DataWindow.h"
 #include "datawindow/SpreadSheet.h"
+#include "dialogs/CreateField.h"
 #include "dialogs/DataLinkPanel.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
 #include "surface/PqReportPmm.h"
@@ -20,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -38,6 +41,8 @@ struct TDataSide : ::testing::Test {
   std::unique_ptr<TMainForm> Form;
   TMessageBoxHook PreviousBox;
   std::vector<TMessageBoxCall> Boxes;
+  // The answer to a question of three buttons (the save question, the address book's).
+  int ThreeButtons = IDNO;
 
   void SetUp() override {
     REQUIRE_X_SERVER();
@@ -48,7 +53,7 @@ struct TDataSide : ::testing::Test {
     PreviousBox = SetMessageBoxHook([this](const TMessageBoxCall& Call) {
       Boxes.push_back(Call);
       const unsigned buttons = Call.Flags & 0xF;
-      if (buttons == MB_YESNOCANCEL) return int(IDNO);
+      if (buttons == MB_YESNOCANCEL) return ThreeButtons;
       return buttons == MB_YESNO ? int(IDYES) : int(IDOK);
     });
     Form = std::make_unique<TMainForm>();
@@ -75,6 +80,16 @@ struct TDataSide : ::testing::Test {
       if (Plain(bar->tabText(i)) == Caption) return ClickAt(bar, bar->tabRect(i).center());
     ADD_FAILURE() << "no tab " << Caption.toStdString();
     return false;
+  }
+  // The shown tool button Button clicked through the X server.
+  void Click(TCommand Button) {
+    Form->ActListUpdate();
+    QToolButton* shown = nullptr;
+    for (QToolButton* b : Form->findChildren<QToolButton*>(QString::fromLatin1(NameOf(Button))))
+      if (b->isVisible()) shown = b;
+    ASSERT_NE(shown, nullptr) << "no shown button " << NameOf(Button);
+    ASSERT_TRUE(shown->isEnabled()) << NameOf(Button);
+    ASSERT_TRUE(ClickAt(shown, shown->rect().center()));
   }
   // An entry of a closed drop-down picked with the mouse: the box clicked open, the entry clicked.
   void Choose(QComboBox* Box, int Index) {
@@ -168,4 +183,36 @@ TEST_F(TDataSide, TheDataTabClickedAgainLeavesTheDataWindowAsItWas) {
   ASSERT_EQ(seen.size(), 4u);
   for (const auto& s : seen)
     EXPECT_EQ(s, seen.front());
+}
+
+// The address book opened over linked labels: while the person types into it, the labels behind it show what
+// they showed before; closed with nothing typed, they still do.
+TEST_F(TDataSide, TheLabelsBehindTheAddressBookShowWhatTheyShowed) {
+  Form->mnuEnglish->trigger();
+  Link();
+  auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+  QApplication::processEvents();
+  const QImage before = surface->grab().toImage();
+  QImage behind;
+  bool opened = false;
+  SetModalHook(AnswerInside([&](QDialog& D) {
+    if (qobject_cast<TfrmCreateField*>(&D)) {
+      opened = true;
+      QApplication::processEvents();
+      behind = surface->grab().toImage();
+    }
+    D.reject();
+  }));
+  ThreeButtons = IDYES; // the address book, not a sender's address
+  Click(TCommand::btnZipcode);
+  ASSERT_TRUE(WaitFor([&] { return opened; }));
+  QApplication::processEvents();
+  const QImage after = surface->grab().toImage();
+  if (qEnvironmentVariableIsSet("DUMPIMG")) {
+    before.save("/tmp/data_ab_before.png");
+    behind.save("/tmp/data_ab_behind.png");
+    after.save("/tmp/data_ab_after.png");
+  }
+  EXPECT_TRUE(behind == before) << "the labels behind the address book changed";
+  EXPECT_TRUE(after == before) << "the labels changed with nothing typed";
 }
