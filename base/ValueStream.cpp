@@ -251,8 +251,9 @@ void TPqReaderStream::ReadImage(TImage& AResultImg) {
   if (bytes.isEmpty()) return;
   try {
     AResultImg.Picture.SetGraphic(LoadGraphic(bytes));
-  } catch (const Exception&) {
-    // A picture that cannot be loaded is dropped; the record around it stays readable.
-    TLostPictures::Drop();
+  } catch (const Exception& e) {
+    // A picture that cannot be loaded is dropped, with the reader's reason (damage, or a size
+    // beyond what a picture may take); the record around it stays readable.
+    TLostPictures::Drop(e.Message());
   }
 }

@@ -244,9 +244,11 @@ void TfrxObjectInspector::btnResizeClick() {
     btnResize->setToolTip(Tr("이 창의 너비를 원래 크기로 돌립니다", "Return this window to its usual width"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Normal.bmp"));
     if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
+    // The link panel gives way first: measured beside it, the first widening stopped short of
+    // every later one, and the columns moved between visits of the data tab.
+    FHost.CloseDataLinkPanel();
     SetDockedWidth(this, DockedDataWidth(true, FHost.MainWindowClientWidth(), FHost.SurfaceWidth(),
                                          FHost.LeftPanelWidth()));
-    FHost.CloseDataLinkPanel();
   } else {
     btnResize->setToolTip(Tr("이 창의 너비를 최대로 키웁니다", "Widen this window as far as it goes"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Wide.bmp"));

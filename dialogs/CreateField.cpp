@@ -419,6 +419,7 @@ void TfrmCreateField::reject() {
 void TfrmCreateField::done(int Result) {
   if (!FClosed) {
     FClosed = true;
+    FInspector.Source().ReleaseRecordSheet();
     LinkAddressBook();
     DropUnusedOwnSheet();
     FreeUserBoxes();
@@ -604,6 +605,9 @@ void TfrmCreateField::btnNextClick() {
   // put their records under the book's fields: the book takes a sheet of its own instead.
   // Once chosen, the sheet stays the book's when the person goes back and forth between the steps.
   if (!FInspector.InsData && !FSheetChosen && SheetHoldsOtherData()) {
+    // The labels behind the dialog keep showing the records they are linked to, not the book's
+    // headings and the records as they are typed, until the book is linked.
+    FInspector.Source().HoldRecordSheet();
     FPersonSheet = FInspector.GetActiveSheetIndex();
     FInspector.InsertSheet();
     FOwnSheet = FInspector.GetActiveSheetIndex();

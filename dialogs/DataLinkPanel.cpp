@@ -703,6 +703,19 @@ void TDBPanel::chkBarTextClick() {
 
 void TDBPanel::cbZipColClick() {
   const int c = EntryColumn(*cbZipCol);
+  TPqCustomReportPmm& R = FEngine.Report();
+  if (c >= 0 && R.Bar && R.BarCol == c + 1) {
+    // The column's boxes draw its bars: they cannot draw its digits in boxes as well, and the
+    // choice would change nothing on the labels.
+    R.FormLink().MessageBox(
+        Tr("바코드로 나타내는 열은 우편번호 칸에 넣을 수 없습니다. 우편번호 열로 다른 열을 고르거나, "
+           "바코드 열을 먼저 바꾸십시오.",
+           "The column shown as a barcode cannot go into the zip-code boxes as well. Choose another "
+           "column for the zip code, or change the barcode column first."),
+        Tr("데이터 연결", "Link data"), MB_OK | MB_ICONWARNING);
+    SelectColumnEntry(*cbZipCol, R.ZipCol);
+    return;
+  }
   FEngine.SetZipCol(c >= 0 ? c + 1 : 0);
   if (c < 0) chkZipBar->setChecked(false);
   ApplyZipColumn();

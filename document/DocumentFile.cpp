@@ -691,7 +691,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   R.Store->ClearEntries();
   if (templ && templ != &R) templ->Store->ClearEntries();
   UpdateMainDPI(R);
-  TLostPictures::SetLastDocument(lost.Objects());
+  TLostPictures::SetLastDocument(lost.Objects(), lost.Reasons());
 }
 
 QString LoadErrorText(const QString& FileName) {

@@ -208,25 +208,32 @@ void TMainForm::ActFile_CloseFileExecute() {
 
 namespace {
 
-// Names the objects that came without their pictures; a document of thousands of damaged
-// pictures still gives a message that fits the screen.
-QString PicturesLostText(const QString& FileName, const QStringList& Objects) {
+// Names the objects that came without their pictures, each with the reason its picture was refused
+// (damage, or a size beyond what a picture may take); a document of thousands of such pictures
+// still gives a message that fits the screen.
+QString PicturesLostText(const QString& FileName, const QStringList& Objects, const QStringList& Reasons) {
   const bool english = Application.IsEnglish();
   constexpr int Shown = 15;
   QStringList lines;
-  for (int i = 0; i < std::min<int>(Shown, int(Objects.size())); ++i)
-    lines << (Objects[i].isEmpty() ? (english ? QStringLiteral("(no name)") : QStringLiteral("(이름 없음)"))
-                                   : Objects[i]);
+  for (int i = 0; i < std::min<int>(Shown, int(Objects.size())); ++i) {
+    QString line = Objects[i].isEmpty()
+                       ? (english ? QStringLiteral("(no name)") : QStringLiteral("(이름 없음)"))
+                       : Objects[i];
+    const QString why = i < Reasons.size() ? Reasons[i].trimmed() : QString();
+    if (!why.isEmpty()) line += QStringLiteral(": ") + why;
+    lines << line;
+  }
   if (Objects.size() > Shown)
     lines << (english ? QStringLiteral("... and %1 more").arg(Objects.size() - Shown)
                       : QStringLiteral("... 외 %1개").arg(Objects.size() - Shown));
-  return english ? QStringLiteral("The pictures of these objects in the document \"%1\" are damaged and "
-                                  "were left out:\n%2\nSave the document under a new name to keep the "
-                                  "original file.")
-                       .arg(FileName, lines.join(u'\n'))
-                 : QStringLiteral("문서 \"%1\" 에서 다음 개체의 그림이 손상되어 빠졌습니다:\n%2\n원래 "
-                                  "파일을 지키려면 새 이름으로 저장하십시오.")
-                       .arg(FileName, lines.join(u'\n'));
+  return english
+             ? QStringLiteral("The pictures of these objects in the document \"%1\" could not be read and "
+                              "were left out:\n%2\nSave the document under a new name to keep the "
+                              "original file.")
+                   .arg(FileName, lines.join(u'\n'))
+             : QStringLiteral("문서 \"%1\" 에서 다음 개체의 그림을 읽지 못해 뺐습니다:\n%2\n원래 "
+                              "파일을 지키려면 새 이름으로 저장하십시오.")
+                   .arg(FileName, lines.join(u'\n'));
 }
 
 } // namespace
@@ -304,7 +311,8 @@ bool TMainForm::OpenDocument(const QString& Path) {
                   .arg(name),
         QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
   if (!picturesLost.isEmpty())
-    MessageBox(PicturesLostText(name, picturesLost), QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
+    MessageBox(PicturesLostText(name, picturesLost, TLostPictures::LastDocumentReasons()),
+               QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
   return true;
 }
 

@@ -39,6 +39,7 @@ TMergeSource::TMergeSource() = default;
 TMergeSource::~TMergeSource() = default;
 
 std::unique_ptr<TWorkbook> TMergeSource::ExchangeBook(std::unique_ptr<TWorkbook> Book) {
+  FHeld = nullptr;
   std::unique_ptr<TWorkbook> old = std::move(FBook);
   FBook = std::move(Book);
   FAddedRows = 0;
@@ -59,18 +60,25 @@ TSheet* TMergeSource::ActiveSheet() const {
   return FBook->Sheets[static_cast<size_t>(FActiveSheet)].get();
 }
 
+const TSheet* TMergeSource::RecordSheet() const {
+  if (FHeld && FBook)
+    for (const auto& s : FBook->Sheets)
+      if (s.get() == FHeld) return FHeld;
+  return ActiveSheet();
+}
+
 int TMergeSource::ColumnCount() const {
-  const TSheet* s = ActiveSheet();
+  const TSheet* s = RecordSheet();
   return s ? s->LastCol() + 1 : 0;
 }
 
 int TMergeSource::RowCount() const {
-  const TSheet* s = ActiveSheet();
+  const TSheet* s = RecordSheet();
   return s ? std::max(s->LastRow() + 1, FAddedRows) : 0;
 }
 
 bool TMergeSource::GetCell(int Row, int Column, TMergeCell& Cell) const {
-  const TSheet* s = ActiveSheet();
+  const TSheet* s = RecordSheet();
   const TCell* c = s ? s->Find(Row, Column) : nullptr;
   if (!c || c->Kind == TCellKind::Empty) return false;
   const TCellStyle& st = FBook->Style(c->Style);
@@ -102,7 +110,7 @@ bool TMergeSource::GetCell(int Row, int Column, TMergeCell& Cell) const {
 TMergeRecord TMergeSource::Record(int Row, int Column) const {
   TMergeRecord r;
   r.Row = Row;
-  r.HasSheet = HasActiveSheet();
+  r.HasSheet = RecordSheet() != nullptr;
   r.HasCell = r.HasSheet && GetCell(Row, Column, r.Cell);
   return r;
 }

@@ -61,6 +61,11 @@ public:
   void SetActiveSheetIndex(int Index) { FActiveSheet = Index; }
   TSheet* ActiveSheet() const;
   bool HasActiveSheet() const { return ActiveSheet() != nullptr; }
+  // While held, the records keep coming from the sheet active at the hold, whatever sheet the data
+  // window shows meanwhile (a dialog filling a sheet of its own behind linked labels); a held
+  // sheet that leaves the workbook holds nothing.
+  void HoldRecordSheet() { FHeld = ActiveSheet(); }
+  void ReleaseRecordSheet() { FHeld = nullptr; }
   // Column and row counts of the active sheet, up to its last stored cell.
   int ColumnCount() const;
   int RowCount() const;
@@ -104,10 +109,13 @@ public:
   QString PictureFolder;
 
 private:
+  // The sheet the records and cells are read from: the held one, else the active one.
+  const TSheet* RecordSheet() const;
   TSheet& EnsureSheet();
   TTickList* Ticks(bool Columns) const;
   std::unique_ptr<TWorkbook> FBook;
   int FActiveSheet = 0;
+  TSheet* FHeld = nullptr;
   // Rows appended by AddRow so far, so that an empty appended row still counts.
   int FAddedRows = 0;
   TStringList FLooseCols, FLooseRows;

@@ -1,4 +1,8 @@
 #include "DocumentFileFixtures.h"
+#include "LanguageScope.h"
+#include "base/LostPictures.h"
+
+#include <zlib.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -612,5 +616,86 @@ TEST(DocumentFile, StoredZoomIsBroughtWithinTheSteps) {
     TMemoryStream in(saved);
     LoadDocumentFromStream(d.Report, in);
     EXPECT_EQ(d.Report.GetViewScale(), read);
+  }
+}
+
+namespace {
+
+QByteArray PngChunk(const char* Type, const QByteArray& Data) {
+  QByteArray out;
+  auto big32 = [&out](quint32 V) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out += char((V >> shift) & 0xFF);
+  };
+  big32(quint32(Data.size()));
+  const QByteArray body = QByteArray(Type, 4) + Data;
+  out += body;
+  big32(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+  return out;
+}
+
+// A PNG whose header declares Width x Height pixels over a few zero rows.
+QByteArray DeclaredPng(quint32 Width, quint32 Height) {
+  QByteArray header;
+  for (quint32 v : {Width, Height})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      header += char((v >> shift) & 0xFF);
+  header += QByteArray("\x08\x06\x00\x00\x00", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+         PngChunk("IDAT", qCompress(QByteArray(1024, '\0')).mid(4)) + PngChunk("IEND", {});
+}
+
+} // namespace
+
+// A sound document whose picture is beyond what a picture may take (30,000 x 30,000 pixels) opens
+// without that picture, and the person is told which object came without it and why; the file is
+// never called damaged.
+TEST(DocumentFile, APictureOverTheBoundIsLeftOutWithItsReasonNotCalledDamage) {
+  QByteArray plain;
+  {
+    TDocumentSetup d;
+    d.Report.Store->StopStore = true;
+    TPqPage* page = d.AddPage(QStringLiteral("Page1"));
+    d.Report.SetPageIndex(0);
+    auto* f = new TdCustomFrame(page);
+    f->SetDiagram(page);
+    f->SetBounds(10, 10, 90, 90);
+    f->SetName(QStringLiteral("Photo1"));
+    const QString small = d.Folder.Path(QStringLiteral("small.png"));
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(small, "PNG"));
+    f->Image->Picture.LoadFromFile(small);
+    ASSERT_FALSE(f->Image->Picture.Empty());
+    plain = Expand(d.Save());
+  }
+  const qsizetype at = plain.indexOf("\x89PNG");
+  ASSERT_GT(at, 8);
+  int64_t old = 0;
+  memcpy(&old, plain.constData() + at - 8, 8);
+  const QByteArray png = DeclaredPng(30000, 30000);
+  const int64_t size = png.size();
+  plain =
+      plain.left(at - 8) + QByteArray(reinterpret_cast<const char*>(&size), 8) + png + plain.mid(at + old);
+  for (const bool english : {false, true}) {
+    TLanguage language(english ? 1 : 0);
+    TDocumentSetup d;
+    const QString path = d.Folder.Path(QStringLiteral("big-picture.tgw"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Compressed(plain));
+    f.close();
+    try {
+      LoadDocumentFromFile(d.Report, path);
+    } catch (const Exception& e) {
+      FAIL() << "refused: " << e.Message().toStdString();
+    }
+    ASSERT_EQ(d.Report.GetPages()->Count(), 1) << "the rest of the document is there";
+    ASSERT_EQ(TLostPictures::LastDocument(), QStringList{QStringLiteral("Photo1")});
+    ASSERT_EQ(TLostPictures::LastDocumentReasons().size(), 1);
+    const QString why = TLostPictures::LastDocumentReasons().front();
+    EXPECT_TRUE(why.contains(QStringLiteral("30,000 x 30,000"))) << why.toStdString();
+    EXPECT_EQ(english, !why.contains(QStringLiteral("점")))
+        << "in the person's language: " << why.toStdString();
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The main window on one A4 sheet of 3 x 7 labels, with undo on and the message boxes answered
 // from a list (No when it runs out); what each box asked is kept by its caption.
+#include "LinkedLayout.h"
 #include "SheetStocks.h"
 #include "TestQueue.h"
 #include "TestSupport.h"
@@ -143,41 +144,9 @@ struct TLabelSheetWindow : ::testing::Test {
     return out;
   }
 
-  // The boxes of the sheet shown that reach out of the label they start in, and the pairs of boxes
-  // of one label that lie over each other: the linked layout's faults a person sees.
+  // The boxes of the sheet shown that reach out of their label or lie over each other.
   int LayoutFaults(std::vector<std::string>* Said = nullptr) const {
-    struct TBox {
-      QRect Area;
-      int Label;
-      QString Name;
-    };
-    std::vector<TBox> boxes;
-    int faults = 0;
-    auto say = [&](const QString& Text) {
-      ++faults;
-      if (Said) Said->push_back(Text.toStdString());
-    };
-    TPqPage* page = Surface->Document().GetSelectedPage();
-    for (int i = 0; page && i < page->Count(); ++i) {
-      auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i));
-      if (!f) continue;
-      const QRect area(f->Left, f->Top, f->Width, f->Height);
-      const auto hit = LabelCellHolding(&Surface->Document(), f->Left, f->Top);
-      const QString name = f->GetIndexName() + u'/' + QString::number(f->DBCol);
-      if (!hit) {
-        say(QStringLiteral("%1 lies on no label").arg(name));
-        continue;
-      }
-      const QRectF label(hit->X, hit->Y, hit->Width, hit->Height);
-      if (!label.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(area)))
-        say(QStringLiteral("%1 reaches out of label %2").arg(name).arg(hit->Position));
-      boxes.push_back({area, hit->Position, name});
-    }
-    for (size_t a = 0; a < boxes.size(); ++a)
-      for (size_t b = a + 1; b < boxes.size(); ++b)
-        if (boxes[a].Label == boxes[b].Label && boxes[a].Area.intersects(boxes[b].Area))
-          say(QStringLiteral("label %1: %2 over %3").arg(boxes[a].Label).arg(boxes[a].Name, boxes[b].Name));
-    return faults;
+    return LinkedLayoutFaults(Surface->Document(), Said);
   }
 
   // What the sheets and the template show: every object's kind, names, place, size and text.

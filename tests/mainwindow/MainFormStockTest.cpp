@@ -1,6 +1,7 @@
 // A new document and a change of paper through the main window's commands: the question before
 // work is lost, what a cancelled dialog leaves alone, objects kept on the label of the same number,
 // and the index-label guides.
+#include "LinkedLayout.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
@@ -9,6 +10,7 @@
 #include "dialogs/SerialSetup.h"
 #include "document/Document.h"
 #include "document/ObjectKinds.h"
+#include "document/Render.h"
 #include "document/barcode/BarcodeEncoders.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
@@ -18,6 +20,7 @@
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
+#include "platform/EmfCanvas.h"
 #include "platform/Pictures.h"
 #include "platform/RichText.h"
 #include "shapes/BoxShapes.h"
@@ -34,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -548,12 +552,31 @@ void ChooseItem(QComboBox* Box, int Index) {
     QTest::keyClick(Box, Qt::Key_Down);
 }
 
-// Sheet 1 drawn at full size without cut lines: as it prints (Records given) or as the design view
-// shows it, by the copies on the sheet.
+// Sheet 1 drawn at full size as the preview shows it: as it prints (Records given) or as the design
+// view shows it, by the copies on the sheet.
 QImage SheetPicture(TPqCustomReportPmm& Report, TMergedLabels* Records) {
   std::vector<std::unique_ptr<TMetafile>> metas;
   Report.SaveToMetaFiles(metas, {1}, false, false, 0, 100, Records);
   return metas.size() == 1 ? metas[0]->ToImage() : QImage();
+}
+
+// The ink of sheet 1's objects alone on white paper, Size large: what the printer gets without the
+// stock's own outlines, which lie on the cut lines themselves.
+QImage FieldsPicture(TPqCustomReportPmm& Report, TMergedLabels* Records, QSize Size) {
+  TMetafile meta;
+  meta.SetSize(Size.width(), Size.height());
+  {
+    TMetafileCanvas canvas(meta);
+    TRenderContext context =
+        TRenderContext::Picture(rtExport, 100, Report.DesignPixelsPerInch(), false, false);
+    context.Window = TRenderContext::TWindow::Of(Report);
+    Report.GetPages()->GetPage(0)->Render(canvas, context, Records);
+  }
+  QImage picture(Size, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  meta.Draw(painter, QRectF(0, 0, Size.width(), Size.height()));
+  return picture;
 }
 
 // Dark pixels of Picture on the cut lines of Stock's labels: whatever a field draws across the
@@ -585,8 +608,8 @@ int InkOnCutLines(const QImage& Picture, const TIndexLabelSize& Stock) {
 // A workbook linked on 3 x 7 labels with a name and its title, the zip code in its boxes and the
 // customer numbers as Code 128 bars, then the paper changed to 2 x 8 labels and back, in Korean
 // and in English: after every change the linked fields lie inside the new label and clear of each
-// other, nothing is drawn across a cut line, and the design view shows the labels as they print.
-TEST(MainFormStock, DISABLED_LinkedFieldsAreLaidOutForEachNewStockAndShownAsTheyPrint) {
+// other, no field draws across a cut line, and the design view shows the labels as they print.
+TEST(MainFormStock, LinkedFieldsAreLaidOutForEachNewStockAndShownAsTheyPrint) {
   for (const bool english : {false, true}) {
     SCOPED_TRACE(english ? "English" : "Korean");
     TStockStarted s;
@@ -597,10 +620,21 @@ TEST(MainFormStock, DISABLED_LinkedFieldsAreLaidOutForEachNewStockAndShownAsThey
     ASSERT_EQ(Application.IsEnglish(), english);
     s.Choice.Columns = 3;
     s.Choice.Rows = 7;
-    TScriptedBoxes boxes;
+    // The link's question is answered yes and the save question no; the heading row's customer
+    // number, which Code 128 cannot carry, is told in a box of its own whenever its bars are drawn
+    // anew, and is only acknowledged.
+    int saveQuestions = 0;
+    TMessageBoxHook previous = SetMessageBoxHook([&](const TMessageBoxCall& Call) {
+      const unsigned buttons = Call.Flags & 0xF;
+      if (buttons == MB_YESNOCANCEL) return ++saveQuestions, int(IDNO);
+      return buttons == MB_YESNO ? int(IDYES) : int(IDOK);
+    });
+    struct TRestore {
+      TMessageBoxHook& Hook;
+      ~TRestore() { SetMessageBoxHook(Hook); }
+    } restore{previous};
     s.Form.Action(TCommand::ActFile_New)->trigger();
     ASSERT_EQ(s.Stock().fColumns, 3);
-    boxes.Answers = {IDYES};
     s.Form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
     ASSERT_NE(s.Form.DBPanel, nullptr);
     TDBPanel& panel = *s.Form.DBPanel;
@@ -629,13 +663,16 @@ TEST(MainFormStock, DISABLED_LinkedFieldsAreLaidOutForEachNewStockAndShownAsThey
       SCOPED_TRACE(testing::Message() << cols << " x " << rows);
       s.Choice.Columns = cols;
       s.Choice.Rows = rows;
-      boxes.Answers = {IDNO, IDNO, IDNO}; // not saved first
+      const int asked = saveQuestions;
       s.Form.Action(TCommand::ActFile_Resize)->trigger();
+      ASSERT_EQ(saveQuestions, asked + 1) << "the save question comes first";
       ASSERT_EQ(int(s.Stock().fColumns), cols);
       ASSERT_EQ(int(s.Stock().fRows), rows);
       const int perSheet = cols * rows;
       EXPECT_EQ(s.Pages()->Count(), (200 + perSheet) / perSheet) << "a sheet for every record";
       EXPECT_FALSE(engine.LinkedBoxesCollide()) << "the fields fit the new label and lie apart";
+      std::vector<std::string> said;
+      EXPECT_EQ(LinkedLayoutFaults(report, &said), 0) << (said.empty() ? std::string() : said.front());
       int fields = 0;
       for (int i = 0; i < engine.TemplatePage().Count(); ++i)
         fields += engine.TemplatePage().GetObj(i)->LinkDB;
@@ -651,11 +688,12 @@ TEST(MainFormStock, DISABLED_LinkedFieldsAreLaidOutForEachNewStockAndShownAsThey
       TMergedLabels records(report, *s.Form.VirtualReport());
       const QImage printed = SheetPicture(report, &records);
       ASSERT_FALSE(printed.isNull());
-      const int ink = InkOnCutLines(printed, s.Stock());
-      EXPECT_EQ(ink, 0) << "dark pixels on the cut lines";
-      EXPECT_EQ(design, printed) << "the design view shows the labels as they print";
+      EXPECT_TRUE(design == printed) << "the design view shows the labels as they print";
+      const QImage ink = FieldsPicture(report, &records, printed.size());
+      const int crossing = InkOnCutLines(ink, s.Stock());
+      EXPECT_EQ(crossing, 0) << "dark pixels of the fields on the cut lines";
       std::cout << "[ counts ] paper change " << (english ? "en " : "ko ") << cols << " x " << rows << ": "
-                << ink << " dark pixels on the cut lines, " << shown << " fields shown on sheet 1\n";
+                << crossing << " dark pixels on the cut lines, " << shown << " fields shown on sheet 1\n";
     }
   }
 }
