@@ -153,3 +153,19 @@ inline int RunWithRatio(int argc, char** argv, const char* Measured, const char*
   benchmark::Shutdown();
   return 0;
 }
+
+// Runs the benchmarks headless and prints Label: Ratio, the ratio a benchmark that takes turns set
+// (medians against each other), or why no ratio is given.
+inline int RunWithTurnsRatio(int argc, char** argv, const char* Label, const double& Ratio) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::ConsoleReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!NoRatioReason().empty())
+    std::printf("%s: no ratio: %s\n", Label, NoRatioReason().c_str());
+  else if (Ratio > 0)
+    std::printf("%s: %.3f (medians of rounds taking turns at going first)\n", Label, Ratio);
+  benchmark::Shutdown();
+  return 0;
+}
