@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 
@@ -75,6 +76,30 @@ inline void CopyTree(const QString& From, const QString& To) {
   }
 }
 
+inline double MedianOf(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return V.empty() ? 0 : V[V.size() / 2];
+}
+
+// Two sides timed in turns: each round runs both, the side that goes first changing every round,
+// so that a machine's load and the heap one side leaves fall on both alike. Each side returns its
+// time in seconds; the figures are the medians of the rounds.
+struct TTurns {
+  std::vector<double> Program, Floor;
+  template <class P, class F> void Round(P&& ProgramSide, F&& FloorSide) {
+    if (Program.size() % 2 == 0) {
+      Program.push_back(ProgramSide());
+      Floor.push_back(FloorSide());
+    } else {
+      Floor.push_back(FloorSide());
+      Program.push_back(ProgramSide());
+    }
+  }
+  double ProgramMedian() const { return MedianOf(Program); }
+  double FloorMedian() const { return MedianOf(Floor); }
+  double Ratio() const { return FloorMedian() > 0 ? ProgramMedian() / FloorMedian() : 0; }
+};
+
 // Keeps each benchmark's time (the median when repeated: one slow round on a shared machine must
 // not move it) after the usual table.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -125,6 +150,22 @@ inline int RunWithRatio(int argc, char** argv, const char* Measured, const char*
                 Baseline, base);
   else if (base > 0 && measured > 0)
     std::printf("%s: %.3f\n", Label, measured / base);
+  benchmark::Shutdown();
+  return 0;
+}
+
+// Runs the benchmarks headless and prints Label: Ratio, the ratio a benchmark that takes turns set
+// (medians against each other), or why no ratio is given.
+inline int RunWithTurnsRatio(int argc, char** argv, const char* Label, const double& Ratio) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::ConsoleReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!NoRatioReason().empty())
+    std::printf("%s: no ratio: %s\n", Label, NoRatioReason().c_str());
+  else if (Ratio > 0)
+    std::printf("%s: %.3f (medians of rounds taking turns at going first)\n", Label, Ratio);
   benchmark::Shutdown();
   return 0;
 }

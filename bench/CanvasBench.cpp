@@ -152,11 +152,33 @@ void BM_BareQPainter(benchmark::State& state) {
   }
 }
 
+double TurnsRatio = 0;
+
+// Both sides in one loop, taking turns at going first; the medians are set against each other.
+void BM_TCanvasAgainstBare(benchmark::State& state) {
+  const std::vector<TLabel> labels = Layout();
+  if (!FloorHolds(state, labels)) return;
+  QImage& page = Page();
+  TTurns turns;
+  auto timed = [&](auto&& Paint) {
+    const auto t0 = Clock::now();
+    Paint(labels, page);
+    benchmark::DoNotOptimize(page.constBits());
+    return Seconds(t0, Clock::now());
+  };
+  for (auto _ : state)
+    turns.Round([&] { return timed(PaintCanvas); }, [&] { return timed(PaintBare); });
+  state.counters["canvas_ms"] = turns.ProgramMedian() * 1000;
+  state.counters["bare_ms"] = turns.FloorMedian() * 1000;
+  state.counters["ratio"] = TurnsRatio = turns.Ratio();
+}
+
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TCanvas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TCanvasAgainstBare)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 } // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatio(argc, argv, "BM_TCanvas", "BM_BareQPainter", "TCanvas / bare QPainter");
+  return RunWithTurnsRatio(argc, argv, "TCanvas / bare QPainter", TurnsRatio);
 }

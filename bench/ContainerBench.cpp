@@ -1,4 +1,6 @@
 // The compressed container against bare zlib at the same level, both ways, on document-like bytes.
+#include "BenchSupport.h"
+
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -128,58 +131,67 @@ std::string SidesDiffer(const QByteArray& Plain) {
   return {};
 }
 
-double Median(std::vector<double> V) {
-  std::sort(V.begin(), V.end());
-  return V[V.size() / 2];
-}
-
-// Both ways in one loop, alternating, so that the ratio to bare zlib survives a busy machine; each
-// round is one ratio, and the median of the rounds is given. Bare zlib allocates its output afresh
-// in every round as the container does: a buffer touched before timing would spare the floor the
-// page faults that the program pays. Every round's outputs are checked after its times are taken.
+// Both ways in one loop, taking turns at going first, so that the ratio to bare zlib survives a
+// busy machine; the medians of the rounds are set against each other. Bare zlib allocates its
+// output afresh in every round as the container does: a buffer touched before timing would spare
+// the floor the page faults that the program pays. Every round's outputs are checked after its
+// times are taken.
 void BM_RatioToBareZlib(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const QByteArray& plain = DocumentBytes(state.range(0) << 20);
   if (const std::string differ = SidesDiffer(plain); !differ.empty()) {
     std::printf("no ratio: %s\n", differ.c_str());
     state.SkipWithError(differ.c_str());
     return;
   }
-  std::vector<double> compress, expand;
+  TTurns compress, expand;
   for (auto _ : state) {
-    auto t0 = Clock::now();
-    TMemoryStream ms(plain);
-    TPqZlibStream::Compress(ms, pclDefault);
-    auto t1 = Clock::now();
-    uLongf n = compressBound(uLong(plain.size()));
-    QByteArray packed(qsizetype(n), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(plain.constData()),
-              uLong(plain.size()), Z_DEFAULT_COMPRESSION);
-    auto t2 = Clock::now();
-    ms.SetPosition(0);
-    TPqZlibStream::Decompression(ms);
-    auto t3 = Clock::now();
-    uLongf size = uLongf(plain.size());
-    QByteArray out(plain.size(), Qt::Uninitialized);
-    const int bare = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                                reinterpret_cast<const Bytef*>(packed.constData()), n);
-    auto t4 = Clock::now();
+    std::unique_ptr<TMemoryStream> ms;
+    uLongf n = 0, size = 0;
+    QByteArray packed, out;
+    int bare = Z_DATA_ERROR;
+    compress.Round(
+        [&] {
+          const auto t0 = Clock::now();
+          ms = std::make_unique<TMemoryStream>(plain);
+          TPqZlibStream::Compress(*ms, pclDefault);
+          return Seconds(t0, Clock::now());
+        },
+        [&] {
+          const auto t0 = Clock::now();
+          n = compressBound(uLong(plain.size()));
+          packed = QByteArray(qsizetype(n), Qt::Uninitialized);
+          compress2(reinterpret_cast<Bytef*>(packed.data()), &n,
+                    reinterpret_cast<const Bytef*>(plain.constData()), uLong(plain.size()),
+                    Z_DEFAULT_COMPRESSION);
+          return Seconds(t0, Clock::now());
+        });
+    expand.Round(
+        [&] {
+          const auto t0 = Clock::now();
+          ms->SetPosition(0);
+          TPqZlibStream::Decompression(*ms);
+          return Seconds(t0, Clock::now());
+        },
+        [&] {
+          const auto t0 = Clock::now();
+          size = uLongf(plain.size());
+          out = QByteArray(plain.size(), Qt::Uninitialized);
+          bare = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                            reinterpret_cast<const Bytef*>(packed.constData()), n);
+          return Seconds(t0, Clock::now());
+        });
     benchmark::DoNotOptimize(out.data());
     state.PauseTiming();
-    const bool same = bare == Z_OK && qsizetype(size) == plain.size() && out == plain && ms.Bytes() == plain;
+    const bool same = bare == Z_OK && qsizetype(size) == plain.size() && out == plain && ms->Bytes() == plain;
     state.ResumeTiming();
     if (!same) {
       state.SkipWithError("a round's output does not expand to the plain bytes");
       return;
     }
-    compress.push_back(std::chrono::duration<double>(t1 - t0).count() /
-                       std::chrono::duration<double>(t2 - t1).count());
-    expand.push_back(std::chrono::duration<double>(t3 - t2).count() /
-                     std::chrono::duration<double>(t4 - t3).count());
   }
-  state.counters["rounds"] = double(compress.size());
-  state.counters["compress_ratio"] = Median(compress);
-  state.counters["expand_ratio"] = Median(expand);
+  state.counters["rounds"] = double(compress.Program.size());
+  state.counters["compress_ratio"] = compress.Ratio();
+  state.counters["expand_ratio"] = expand.Ratio();
 }
 
 } // namespace

@@ -133,8 +133,8 @@ QByteArray BareExpand(const QByteArray& Packed, qsizetype PlainSize) {
 // ratio is the median of the rounds'.
 void BM_SaveAgainstZlib(benchmark::State& state) {
   TFixture& fx = Fixture();
-  double save = 0, bare = 0, records = 0;
-  std::vector<double> ratios;
+  double records = 0;
+  TTurns turns;
   for (auto _ : state) {
     // The page records alone, uncompressed: what the objects' writers cost.
     const auto r0 = Clock::now();
@@ -145,12 +145,19 @@ void BM_SaveAgainstZlib(benchmark::State& state) {
       benchmark::DoNotOptimize(m.Memory());
     }
     records += Seconds(r0, Clock::now());
-    const auto t0 = Clock::now();
     TMemoryStream s;
-    SaveDocumentToStream(*fx.Report, s);
-    const auto t1 = Clock::now();
-    const QByteArray packed = BareCompress(fx.Plain);
-    const auto t2 = Clock::now();
+    QByteArray packed;
+    turns.Round(
+        [&] {
+          const auto t0 = Clock::now();
+          SaveDocumentToStream(*fx.Report, s);
+          return Seconds(t0, Clock::now());
+        },
+        [&] {
+          const auto t0 = Clock::now();
+          packed = BareCompress(fx.Plain);
+          return Seconds(t0, Clock::now());
+        });
     benchmark::DoNotOptimize(s.Memory());
     benchmark::DoNotOptimize(packed.constData());
     state.PauseTiming();
@@ -162,16 +169,13 @@ void BM_SaveAgainstZlib(benchmark::State& state) {
       state.SkipWithError("the saved document and the bare side's output do not hold the same plain bytes");
       return;
     }
-    save += Seconds(t0, t1);
-    bare += Seconds(t1, t2);
-    ratios.push_back(Seconds(t0, t1) / Seconds(t1, t2));
   }
-  std::sort(ratios.begin(), ratios.end());
+  // Medians of the rounds, which take turns at going first, set against each other.
   state.counters["plain_MB"] = fx.Plain.size() / 1048576.0;
-  state.counters["save_s"] = save / state.iterations();
-  state.counters["zlib_s"] = bare / state.iterations();
+  state.counters["save_s"] = turns.ProgramMedian();
+  state.counters["zlib_s"] = turns.FloorMedian();
   state.counters["records_s"] = records / state.iterations();
-  state.counters["save_ratio"] = ratios[ratios.size() / 2];
+  state.counters["save_ratio"] = turns.Ratio();
 }
 
 // ---- the open's floor ----------------------------------------------------------------------------

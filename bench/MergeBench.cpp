@@ -6,10 +6,11 @@
 // its merged module rectangles in one drawRects, all in device units.
 //
 // The floor is checked first: one sheet of each side is rendered at 150 dpi (pdftoppm) and
-// compared label by label, with a tolerance calibrated on that sheet (see Calibrate). Each timed run is a
-// process of its own (the heap a run leaves behind changes the next one's time), the two sides alternating,
-// seven rounds (the rounds range widely on a busy machine); the figures are the medians. Every
-// page of the first round's two PDFs is compared label by label before a figure is printed.
+// compared label by label, with a tolerance calibrated on that sheet (see CheckFloor), and every QR
+// code of both is read module by module against the encoder's matrix. Each timed run is a process
+// of its own (the heap a run leaves behind changes the next one's time), the side that goes first
+// changing every round, seven rounds (the rounds range widely on a busy machine); the figures are
+// the medians. Every page of the first round's two PDFs is compared before a figure is printed.
 // Both sides have their records before the clock starts (the program's in its data window, the
 // floor's in a list): neither is timed making them. Reports wall time, the PDF's size and resident
 // memory: the data sheet's (data_MB), the peak while merging and printing (peak_MB) and what the
@@ -134,6 +135,10 @@ void QrRects(const zint_symbol* S, double X0, double Y0, double M, std::vector<Q
   }
 }
 
+// The record whose QR code the floor draws with one module (column 10, row 10) turned, for the
+// check that a wrong module is seen; 0: none.
+int FlippedModuleRecord = 0;
+
 // The floor: the program's marks for each record with bare QPainter calls, in device units. The
 // places are the template's (MergeFixtureOnto) at the printer's resolution; the sizes inside the
 // zip boxes follow the program's zip layout (box width 14/9 of a "Q", height two "Q"s).
@@ -228,6 +233,7 @@ int BareSide(const std::vector<QStringList>& Records, const QString& Pdf) {
     sym->option_1 = int(qelMedium) + 1;
     const QByteArray data = rec[4].toUtf8();
     ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()));
+    if (r == FlippedModuleRecord) sym->encoded_data[10][1] ^= 1 << 2;
     const double qx = atX(cx + 168), qy = atY(cy + 64), qs = atX(cx + 236) - qx;
     // The ground in module units under the placing transform, as the program's ground is written.
     p.setTransform(QTransform::fromScale(qs / sym->width, qs / sym->rows) *
@@ -350,6 +356,42 @@ std::vector<QImage> RenderPages(const QString& Pdf, int First, int Last) {
   return pages;
 }
 
+// Labels of a page rendered at 150 dpi whose QR code is not the encoder's, module for module: each
+// module's centre is read where the floor places the code (the program's place, checked by the
+// pixel comparison), dark or light, against zint's matrix of the record. A wrong module changes
+// too few pixels for the label tolerance to see. FirstRecord is the page's first record (from 1).
+int QrLabelsWrong(const QImage& Page, int FirstRecord, int Records) {
+  const int dpi = PrintDevice().PixelsPerInchX();
+  const double px = dpi / 96.0, toPage = 150.0 / dpi;
+  const double offX = PrintDevice().PhysOffsetX(), offY = PrintDevice().PhysOffsetY();
+  auto atX = [&](double V) { return std::nearbyint(V * px - offX); };
+  auto atY = [&](double V) { return std::nearbyint(V * px - offY); };
+  const auto ls = Stock3x7();
+  int wrong = 0;
+  zint_symbol* sym = ZBarcode_Create();
+  for (int k = 0; k < 21 && FirstRecord + k <= Records; ++k) {
+    const double cx = qRound(96 * ls->CellLeft(k % 3)), cy = qRound(96 * ls->CellTop(k / 3));
+    ZBarcode_Clear(sym);
+    sym->symbology = BARCODE_QRCODE;
+    sym->option_1 = int(qelMedium) + 1;
+    const QByteArray data = MergeRecord(FirstRecord + k)[4].toUtf8();
+    ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()));
+    const double qx = atX(cx + 168), qy = atY(cy + 64), qs = atX(cx + 236) - qx;
+    const double m = qs / std::max(sym->width, 1);
+    bool same = sym->width > 0;
+    for (int y = 0; same && y < sym->rows; ++y)
+      for (int x = 0; same && x < sym->width; ++x) {
+        const int ix = int((offX + qx + (x + 0.5) * m) * toPage),
+                  iy = int((offY + qy + (y + 0.5) * m) * toPage);
+        same = ix >= 0 && iy >= 0 && ix < Page.width() && iy < Page.height() &&
+               (qGray(Page.pixel(ix, iy)) < 128) == ModuleSet(sym, x, y);
+      }
+    wrong += !same;
+  }
+  ZBarcode_Delete(sym);
+  return wrong;
+}
+
 // The most changed pixels in one label of a page; -1 when the pages are not of one size.
 int WorstLabel(const QImage& A, const QImage& B) {
   int worst = 0;
@@ -390,6 +432,22 @@ bool CheckFloor() {
     std::printf("floor check: pdftoppm (poppler-utils) could not render the pages\n");
     return false;
   }
+  const int qrProgram = QrLabelsWrong(a[0], 1, 21), qrFloor = QrLabelsWrong(c[0], 1, 21);
+  std::printf("floor check: QR codes not the encoder's module for module: the program's %d, the floor's %d\n",
+              qrProgram, qrFloor);
+  if (qrProgram != 0 || qrFloor != 0) return false;
+  // The module check must see one module of one code turned, which the label tolerance lets pass.
+  {
+    FlippedModuleRecord = 6;
+    const QString other = dir.filePath(QStringLiteral("flipped.pdf"));
+    BareSide(Records(21), other);
+    FlippedModuleRecord = 0;
+    const std::vector<QImage> e = RenderPages(other, 1, 1);
+    const int seen = e.size() == 1 ? QrLabelsWrong(e[0], 1, 21) : -1;
+    std::printf("floor check: one QR module turned: %d codes seen wrong, %d changed pixels in its label\n",
+                seen, e.size() == 1 ? WorstLabel(c[0], e[0]) : -1);
+    if (seen != 1) return false;
+  }
   const int rerun = WorstLabel(a[0], b[0]), edges = WorstLabel(a[0], c[0]), fault = WorstLabel(c[0], d[0]);
   std::printf("floor check at 150 dpi, most changed pixels in one label: the program's job printed twice %d, "
               "the floor's sheet against the program's %d, one wrong digit %d\n",
@@ -422,7 +480,7 @@ bool SamePages(const QString& Program, const QString& Bare, int Records) {
     std::printf("%d records: the timed job's PDFs have %d and %d pages\n", Records, pages, PageCount(Bare));
     return false;
   }
-  int changed = 0, worst = 0;
+  int changed = 0, worst = 0, qrWrong = 0;
   constexpr int Run = 20;
   for (int first = 1; first <= pages; first += Run) {
     const int last = std::min(pages, first + Run - 1);
@@ -432,12 +490,14 @@ bool SamePages(const QString& Program, const QString& Bare, int Records) {
       const int c = ChangedOnPage(a[k], b[k], LabelTolerance, worst);
       if (c < 0) return false;
       changed += c;
+      const int record = (first - 1 + int(k)) * 21 + 1;
+      qrWrong += QrLabelsWrong(a[k], record, Records) + QrLabelsWrong(b[k], record, Records);
     }
   }
   std::printf("%d records: every page of the timed job compared (%d pages): %d labels differ (most changed "
-              "pixels in one label at 150 dpi: %d, tolerance %d)\n",
-              Records, pages, changed, worst, LabelTolerance);
-  return changed == 0;
+              "pixels in one label at 150 dpi: %d, tolerance %d); %d QR codes not the encoder's\n",
+              Records, pages, changed, worst, LabelTolerance, qrWrong);
+  return changed == 0 && qrWrong == 0;
 }
 
 struct TRun {
@@ -466,11 +526,6 @@ TRun RunChild(const char* Side, int N, const QString& Keep = QString()) {
   return run;
 }
 
-double Median(std::vector<double> V) {
-  std::sort(V.begin(), V.end());
-  return V.empty() ? 0 : V[V.size() / 2];
-}
-
 int Alternating(int Rounds, const std::vector<int>& Records) {
   if (!SelectQueue()) {
     std::printf("CUPS queue %s is not reachable (scripts/cups-queue adds it)\n", qPrintable(PdfQueueName()));
@@ -481,13 +536,15 @@ int Alternating(int Rounds, const std::vector<int>& Records) {
     return 1;
   }
   for (int n : Records) {
-    std::vector<double> program, bare, ratio;
+    std::vector<double> ratio;
+    TTurns turns;
     TRun p, b;
     for (int i = 0; i < Rounds; ++i) {
       // The first round's PDFs are kept and compared page by page before any figure counts.
       QTemporaryDir keep;
-      p = RunChild("BM_MergePrint", n, i == 0 ? keep.path() : QString());
-      b = RunChild("BM_BarePdf", n, i == 0 ? keep.path() : QString());
+      turns.Round(
+          [&] { return (p = RunChild("BM_MergePrint", n, i == 0 ? keep.path() : QString())).Seconds; },
+          [&] { return (b = RunChild("BM_BarePdf", n, i == 0 ? keep.path() : QString())).Seconds; });
       if (p.Seconds <= 0 || b.Seconds <= 0) {
         std::printf("%d records: a run failed\n", n);
         return 1;
@@ -497,17 +554,16 @@ int Alternating(int Rounds, const std::vector<int>& Records) {
         std::printf("%d records: the floor's pages are not the program's: no ratio\n", n);
         return 1;
       }
-      program.push_back(p.Seconds);
-      bare.push_back(b.Seconds);
       ratio.push_back(p.Seconds / b.Seconds);
-      std::printf("%d records, round %d: program %.3f s, floor %.3f s, ratio %.3f\n", n, i + 1, p.Seconds,
-                  b.Seconds, p.Seconds / b.Seconds);
+      std::printf("%d records, round %d (%s first): program %.3f s, floor %.3f s, ratio %.3f\n", n, i + 1,
+                  i % 2 == 0 ? "program" : "floor", p.Seconds, b.Seconds, p.Seconds / b.Seconds);
       std::fflush(stdout);
     }
     std::printf(
-        "merge print / honest floor, %d records: %.3f (median of %d alternating rounds; program %.3f s, "
-        "floor %.3f s; PDF %.2f MB against %.2f MB)\n",
-        n, Median(ratio), Rounds, Median(program), Median(bare), p.PdfMB, b.PdfMB);
+        "merge print / honest floor, %d records: %.3f (medians of %d rounds taking turns at going first: "
+        "program %.3f s, floor %.3f s; median of the rounds' ratios %.3f; PDF %.2f MB against %.2f MB)\n",
+        n, turns.Ratio(), Rounds, turns.ProgramMedian(), turns.FloorMedian(), MedianOf(ratio), p.PdfMB,
+        b.PdfMB);
     std::fflush(stdout);
   }
   return 0;

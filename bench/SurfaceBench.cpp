@@ -244,36 +244,41 @@ void BM_ExportPicture(benchmark::State& state) {
 
 // The surface repaint and the export, alternating in one loop so that both meet the same machine
 // load; the ratio is of their summed times (wall and processor).
+// The surface's repaint and its floor in turns (the side that goes first changing every round),
+// in wall and processor time; medians of the rounds are set against each other.
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+template <class S, class F>
+void TakeTurns(benchmark::State& State, S&& Surface, F&& Floor, TTurns& Wall, TTurns& Cpu) {
+  for (auto _ : State) {
+    double surfaceCpu = 0, floorCpu = 0;
+    auto timed = [](auto&& Side, double& Processor) {
+      const auto t0 = Clock::now();
+      const double c0 = CpuSeconds();
+      Side();
+      Processor = CpuSeconds() - c0;
+      return Seconds(t0, Clock::now());
+    };
+    Wall.Round([&] { return timed(Surface, surfaceCpu); }, [&] { return timed(Floor, floorCpu); });
+    Cpu.Program.push_back(surfaceCpu);
+    Cpu.Floor.push_back(floorCpu);
+  }
+}
+
 void BM_SurfaceAgainstExport(benchmark::State& state) {
   TFixture& fx = Fixture();
   TExport exporter(fx);
-  double surface = 0, exported = 0, surfaceCpu = 0, exportedCpu = 0;
-  auto cpu = [] {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-  };
   if (!FloorHolds(state, fx, exporter)) return;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    const double c0 = cpu();
-    RepaintShown(fx.Report);
-    const auto t1 = Clock::now();
-    const double c1 = cpu();
-    exporter.Run(fx);
-    const auto t2 = Clock::now();
-    const double c2 = cpu();
-    surface += Seconds(t0, t1);
-    exported += Seconds(t1, t2);
-    surfaceCpu += c1 - c0;
-    exportedCpu += c2 - c1;
-  }
-  state.counters["surface_ms"] = surface * 1000 / state.iterations();
-  state.counters["export_ms"] = exported * 1000 / state.iterations();
-  state.counters["wall_ratio"] = surface / exported;
-  state.counters["cpu_ratio"] = surfaceCpu / exportedCpu;
-  AlternatingWall = surface / exported;
-  AlternatingCpu = surfaceCpu / exportedCpu;
+  TTurns wall, cpu;
+  TakeTurns(
+      state, [&] { RepaintShown(fx.Report); }, [&] { exporter.Run(fx); }, wall, cpu);
+  state.counters["surface_ms"] = wall.ProgramMedian() * 1000;
+  state.counters["export_ms"] = wall.FloorMedian() * 1000;
+  state.counters["wall_ratio"] = AlternatingWall = wall.Ratio();
+  state.counters["cpu_ratio"] = AlternatingCpu = cpu.Ratio();
 }
 
 // What any program must do at least to show a repainted page on this server: the page rendered
@@ -346,30 +351,13 @@ void BM_SurfaceAgainstShownExport(benchmark::State& state) {
     state.SkipWithError("the shown export does not show the surface's pixels");
     return;
   }
-  double surface = 0, exported = 0, surfaceCpu = 0, exportedCpu = 0;
-  auto cpu = [] {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-  };
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    const double c0 = cpu();
-    RepaintShown(fx.Report);
-    const auto t1 = Clock::now();
-    const double c1 = cpu();
-    shown.Run(fx);
-    const auto t2 = Clock::now();
-    const double c2 = cpu();
-    surface += Seconds(t0, t1);
-    exported += Seconds(t1, t2);
-    surfaceCpu += c1 - c0;
-    exportedCpu += c2 - c1;
-  }
-  state.counters["surface_ms"] = surface * 1000 / state.iterations();
-  state.counters["shown_export_ms"] = exported * 1000 / state.iterations();
-  state.counters["wall_ratio"] = ShownWall = surface / exported;
-  state.counters["cpu_ratio"] = ShownCpu = surfaceCpu / exportedCpu;
+  TTurns wall, cpu;
+  TakeTurns(
+      state, [&] { RepaintShown(fx.Report); }, [&] { shown.Run(fx); }, wall, cpu);
+  state.counters["surface_ms"] = wall.ProgramMedian() * 1000;
+  state.counters["shown_export_ms"] = wall.FloorMedian() * 1000;
+  state.counters["wall_ratio"] = ShownWall = wall.Ratio();
+  state.counters["cpu_ratio"] = ShownCpu = cpu.Ratio();
 }
 
 void BM_SurfaceMoveRepaint(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "sheet/WorkbookFiles.h"
 #include <QAction>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -468,8 +469,30 @@ void TfrxObjectInspector::tbsNewClick() {
   DropEmptyPages();
 }
 
+namespace {
+// Nothing in Book tells it from the book a new command makes: one empty sheet of the first name,
+// no ticks, sizes or styles of its own.
+bool IsUntouchedNewBook(const TWorkbook& Book, const TMergeSource& Source) {
+  static const TWorkbook fresh;
+  static const TSheet plain;
+  if (Book.Sheets.size() != 1 || Book.ActiveSheet != 0 || Book.Date1904 != fresh.Date1904 ||
+      Book.Styles != fresh.Styles || Source.RowCount() != 0)
+    return false;
+  const TSheet& s = *Book.Sheets.front();
+  return s.Name == QLatin1String("Sheet1") && !s.Hidden && s.CellCount() == 0 && s.ColumnWidths.empty() &&
+         s.RowHeights.empty() && s.HiddenCols.empty() && s.HiddenRows.empty() && s.Merged.empty() &&
+         s.DefaultColumnWidth == plain.DefaultColumnWidth && s.DefaultRowHeight == plain.DefaultRowHeight &&
+         s.FSelColList.Count() == 0 && s.FSelRowList.Count() == 0;
+}
+} // namespace
+
 void TfrxObjectInspector::actNewExecute() {
-  cxSpreadBook->NewBook();
+  // Every open of a document without data asks for a new book: one that is new already stays,
+  // as building its sheet's view again cost as much as reading a document of a thousand sheets.
+  if (Source().Book() && IsUntouchedNewBook(cxSpreadBook->Book(), Source()))
+    cxSpreadBook->Book().Created = QDateTime::currentSecsSinceEpoch();
+  else
+    cxSpreadBook->NewBook();
   setWindowTitle(EmptyTitle(Application.IsEnglish()));
 }
 

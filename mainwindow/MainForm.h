@@ -866,6 +866,14 @@ private:
   // sheet it reads, and a search of the whole window each time cost more than reading the sheet.
   template <class W> W* NamedWidget(const QString& Name);
   std::map<std::pair<QString, const QMetaObject*>, QPointer<QWidget>> FNamedWidgets;
+  // The widget of a command without an action of its own, looked for once: a command that has none
+  // once the window shows never gets one.
+  QWidget* CommandWidget(TCommand Command);
+  struct TCommandWidget {
+    bool Absent = false;
+    QPointer<QWidget> Widget;
+  };
+  std::vector<TCommandWidget> FCommandWidgets;
   // A command of a menu the command list does not hold, made once under its name.
   QAction* AddMenuCommand(const QString& Name);
   // The surface's context menus for objects and lines (the page menu is the page button's).

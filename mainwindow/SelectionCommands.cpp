@@ -171,8 +171,23 @@ void TMainForm::SetButtonDown(TCommand Button, bool Down) {
   }
 }
 
+QWidget* TMainForm::CommandWidget(TCommand Command) {
+  // Searching the window's every widget for each command cost each open of a document more than
+  // showing its sheets.
+  const auto i = static_cast<size_t>(Command);
+  if (FCommandWidgets.size() != size_t(CommandCount)) FCommandWidgets.assign(size_t(CommandCount), {});
+  TCommandWidget& known = FCommandWidgets[i];
+  const QLatin1String name(NameOf(Command));
+  if (known.Widget && known.Widget->objectName() == name) return known.Widget;
+  // A command without a widget is looked for again until the window is complete and shown.
+  if (known.Absent) return nullptr;
+  known.Widget = FindControl<QWidget>(this, Command);
+  known.Absent = !known.Widget && isVisible();
+  return known.Widget;
+}
+
 void TMainForm::SetCommandEnabled(TCommand Name, bool Value) {
-  QWidget* w = Action(Name) ? nullptr : FindControl<QWidget>(this, Name);
+  QWidget* w = Action(Name) ? nullptr : CommandWidget(Name);
   // A button that runs a command is as usable as its command: switching the button alone left
   // buttons that looked usable and did nothing.
   const QString command = w ? w->property("Command").toString() : QString();

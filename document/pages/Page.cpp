@@ -609,7 +609,7 @@ static void ShowStockInMainWindow(TMainFormLink& Main, const TIndexLabelSize& St
   Main.ReportHeight = Round(double(ScreenPixelsPerInch) * Stock.GetPageHeight());
 }
 
-void TPqPage::ReadData(TPqReaderStream& AReader) {
+void TPqPage::ReadData(TPqReaderStream& AReader, bool ShowStock) {
   TDocumentServices* report = GetDocument();
   Clear();
   const int32_t first = AReader.ReadInteger();
@@ -629,7 +629,7 @@ void TPqPage::ReadData(TPqReaderStream& AReader) {
     throw EReadError(QStringLiteral("Stream read error"));
   if (!FLabelSize) SetLabelSize(std::make_shared<TIndexLabelSize>());
   FLabelSize->SetInfoLines(lines);
-  ShowStockInMainWindow(FormLinkOf(report), *FLabelSize, lines);
+  if (ShowStock) ShowStockInMainWindow(FormLinkOf(report), *FLabelSize, lines);
   StepProgress(report);
   ReadObjects(AReader, count);
 }

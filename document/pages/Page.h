@@ -183,9 +183,10 @@ public:
   virtual void StoreData(TPqStoreMgr& AStoreMgr, bool IsUndo, bool SaveData = true);
   // Re-reads the page from a snapshot block.
   void RestoreData(TPqStoreItem& AItem);
-  // The page record, with the page's own label-stock geometry.
+  // The page record, with the page's own label-stock geometry. ShowStock: the main window shows
+  // the stock read (a document's read shows only the sheet it opens on).
   void WriteData(TPqWriterStream& AWriter);
-  void ReadData(TPqReaderStream& AReader);
+  void ReadData(TPqReaderStream& AReader, bool ShowStock = true);
 
   // Drawn for output, "[&Date]", "[&Time]", "[&DateTime]", "[&PageName]", "[&PageIndex]" and
   // "[&PageCount]" become their values; any other "[&...]" text goes to the surface's macro event.

@@ -161,8 +161,10 @@ void TPqPages::ReadData(TPqReaderStream& AReader) {
   const int32_t n = AReader.ReadInteger();
   if (n < 0 || n > MaxPages || n > AReader.Stream().Remaining() / ShortestPageRecord)
     throw EReadError(QStringLiteral("Stream read error"));
+  // The window shows the stock of the sheet it opens on, the first: showing each sheet's in turn
+  // cost a document of many sheets more than reading them.
   for (int32_t i = 0; i < n; ++i)
-    Add()->ReadData(AReader);
+    Add()->ReadData(AReader, i == 0);
 }
 
 void TPqPages::TakePagesFrom(TPqPages& Other) {

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -424,6 +425,42 @@ TEST_F(DataWindow, LinkStringListsAreTheActiveSheetsTicks) {
   EXPECT_TRUE(Active().FSelRowList.Contains(12));
   W->actNewExecute(); // a new workbook starts without ticks
   EXPECT_EQ(cols.Count(), 0);
+}
+
+// A new workbook over one that is new already keeps it (the open of every document without data
+// asks for one); any change to it, of any kind, still gives way to an empty book.
+TEST_F(DataWindow, NewWorkbookTakesThePlaceOfAnyChange) {
+  const std::vector<std::pair<const char*, std::function<void(TWorkbook&)>>> changes = {
+      {"cell", [](TWorkbook& B) { B.Sheets[0]->SetText(3, 2, QStringLiteral("x")); }},
+      {"column width", [](TWorkbook& B) { B.Sheets[0]->ColumnWidths[2] = 20; }},
+      {"hidden row", [](TWorkbook& B) { B.Sheets[0]->HiddenRows.insert(4); }},
+      {"hidden column", [](TWorkbook& B) { B.Sheets[0]->HiddenCols.insert(1); }},
+      {"merged cells",
+       [](TWorkbook& B) {
+         B.Sheets[0]->Merged.push_back({0, 0, 1, 1});
+       }},
+      {"sheet name", [](TWorkbook& B) { B.Sheets[0]->Name = QStringLiteral("자료"); }},
+      {"second sheet", [](TWorkbook& B) { B.AddSheet(QStringLiteral("Sheet2")); }},
+      {"style", [](TWorkbook& B) { B.Styles.emplace_back().Bold = true; }},
+      {"ticked row", [](TWorkbook& B) { B.Sheets[0]->FSelRowList.Insert(2); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    W->actNewExecute();
+    QWidget* view = W->cxSpreadBook->ActiveView();
+    W->actNewExecute();
+    EXPECT_EQ(W->cxSpreadBook->ActiveView(), view) << "a new book stays";
+    change(W->cxSpreadBook->Book());
+    W->actNewExecute();
+    const TWorkbook& b = W->cxSpreadBook->Book();
+    ASSERT_EQ(b.Sheets.size(), 1u);
+    const TSheet& s = *b.Sheets[0];
+    EXPECT_EQ(s.Name, QStringLiteral("Sheet1"));
+    EXPECT_EQ(s.CellCount(), 0);
+    EXPECT_TRUE(s.ColumnWidths.empty() && s.HiddenRows.empty() && s.HiddenCols.empty() && s.Merged.empty());
+    EXPECT_EQ(s.FSelRowList.Count(), 0);
+    EXPECT_EQ(b.Styles.size(), 1u);
+  }
 }
 
 // The window with a workbook open, in both languages: its tool bar captions fit and speak the
