@@ -5,6 +5,7 @@
 #include "document/Store.h"
 #include "document/pages/Page.h"
 #include "job/LabelJob.h"
+#include "tables/DrawGrid.h"
 
 #include <algorithm>
 #include <memory>
@@ -82,6 +83,33 @@ void TGesture::Update(TPqControl& Object, TChange Kind, const std::function<void
     Change();
   else
     RecordObjectUpdate(*FShown, &Object, Kind, Change);
+}
+
+void TGesture::UpdateTable(TDrawGrid& Table, const std::function<void()>& Change) {
+  FChanged = true;
+  if (!FShown) {
+    Change();
+    return;
+  }
+  FShown->Store->RecordChange(
+      [&Table](TPqStoreMgr& Entry, bool IsUndo) {
+        Table.StoreData(Entry, QStringLiteral("Update"), IsUndo, true);
+      },
+      Change);
+}
+
+void TGesture::UpdatePage(TPqPage& Page, const std::function<void()>& Change) {
+  FChanged = true;
+  if (!FShown) {
+    Change();
+    return;
+  }
+  FShown->Store->RecordChange(
+      [&Page](TPqStoreMgr& Entry, bool IsUndo) {
+        Page.StoreData(Entry, IsUndo);
+        if (TPqStoreItem* block = Entry.Block(IsUndo)) block->Script = QStringLiteral("Update.All");
+      },
+      Change);
 }
 
 void TGesture::Created(TPqControl& Object, bool Lean) {

@@ -11,9 +11,11 @@
 #include <QString>
 #include <functional>
 
+class TDrawGrid;
 class TLabelJob;
 class TPqControl;
 class TPqCustomReportPmm;
+class TPqPage;
 class TPqStoreMgr;
 
 class TGesture {
@@ -29,6 +31,12 @@ public:
   // Object's group Kind before and after Change, as one entry of the gesture; an object whose
   // template twin records the change (through Carry) keeps no entry of its own.
   void Update(TPqControl& Object, TChange Kind, const std::function<void()>& Change);
+  // The whole of Table before and after Change, as one entry of the gesture: what a command over a
+  // block of its cells changes (its rows, columns and sides) is given back at once.
+  void UpdateTable(TDrawGrid& Table, const std::function<void()>& Change);
+  // Every object of Page before and after Change, as one entry of the gesture: objects moved
+  // together by the area that holds them.
+  void UpdatePage(TPqPage& Page, const std::function<void()>& Change);
   // Object was just made, on a sheet or on the template: undo takes it away again, redo brings it
   // back. Lean keeps no record in the undo half, which only deletes and never reads one.
   void Created(TPqControl& Object, bool Lean = false);

@@ -14,7 +14,7 @@ namespace {
 using TGC = TDrawGridCell;
 using TCellCopy = void (*)(TGC& S, TGC& T, TDrawGrid& Grid);
 struct TCellCode {
-  int Code;
+  TChange Code;
   TCellCopy Copy;
 };
 TPen* SidePens(TGC& C, int Side) {
@@ -37,21 +37,21 @@ void TakeCellFont(TGC& T, const std::function<void(TFont&)>& Change) {
 }
 
 const TCellCode CellCodes[] = {
-    {71,
+    {TChange::BorderColor,
      [](TGC& S, TGC& T, TDrawGrid& G) {
        T.CellIndex = G.CellCount() - 1;
        for (int side = 0; side < 4; ++side)
          SidePens(T, side)->Color = SidePens(S, side)->Color;
        RaiseCell(T, G, T.CellIndex);
      }},
-    {72,
+    {TChange::BorderStyle,
      [](TGC& S, TGC& T, TDrawGrid& G) {
        const Byte styles[4] = {S.FrameSL, S.FrameST, S.FrameSR, S.FrameSB};
        for (int side = 0; side < 4; ++side)
          if (SideShown(T, side)) T.SetFrameStyleOf(side, styles[side]);
        RaiseCell(T, G, G.CellCount());
      }},
-    {73,
+    {TChange::BorderWidth,
      [](TGC& S, TGC& T, TDrawGrid& G) {
        const Byte codes[4] = {S.FrameLLPenW, S.FrameLTPenW, S.FrameLRPenW, S.FrameLBPenW};
        Byte* own[4] = {&T.FrameLLPenW, &T.FrameLTPenW, &T.FrameLRPenW, &T.FrameLBPenW};
@@ -62,40 +62,44 @@ const TCellCode CellCodes[] = {
          }
        RaiseCell(T, G, G.CellCount() - 1);
      }},
-    {151,
+    {TChange::TextPosition,
      [](TGC& S, TGC& T, TDrawGrid&) {
        T.SetAlHorzPos(S.AlHorzPos);
        T.SetAlVertPos(S.AlVertPos);
      }},
-    {152, [](TGC& S, TGC& T, TDrawGrid&) { T.SetAlVertPos(S.AlVertPos); }},
-    {155, [](TGC& S, TGC& T, TDrawGrid&) { T.SetColor(S.Color); }},
-    {157, [](TGC& S, TGC& T, TDrawGrid&) { TakeCellFont(T, [&](TFont& F) { F.Style = S.Font->Style; }); }},
-    {166, [](TGC& S, TGC& T, TDrawGrid&) { T.SetWordWrap(S.WordWrap); }},
-    {168, [](TGC& S, TGC& T, TDrawGrid&) { T.SetCellFormat(S.CellFormat); }},
-    {169, [](TGC& S, TGC& T, TDrawGrid&) { T.SetCellType(S.CellType); }},
-    {170, [](TGC& S, TGC& T, TDrawGrid&) { T.SetDiagonalLeft(S.DiagonalLeft); }},
-    {171, [](TGC& S, TGC& T, TDrawGrid&) { T.SetDiagonalRight(S.DiagonalRight); }},
-    {172, [](TGC& S, TGC& T, TDrawGrid&) { T.SetEColor(S.EColor); }},
-    {174, [](TGC& S, TGC& T, TDrawGrid&) { T.SetFrameIs(3, S.FrameIsB); }},
-    {175, [](TGC& S, TGC& T, TDrawGrid&) { T.SetFrameIs(0, S.FrameIsL); }},
-    {176, [](TGC& S, TGC& T, TDrawGrid&) { T.SetFrameIs(2, S.FrameIsR); }},
-    {177, [](TGC& S, TGC& T, TDrawGrid&) { T.SetFrameIs(1, S.FrameIsT); }},
-    {178,
+    {TChange::VertPosition, [](TGC& S, TGC& T, TDrawGrid&) { T.SetAlVertPos(S.AlVertPos); }},
+    {TChange::Color, [](TGC& S, TGC& T, TDrawGrid&) { T.SetColor(S.Color); }},
+    {TChange::FontStyle,
+     [](TGC& S, TGC& T, TDrawGrid&) { TakeCellFont(T, [&](TFont& F) { F.Style = S.Font->Style; }); }},
+    {TChange::WordWrap, [](TGC& S, TGC& T, TDrawGrid&) { T.SetWordWrap(S.WordWrap); }},
+    {TChange::CellFormat, [](TGC& S, TGC& T, TDrawGrid&) { T.SetCellFormat(S.CellFormat); }},
+    {TChange::CellType, [](TGC& S, TGC& T, TDrawGrid&) { T.SetCellType(S.CellType); }},
+    {TChange::DiagonalLeft, [](TGC& S, TGC& T, TDrawGrid&) { T.SetDiagonalLeft(S.DiagonalLeft); }},
+    {TChange::DiagonalRight, [](TGC& S, TGC& T, TDrawGrid&) { T.SetDiagonalRight(S.DiagonalRight); }},
+    {TChange::CellEndColor, [](TGC& S, TGC& T, TDrawGrid&) { T.SetEColor(S.EColor); }},
+    {TChange::CellBottomShown, [](TGC& S, TGC& T, TDrawGrid&) { T.SetFrameIs(3, S.FrameIsB); }},
+    {TChange::CellLeftShown, [](TGC& S, TGC& T, TDrawGrid&) { T.SetFrameIs(0, S.FrameIsL); }},
+    {TChange::CellRightShown, [](TGC& S, TGC& T, TDrawGrid&) { T.SetFrameIs(2, S.FrameIsR); }},
+    {TChange::CellTopShown, [](TGC& S, TGC& T, TDrawGrid&) { T.SetFrameIs(1, S.FrameIsT); }},
+    {TChange::CellGradient,
      [](TGC& S, TGC& T, TDrawGrid&) {
        T.SetColor(S.Color);
        T.SetEColor(S.EColor);
        T.SetGradiDirection(S.GradiDirection);
        T.SetGradiIs(S.GradiIs);
      }},
-    {179, [](TGC& S, TGC& T, TDrawGrid&) { T.SetGradiIs(S.GradiIs); }},
-    {180, [](TGC& S, TGC& T, TDrawGrid&) { T.SetPictureAlign(S.PictureAlign); }},
-    {184, [](TGC& S, TGC& T, TDrawGrid&) { T.SetVisible(S.Visible); }},
-    {190, [](TGC& S, TGC& T, TDrawGrid&) { T.SetFont(*S.Font); }},
-    {191, [](TGC& S, TGC& T, TDrawGrid&) { TakeCellFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); }},
-    {192, [](TGC& S, TGC& T, TDrawGrid&) { TakeCellFont(T, [&](TFont& F) { F.Name = S.Font->Name; }); }},
-    {193,
+    {TChange::CellGradientOn, [](TGC& S, TGC& T, TDrawGrid&) { T.SetGradiIs(S.GradiIs); }},
+    {TChange::CellPictureAlign, [](TGC& S, TGC& T, TDrawGrid&) { T.SetPictureAlign(S.PictureAlign); }},
+    {TChange::CellVisible, [](TGC& S, TGC& T, TDrawGrid&) { T.SetVisible(S.Visible); }},
+    {TChange::WholeFont, [](TGC& S, TGC& T, TDrawGrid&) { T.SetFont(*S.Font); }},
+    {TChange::FontColor,
+     [](TGC& S, TGC& T, TDrawGrid&) { TakeCellFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); }},
+    {TChange::FontName,
+     [](TGC& S, TGC& T, TDrawGrid&) { TakeCellFont(T, [&](TFont& F) { F.Name = S.Font->Name; }); }},
+    {TChange::FontCharset,
      [](TGC& S, TGC& T, TDrawGrid&) { TakeCellFont(T, [&](TFont& F) { F.Charset = S.Font->Charset; }); }},
-    {194, [](TGC& S, TGC& T, TDrawGrid&) { TakeCellFont(T, [&](TFont& F) { F.Height = S.Font->Height; }); }},
+    {TChange::FontSize,
+     [](TGC& S, TGC& T, TDrawGrid&) { TakeCellFont(T, [&](TFont& F) { F.Height = S.Font->Height; }); }},
 };
 
 // The cells of S a cell code is copied from: its selected cells; a table restored by undo has
@@ -111,7 +115,7 @@ std::vector<TGC*> SourceCells(TDrawGrid& S, bool AllWhenNone) {
   return cells;
 }
 
-void CopyCells(TDrawGrid& S, TDrawGrid& T, int Code, bool AllWhenNone) {
+void CopyCells(TDrawGrid& S, TDrawGrid& T, TChange Code, bool AllWhenNone) {
   const TCellCode* code = std::find_if(std::begin(CellCodes), std::end(CellCodes),
                                        [Code](const TCellCode& E) { return E.Code == Code; });
   if (code == std::end(CellCodes)) return;
@@ -131,7 +135,7 @@ bool IsLinkedTable(const TPqControl& Object) {
 }
 
 void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, TChange Kind) {
-  const int code = int(Kind);
+  const TChange code = Kind;
   auto& S = static_cast<TDrawGrid&>(Source);
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName(S.GetDocument()));
   // Every table keeps its reference position, as a frame does: a copy stands as far from its own
@@ -143,19 +147,19 @@ void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, TChange Kind) {
   auto apply = [&](TDrawGrid& T) {
     if (allLock) T.SetRestrictions(S.Restrictions);
     const int scale = T.ViewScale();
-    if ((code == 201 || code == 202) && !T.HasRestriction(crNoMove)) {
+    if ((code == TChange::Move || code == TChange::Bounds) && !T.HasRestriction(crNoMove)) {
       T.MoveToLeftTop(ScaledRound(T.IndexLeft + d.X, scale), ScaledRound(T.IndexTop + d.Y, scale));
     }
-    if (code == 203 && T.Diagram) {
+    if (code == TChange::ToBack && T.Diagram) {
       T.Diagram->SendToBack(&T);
-    } else if (code == 204 && T.Diagram) {
+    } else if (code == TChange::ToFront && T.Diagram) {
       T.Diagram->BringToFront(&T);
-    } else if (code == 202) {
+    } else if (code == TChange::Bounds) {
       if (!T.HasRestriction(crNoResize))
         T.ResizeToRightBottom(ScaledRound(T.GetLeft() + S.GetWidth(), scale),
                               ScaledRound(T.GetTop() + S.GetHeight(), scale));
-    } else if (code != 201 && !T.HasRestriction(crNoEdit)) {
-      if (code == 164)
+    } else if (code != TChange::Move && !T.HasRestriction(crNoEdit)) {
+      if (code == TChange::Transparent)
         T.SetShowVisibleCell(S.ShowVisibleCell);
       else
         CopyCells(S, T, code, false);
@@ -170,26 +174,26 @@ void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, TChange Kind) {
       apply(*t);
 }
 
-void FollowTableRestore(TLinkedCopies& Copies, const QString& OnlyName, int code, int DX, int DY) {
+void FollowTableRestore(TLinkedCopies& Copies, const QString& OnlyName, TChange code, int DX, int DY) {
   const std::vector<TDrawGrid*> sources = LinkedOn<TDrawGrid>(Copies.TemplatePage(), OnlyName, nullptr);
-  if (code == 0 || sources.empty()) return;
+  if (code == TChange::Whole || sources.empty()) return;
   TDrawGrid& r = *sources.front();
   {
     const TEditScope held = Copies.Held();
     for (TPqPage* sheet : Copies.Sheets())
       for (TDrawGrid* t : LinkedOn<TDrawGrid>(sheet, OnlyName, &r)) {
         const int scale = t->ViewScale();
-        if (code == 201) {
+        if (code == TChange::Move) {
           if (!t->HasRestriction(crNoMove))
             t->MoveToLeftTop(ScaledRound(t->GetLeft() + DX, scale), ScaledRound(t->GetTop() + DY, scale));
-        } else if (code == 203) {
+        } else if (code == TChange::ToBack) {
           if (t->Diagram) t->Diagram->SendToBack(t);
-        } else if (code == 202) {
+        } else if (code == TChange::Bounds) {
           if (!t->HasRestriction(crNoResize))
             t->ResizeToRightBottom(ScaledRound(t->GetLeft() + r.GetWidth(), scale),
                                    ScaledRound(t->GetTop() + r.GetHeight(), scale));
-        } else if (code != 204 && code != 157 && !t->HasRestriction(crNoEdit)) {
-          if (code == 164)
+        } else if (code != TChange::ToFront && code != TChange::FontStyle && !t->HasRestriction(crNoEdit)) {
+          if (code == TChange::Transparent)
             t->SetShowVisibleCell(r.ShowVisibleCell);
           else
             CopyCells(r, *t, code, true);

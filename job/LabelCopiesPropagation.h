@@ -9,4 +9,4 @@ bool IsLinkedTable(const TPqControl& Object);
 void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, TChange Kind);
 // After the template's table OnlyName was restored with change Change (DX, DY: how far a restored
 // move went): its copies on every sheet take the restored property.
-void FollowTableRestore(TLinkedCopies& Copies, const QString& OnlyName, int Change, int DX, int DY);
+void FollowTableRestore(TLinkedCopies& Copies, const QString& OnlyName, TChange Change, int DX, int DY);

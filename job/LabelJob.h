@@ -185,6 +185,18 @@ public:
   // it or forward to where the run left it.
   void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
 
+  // ---- commands over the selection ----
+  // Each command below acts on the selected objects of the shown sheet's selected page as one undo
+  // step. What it changes is each object's own: a label's copy keeps its text and its table's rows
+  // and columns, as it does when the person types into one or drags a table's border.
+  // The texts go: a table's selected cells', or every cell's where none is selected, and each other
+  // object's first text. An object locked against editing keeps its own.
+  void ClearTexts();
+  // Each table with selected cells evens the heights of the rows those cells lie in (their first
+  // selected cells' height, averaged), or the widths of the selected cells of each of its rows.
+  void EvenRowHeights();
+  void EvenColumnWidths();
+
   // ---- filling labels ----
   // The wizard's answer Fill laid out in the shown sheet's first label and repeated over its run of
   // labels by Repeat, as one undo step (TLabelRun); numbers go to the numbering (NumberLabels).

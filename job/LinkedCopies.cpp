@@ -63,7 +63,7 @@ void Take3D(TTextCells& S, TTextCells& T) {
 
 using TBoxCopy = void (*)(TF& S, TF& T);
 struct TBoxCode {
-  int Code;
+  TChange Code;
   TBoxCopy Copy;
   // The restriction that keeps a copy on a sheet from taking the code.
   int SkipOnSheet = NoSkip;
@@ -71,167 +71,167 @@ struct TBoxCode {
 
 // A box's change codes: which property a code names, and what a copy on a sheet may refuse.
 const TBoxCode BoxCodes[] = {
-    {2, [](TF& S, TF& T) { T.Art->SetVisible(S.Art->GetVisible()); }},
-    {3, [](TF& S, TF& T) { T.Art->Effect().SetEQuality(S.Art->Effect().GetEQuality()); }},
-    {11, [](TF& S, TF& T) { FE(T).SetAlpha(FE(S).GetAlpha()); }},
-    {12, [](TF& S, TF& T) { FE(T).SetAngle(FE(S).GetAngle()); }},
-    {13, [](TF& S, TF& T) { FE(T).SetBlur(FE(S).GetBlur()); }},
-    {14, [](TF& S, TF& T) { FE(T).SetEaHMirror(FE(S).GetEaHMirror()); }},
-    {15, [](TF& S, TF& T) { FE(T).SetEaVMirror(FE(S).GetEaVMirror()); }},
-    {16, [](TF& S, TF& T) { FE(T).SetENoise(FE(S).GetENoise()); }},
-    {17, [](TF& S, TF& T) { FE(T).SetEOutline(FE(S).GetEOutline()); }},
-    {18, [](TF& S, TF& T) { FE(T).SetESpray(FE(S).GetESpray()); }},
-    {20, [](TF& S, TF& T) { FE(T).SetGradual(FE(S).Gradual()); }},
-    {21, [](TF& S, TF& T) { FE(T).Gradual().SetAEnabled(FE(S).Gradual().GetAEnabled()); }},
-    {22, [](TF& S, TF& T) { FE(T).Gradual().SetBeginColor(FE(S).Gradual().GetBeginColor()); }},
-    {23, [](TF& S, TF& T) { FE(T).Gradual().SetEndColor(FE(S).Gradual().GetEndColor()); }},
-    {24, [](TF& S, TF& T) { FE(T).Gradual().SetStyle(FE(S).Gradual().GetStyle()); }},
-    {31, [](TF& S, TF& T) { FE(T).Shadow().SetAEnabled(FE(S).Shadow().GetAEnabled()); }},
-    {32, [](TF& S, TF& T) { FE(T).Shadow().SetAlpha(FE(S).Shadow().GetAlpha()); }},
-    {33, [](TF& S, TF& T) { FE(T).Shadow().SetBlur(FE(S).Shadow().GetBlur()); }},
-    {34, [](TF& S, TF& T) { FE(T).Shadow().SetColor(FE(S).Shadow().GetColor()); }},
-    {35, [](TF& S, TF& T) { FE(T).Shadow().SetOffsetX(FE(S).Shadow().GetOffsetX()); }},
-    {36, [](TF& S, TF& T) { FE(T).Shadow().SetOffsetY(FE(S).Shadow().GetOffsetY()); }},
-    {40, [](TF& S, TF& T) { T.Art->Assign(S.Art.get()); }},
-    {41, [](TF& S, TF& T) { FE(T).Texture().SetAEnabled(FE(S).Texture().GetAEnabled()); }},
-    {42, [](TF& S, TF& T) { FE(T).Texture().SetMode(FE(S).Texture().GetMode()); }},
-    {50,
+    {TChange::ArtVisible, [](TF& S, TF& T) { T.Art->SetVisible(S.Art->GetVisible()); }},
+    {TChange::ArtQuality, [](TF& S, TF& T) { T.Art->Effect().SetEQuality(S.Art->Effect().GetEQuality()); }},
+    {TChange::TextAlpha, [](TF& S, TF& T) { FE(T).SetAlpha(FE(S).GetAlpha()); }},
+    {TChange::TextAngle, [](TF& S, TF& T) { FE(T).SetAngle(FE(S).GetAngle()); }},
+    {TChange::TextBlur, [](TF& S, TF& T) { FE(T).SetBlur(FE(S).GetBlur()); }},
+    {TChange::TextHMirror, [](TF& S, TF& T) { FE(T).SetEaHMirror(FE(S).GetEaHMirror()); }},
+    {TChange::TextVMirror, [](TF& S, TF& T) { FE(T).SetEaVMirror(FE(S).GetEaVMirror()); }},
+    {TChange::TextNoise, [](TF& S, TF& T) { FE(T).SetENoise(FE(S).GetENoise()); }},
+    {TChange::TextOutline, [](TF& S, TF& T) { FE(T).SetEOutline(FE(S).GetEOutline()); }},
+    {TChange::TextSpray, [](TF& S, TF& T) { FE(T).SetESpray(FE(S).GetESpray()); }},
+    {TChange::TextGradual, [](TF& S, TF& T) { FE(T).SetGradual(FE(S).Gradual()); }},
+    {TChange::TextGradualOn, [](TF& S, TF& T) { FE(T).Gradual().SetAEnabled(FE(S).Gradual().GetAEnabled()); }},
+    {TChange::TextGradualBegin, [](TF& S, TF& T) { FE(T).Gradual().SetBeginColor(FE(S).Gradual().GetBeginColor()); }},
+    {TChange::TextGradualEnd, [](TF& S, TF& T) { FE(T).Gradual().SetEndColor(FE(S).Gradual().GetEndColor()); }},
+    {TChange::TextGradualStyle, [](TF& S, TF& T) { FE(T).Gradual().SetStyle(FE(S).Gradual().GetStyle()); }},
+    {TChange::TextShadowOn, [](TF& S, TF& T) { FE(T).Shadow().SetAEnabled(FE(S).Shadow().GetAEnabled()); }},
+    {TChange::TextShadowAlpha, [](TF& S, TF& T) { FE(T).Shadow().SetAlpha(FE(S).Shadow().GetAlpha()); }},
+    {TChange::TextShadowBlur, [](TF& S, TF& T) { FE(T).Shadow().SetBlur(FE(S).Shadow().GetBlur()); }},
+    {TChange::TextShadowColor, [](TF& S, TF& T) { FE(T).Shadow().SetColor(FE(S).Shadow().GetColor()); }},
+    {TChange::TextShadowOffsetX, [](TF& S, TF& T) { FE(T).Shadow().SetOffsetX(FE(S).Shadow().GetOffsetX()); }},
+    {TChange::TextShadowOffsetY, [](TF& S, TF& T) { FE(T).Shadow().SetOffsetY(FE(S).Shadow().GetOffsetY()); }},
+    {TChange::Art, [](TF& S, TF& T) { T.Art->Assign(S.Art.get()); }},
+    {TChange::TextTextureOn, [](TF& S, TF& T) { FE(T).Texture().SetAEnabled(FE(S).Texture().GetAEnabled()); }},
+    {TChange::TextTextureMode, [](TF& S, TF& T) { FE(T).Texture().SetMode(FE(S).Texture().GetMode()); }},
+    {TChange::Barcode,
      [](TF& S, TF& T) {
        T.Barcode->Assign(S.Barcode.get());
        T.Barcode->SetText(S.Barcode->GetText());
        T.IsBarcode = S.IsBarcode;
      }},
-    {51, [](TF& S, TF& T) { T.Barcode->SetBarCodeType(S.Barcode->GetBarCodeType()); }},
-    {52, [](TF& S, TF& T) { T.Barcode->SetBarColor(S.Barcode->GetBarColor()); }},
-    {53, [](TF& S, TF& T) { T.Barcode->SetChecksum(S.Barcode->GetChecksum()); }},
-    {54, [](TF& S, TF& T) { T.Barcode->SetColor(S.Barcode->GetColor()); }},
-    {55, [](TF& S, TF& T) { T.Barcode->SetRatio(S.Barcode->GetRatio()); }},
-    {57, [](TF& S, TF& T) { T.Barcode->SetVisible(S.Barcode->GetVisible()); }},
-    {58,
+    {TChange::BarcodeType, [](TF& S, TF& T) { T.Barcode->SetBarCodeType(S.Barcode->GetBarCodeType()); }},
+    {TChange::BarColor, [](TF& S, TF& T) { T.Barcode->SetBarColor(S.Barcode->GetBarColor()); }},
+    {TChange::BarChecksum, [](TF& S, TF& T) { T.Barcode->SetChecksum(S.Barcode->GetChecksum()); }},
+    {TChange::BarBackColor, [](TF& S, TF& T) { T.Barcode->SetColor(S.Barcode->GetColor()); }},
+    {TChange::BarRatio, [](TF& S, TF& T) { T.Barcode->SetRatio(S.Barcode->GetRatio()); }},
+    {TChange::BarcodeVisible, [](TF& S, TF& T) { T.Barcode->SetVisible(S.Barcode->GetVisible()); }},
+    {TChange::BarcodeAndSize,
      [](TF& S, TF& T) {
        T.Barcode->Assign(S.Barcode.get());
        T.IsBarcode = S.IsBarcode;
        TakeSize(S, T);
      }},
-    {60,
+    {TChange::Brush,
      [](TF& S, TF& T) {
        T.Brush->Color = S.Brush->Color;
        T.SetSelBrush(S.Rare().SelBrush);
      }},
-    {61,
+    {TChange::BrushColor,
      [](TF& S, TF& T) {
        T.Brush->Color = S.Brush->Color;
        T.SetSelBrush(S.Rare().SelBrush);
      }},
-    {62,
+    {TChange::BrushStyle,
      [](TF& S, TF& T) {
        T.Brush->Color = S.Brush->Color;
        T.SetSelBrush(S.Rare().SelBrush);
      }},
-    {71,
+    {TChange::BorderColor,
      [](TF& S, TF& T) {
        T.Frame->SetColor(S.Frame->GetColor());
        T.Frame->SetVisible(S.Frame->GetVisible());
      }},
-    {72,
+    {TChange::BorderStyle,
      [](TF& S, TF& T) {
        T.Frame->SetStyle(S.Frame->GetStyle());
        T.Frame->SetVisible(S.Frame->GetVisible());
      }},
-    {73, [](TF& S, TF& T) { T.Frame->SetWidth(S.Frame->GetWidth()); }},
-    {74, [](TF& S, TF& T) { T.Frame->SetVisible(S.Frame->GetVisible()); }},
-    {80, [](TF& S, TF& T) { T.Gradient->Assign(S.Gradient.get()); }},
-    {81, [](TF& S, TF& T) { T.Gradient->SetBeginColor(S.Gradient->GetBeginColor()); }},
-    {82, [](TF& S, TF& T) { T.Gradient->SetEndColor(S.Gradient->GetEndColor()); }},
-    {83,
+    {TChange::BorderWidth, [](TF& S, TF& T) { T.Frame->SetWidth(S.Frame->GetWidth()); }},
+    {TChange::BorderVisible, [](TF& S, TF& T) { T.Frame->SetVisible(S.Frame->GetVisible()); }},
+    {TChange::Gradient, [](TF& S, TF& T) { T.Gradient->Assign(S.Gradient.get()); }},
+    {TChange::GradientBegin, [](TF& S, TF& T) { T.Gradient->SetBeginColor(S.Gradient->GetBeginColor()); }},
+    {TChange::GradientEnd, [](TF& S, TF& T) { T.Gradient->SetEndColor(S.Gradient->GetEndColor()); }},
+    {TChange::GradientFill,
      [](TF& S, TF& T) {
        T.Gradient->SetBeginColor(S.Gradient->GetBeginColor());
        T.Gradient->SetEndColor(S.Gradient->GetEndColor());
        T.Gradient->SetGDirection(S.Gradient->GetGDirection());
        T.Gradient->SetVisible(S.Gradient->GetVisible());
      }},
-    {84, [](TF& S, TF& T) { T.Gradient->SetVisible(S.Gradient->GetVisible()); }},
-    {94,
+    {TChange::GradientVisible, [](TF& S, TF& T) { T.Gradient->SetVisible(S.Gradient->GetVisible()); }},
+    {TChange::Shadow,
      [](TF& S, TF& T) {
        T.Shadow->SetVisible(S.Shadow->GetVisible());
        T.Shadow->SetColor(S.Shadow->GetColor());
        T.Shadow->SetHOffset(S.Shadow->GetHOffset());
        T.Shadow->SetVerOffset(S.Shadow->GetVerOffset());
      }},
-    {100,
+    {TChange::SizeAndText,
      [](TF& S, TF& T) {
        TakeSize(S, T);
        TakeFirstText(S, T);
      }},
-    {101,
+    {TChange::LineGap,
      [](TF& S, TF& T) {
        Cells(T).SetALineGab(Cells(S).GetALineGab());
        TakeSize(S, T);
      },
      crNoEdit},
-    {102, [](TF& S, TF& T) { Cells(T).SetAngle2(Cells(S).GetAngle2()); }},
-    {103, [](TF& S, TF& T) { Cells(T).SetDWidth(Cells(S).GetDWidth()); }},
-    {104, [](TF& S, TF& T) { Cells(T).SetTBColor(Cells(S).GetTBColor()); }},
-    {105, [](TF& S, TF& T) { Cells(T).SetTEColor(Cells(S).GetTEColor()); }},
-    {106, [](TF& S, TF& T) { Cells(T).SetTVisible(Cells(S).GetTVisible()); }},
-    {107,
+    {TChange::SidesAngle, [](TF& S, TF& T) { Cells(T).SetAngle2(Cells(S).GetAngle2()); }},
+    {TChange::SidesDepth, [](TF& S, TF& T) { Cells(T).SetDWidth(Cells(S).GetDWidth()); }},
+    {TChange::SidesBegin, [](TF& S, TF& T) { Cells(T).SetTBColor(Cells(S).GetTBColor()); }},
+    {TChange::SidesEnd, [](TF& S, TF& T) { Cells(T).SetTEColor(Cells(S).GetTEColor()); }},
+    {TChange::SidesVisible, [](TF& S, TF& T) { Cells(T).SetTVisible(Cells(S).GetTVisible()); }},
+    {TChange::CharGap,
      [](TF& S, TF& T) {
        Cells(T).SetACharGab(Cells(S).GetACharGab());
        TakeSize(S, T);
      }},
-    {108, [](TF& S, TF& T) { Cells(T).SetCharLeftStart(Cells(S).GetCharLeftStart()); }},
-    {109, [](TF& S, TF& T) { Cells(T).SetCharTopStart(Cells(S).GetCharTopStart()); }},
-    {110,
+    {TChange::CharLeftStart, [](TF& S, TF& T) { Cells(T).SetCharLeftStart(Cells(S).GetCharLeftStart()); }},
+    {TChange::CharTopStart, [](TF& S, TF& T) { Cells(T).SetCharTopStart(Cells(S).GetCharTopStart()); }},
+    {TChange::Placement,
      [](TF& S, TF& T) {
        TakeSize(S, T);
        T.SetReserve(S.Reserve);
      }},
-    {111, [](TF& S, TF& T) { Take3D(Cells(S), Cells(T)); }},
-    {151,
+    {TChange::Text3D, [](TF& S, TF& T) { Take3D(Cells(S), Cells(T)); }},
+    {TChange::TextPosition,
      [](TF& S, TF& T) {
        T.SetUpturn(S.Upturn);
        T.SetAlHorzPos(S.AlHorzPos);
        T.SetAlVertPos(S.AlVertPos);
      }},
-    {152, [](TF& S, TF& T) { T.SetAlVertPos(S.AlVertPos); }},
-    {153, [](TF& S, TF& T) { T.SetAngle(S.GetAngle()); }},
-    {154, [](TF& S, TF& T) { T.SetClipText(S.ClipText); }},
-    {155,
+    {TChange::VertPosition, [](TF& S, TF& T) { T.SetAlVertPos(S.AlVertPos); }},
+    {TChange::Angle, [](TF& S, TF& T) { T.SetAngle(S.GetAngle()); }},
+    {TChange::ClipText, [](TF& S, TF& T) { T.SetClipText(S.ClipText); }},
+    {TChange::Color,
      [](TF& S, TF& T) {
        T.SetColor(S.Color);
        T.SetTransparent(S.Transparent);
      }},
-    {157,
+    {TChange::FontStyle,
      [](TF& S, TF& T) {
        TakeFont(T, [&](TFont& F) { F.Style = S.Font->Style; });
        TakeSize(S, T);
      },
      crNoMove},
-    {161, [](TF& S, TF& T) { T.SetLayText(S.LayText); }},
-    {163, [](TF& S, TF& T) { T.SetSelColor(S.Rare().SelColor); }},
-    {164,
+    {TChange::LayText, [](TF& S, TF& T) { T.SetLayText(S.LayText); }},
+    {TChange::SelColor, [](TF& S, TF& T) { T.SetSelColor(S.Rare().SelColor); }},
+    {TChange::Transparent,
      [](TF& S, TF& T) {
        T.SetTransparent(S.Transparent);
        if (S.Image.Made() || T.Image.Made()) T.Image->Transparent = S.Image->Transparent;
      }},
-    {165, [](TF& S, TF& T) { T.SetUpturn(S.Upturn); }},
-    {166, [](TF& S, TF& T) { T.SetWordWrap(S.WordWrap); }},
-    {180,
+    {TChange::Upturn, [](TF& S, TF& T) { T.SetUpturn(S.Upturn); }},
+    {TChange::WordWrap, [](TF& S, TF& T) { T.SetWordWrap(S.WordWrap); }},
+    {TChange::ZipColors,
      [](TF& S, TF& T) {
        T.SetZipColor(S.ZipColor);
        T.SetZipPanelColor(S.ZipPanelColor);
      }},
-    {190, [](TF& S, TF& T) { T.ChangeFont(*S.Font); }, crNoMove},
-    {191, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); }, crNoMove},
-    {192,
+    {TChange::WholeFont, [](TF& S, TF& T) { T.ChangeFont(*S.Font); }, crNoMove},
+    {TChange::FontColor, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); }, crNoMove},
+    {TChange::FontName,
      [](TF& S, TF& T) {
        TakeFont(T, [&](TFont& F) { F.Name = S.Font->Name; });
        TakeRichFont(T, S.Font->Name, 0);
        TakeSize(S, T);
      },
      crNoMove},
-    {193, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Charset = S.Font->Charset; }); }, crNoMove},
-    {194,
+    {TChange::FontCharset, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Charset = S.Font->Charset; }); }, crNoMove},
+    {TChange::FontSize,
      [](TF& S, TF& T) {
        TakeFont(T, [&](TFont& F) { F.Height = S.Font->Height; });
        TakeRichFont(T, QString(), S.Font->GetSize());
@@ -239,8 +239,8 @@ const TBoxCode BoxCodes[] = {
      },
      crNoMove},
     // The position part of 201 and 202 is the copy's own move (see MoveLinked).
-    {201, [](TF&, TF&) {}, crNoMove},
-    {202,
+    {TChange::Move, [](TF&, TF&) {}, crNoMove},
+    {TChange::Bounds,
      [](TF& S, TF& T) {
        TakeSize(S, T);
        T.SetWordWrap(S.WordWrap);
@@ -248,13 +248,13 @@ const TBoxCode BoxCodes[] = {
        T.SetAngle(S.GetAngle());
      },
      crNoResize},
-    {203, [](TF&, TF& T) { T.SendToBack(); }},
-    {204, [](TF&, TF& T) { T.BringToFront(); }},
-    {205, [](TF& S, TF& T) { T.SetRestrictions(S.Restrictions); }},
-    {220, [](TF& S, TF& T) { Cells(T).SetEqualHoriz(Cells(S).GetEqualHoriz()); }},
-    {221, [](TF& S, TF& T) { Cells(T).SetEqualVert(Cells(S).GetEqualVert()); }},
-    {222, [](TF& S, TF& T) { Cells(T).SetChangeCharScale(Cells(S).GetChangeCharScale()); }},
-    {223,
+    {TChange::ToBack, [](TF&, TF& T) { T.SendToBack(); }},
+    {TChange::ToFront, [](TF&, TF& T) { T.BringToFront(); }},
+    {TChange::Restrictions, [](TF& S, TF& T) { T.SetRestrictions(S.Restrictions); }},
+    {TChange::EqualHoriz, [](TF& S, TF& T) { Cells(T).SetEqualHoriz(Cells(S).GetEqualHoriz()); }},
+    {TChange::EqualVert, [](TF& S, TF& T) { Cells(T).SetEqualVert(Cells(S).GetEqualVert()); }},
+    {TChange::CharScaleOn, [](TF& S, TF& T) { Cells(T).SetChangeCharScale(Cells(S).GetChangeCharScale()); }},
+    {TChange::CharScale,
      [](TF& S, TF& T) {
        Cells(T).SetCharScale(Cells(S).GetCharScale());
        TakeSize(S, T);
@@ -263,24 +263,30 @@ const TBoxCode BoxCodes[] = {
 
 // Where a polygon's codes differ from a box's: codes it lacks, codes that leave the size alone,
 // and the restriction a copy on a sheet refuses them with.
-const int PolygonLacks[] = {20, 40, 58, 94, 180};
+const TChange PolygonLacks[] = {TChange::TextGradual, TChange::Art, TChange::BarcodeAndSize, TChange::Shadow,
+                                TChange::ZipColors};
 const TBoxCode PolygonCodes[] = {
-    {101,
+    {TChange::LineGap,
      [](TF& S, TF& T) {
        Cells(T).SetALineGab(Cells(S).GetALineGab());
        TakeSize(S, T);
      },
      crNoEdit},
-    {110, [](TF& S, TF& T) { T.SetReserve(S.Reserve); }},
-    {157, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Style = S.Font->Style; }); }, crNoEdit},
-    {164, [](TF& S, TF& T) { T.SetTransparent(S.Transparent); }},
-    {190, [](TF& S, TF& T) { T.ChangeFont(*S.Font); }, crNoEdit},
-    {191, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); }, crNoEdit},
-    {192, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Name = S.Font->Name; }); }, crNoEdit},
-    {193, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Charset = S.Font->Charset; }); }, crNoEdit},
-    {194, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Height = S.Font->Height; }); }, crNoEdit},
+    {TChange::Placement, [](TF& S, TF& T) { T.SetReserve(S.Reserve); }},
+    {TChange::FontStyle, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Style = S.Font->Style; }); },
+     crNoEdit},
+    {TChange::Transparent, [](TF& S, TF& T) { T.SetTransparent(S.Transparent); }},
+    {TChange::WholeFont, [](TF& S, TF& T) { T.ChangeFont(*S.Font); }, crNoEdit},
+    {TChange::FontColor, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); },
+     crNoEdit},
+    {TChange::FontName, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Name = S.Font->Name; }); },
+     crNoEdit},
+    {TChange::FontCharset, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Charset = S.Font->Charset; }); },
+     crNoEdit},
+    {TChange::FontSize, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Height = S.Font->Height; }); },
+     crNoEdit},
     // Size and word wrap, and the angle: each part under its own restriction (see the passes).
-    {202,
+    {TChange::Bounds,
      [](TF& S, TF& T) {
        TakeSize(S, T);
        T.SetWordWrap(S.WordWrap);
@@ -288,14 +294,14 @@ const TBoxCode PolygonCodes[] = {
      crNoResize},
 };
 
-const TBoxCode* Find(const TBoxCode* First, const TBoxCode* Last, int Code) {
+const TBoxCode* Find(const TBoxCode* First, const TBoxCode* Last, TChange Code) {
   const TBoxCode* c = std::find_if(First, Last, [Code](const TBoxCode& E) { return E.Code == Code; });
   return c == Last ? nullptr : c;
 }
-const TBoxCode* BoxCode(int Code) {
+const TBoxCode* BoxCode(TChange Code) {
   return Find(std::begin(BoxCodes), std::end(BoxCodes), Code);
 }
-const TBoxCode* PolygonCode(int Code) {
+const TBoxCode* PolygonCode(TChange Code) {
   if (std::find(std::begin(PolygonLacks), std::end(PolygonLacks), Code) != std::end(PolygonLacks))
     return nullptr;
   if (const TBoxCode* own = Find(std::begin(PolygonCodes), std::end(PolygonCodes), Code)) return own;
@@ -314,7 +320,7 @@ void TakeArtVisibility(TF& S, TF& T) {
 using TLF = TCustomDiagramLine;
 using TLineCopy = void (*)(TLF& S, TLF& T);
 struct TLineCode {
-  int Code;
+  TChange Code;
   TLineCopy Copy;
 };
 void TakeLineFont(TLF& T, const std::function<void(TFont&)>& Change) {
@@ -326,47 +332,49 @@ TTextCells& Cells(TLF& L) {
 }
 
 const TLineCode LineCodes[] = {
-    {100, [](TLF& S, TLF& T) { TakeFirstText(S, T); }},
-    {101, [](TLF& S, TLF& T) { Cells(T).SetALineGab(Cells(S).GetALineGab()); }},
-    {102, [](TLF& S, TLF& T) { Cells(T).SetAngle2(Cells(S).GetAngle2()); }},
-    {103, [](TLF& S, TLF& T) { Cells(T).SetDWidth(Cells(S).GetDWidth()); }},
-    {104, [](TLF& S, TLF& T) { Cells(T).SetTBColor(Cells(S).GetTBColor()); }},
-    {105, [](TLF& S, TLF& T) { Cells(T).SetTEColor(Cells(S).GetTEColor()); }},
-    {106, [](TLF& S, TLF& T) { Cells(T).SetTVisible(Cells(S).GetTVisible()); }},
-    {111,
+    {TChange::SizeAndText, [](TLF& S, TLF& T) { TakeFirstText(S, T); }},
+    {TChange::LineGap, [](TLF& S, TLF& T) { Cells(T).SetALineGab(Cells(S).GetALineGab()); }},
+    {TChange::SidesAngle, [](TLF& S, TLF& T) { Cells(T).SetAngle2(Cells(S).GetAngle2()); }},
+    {TChange::SidesDepth, [](TLF& S, TLF& T) { Cells(T).SetDWidth(Cells(S).GetDWidth()); }},
+    {TChange::SidesBegin, [](TLF& S, TLF& T) { Cells(T).SetTBColor(Cells(S).GetTBColor()); }},
+    {TChange::SidesEnd, [](TLF& S, TLF& T) { Cells(T).SetTEColor(Cells(S).GetTEColor()); }},
+    {TChange::SidesVisible, [](TLF& S, TLF& T) { Cells(T).SetTVisible(Cells(S).GetTVisible()); }},
+    {TChange::ArrowHeight,
      [](TLF& S, TLF& T) {
        T.SourceArrow().SetHeight(S.SourceArrow().GetHeight());
        T.TargetArrow().SetHeight(S.TargetArrow().GetHeight());
      }},
-    {112,
+    {TChange::ArrowShape,
      [](TLF& S, TLF& T) {
        T.SourceArrow().SetShape(S.SourceArrow().GetShape());
        T.TargetArrow().SetShape(S.TargetArrow().GetShape());
      }},
-    {113,
+    {TChange::ArrowWidth,
      [](TLF& S, TLF& T) {
        T.SourceArrow().SetWidth(S.SourceArrow().GetWidth());
        T.TargetArrow().SetWidth(S.TargetArrow().GetWidth());
      }},
-    {151,
+    {TChange::TextPosition,
      [](TLF& S, TLF& T) {
        T.SetAlHorzPos(S.AlHorzPos);
        T.SetAlVertPos(S.AlVertPos);
      }},
-    {157, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Style = S.Font->Style; }); }},
-    {190, [](TLF& S, TLF& T) { T.ChangeFont(*S.Font); }},
-    {191, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); }},
-    {192, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Name = S.Font->Name; }); }},
-    {193, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Charset = S.Font->Charset; }); }},
-    {194, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Height = S.Font->Height; }); }},
-    {203, [](TLF&, TLF& T) { T.Diagram->SendToBack(&T); }},
-    {204, [](TLF&, TLF& T) { T.Diagram->BringToFront(&T); }},
+    {TChange::FontStyle, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Style = S.Font->Style; }); }},
+    {TChange::WholeFont, [](TLF& S, TLF& T) { T.ChangeFont(*S.Font); }},
+    {TChange::FontColor, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); }},
+    {TChange::FontName, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Name = S.Font->Name; }); }},
+    {TChange::FontCharset,
+     [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Charset = S.Font->Charset; }); }},
+    {TChange::FontSize,
+     [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Height = S.Font->Height; }); }},
+    {TChange::ToBack, [](TLF&, TLF& T) { T.Diagram->SendToBack(&T); }},
+    {TChange::ToFront, [](TLF&, TLF& T) { T.Diagram->BringToFront(&T); }},
 };
 
-void CopyLineCode(int Code, TLF& S, TLF& T) {
+void CopyLineCode(TChange Code, TLF& S, TLF& T) {
   for (const TLineCode& c : LineCodes)
     if (c.Code == Code) {
-      if (T.Diagram || (Code != 203 && Code != 204)) c.Copy(S, T);
+      if (T.Diagram || (Code != TChange::ToBack && Code != TChange::ToFront)) c.Copy(S, T);
       return;
     }
 }
@@ -387,8 +395,8 @@ void MoveHandles(TLF& T, const std::vector<TPointX>& Moves) {
 namespace {
 // A copy on a sheet is a barcode box while it shows its barcode. The template's copy keeps its kind
 // flags clear, so a sheet's copy goes by the barcode shown, not by the flag of the box it follows.
-void TakeBarcodeKind(int Code, const TdCustomFrame& S, TdCustomFrame& T) {
-  if (Code == int(TChange::BarcodeVisible)) T.IsBarcode = S.Barcode->GetVisible();
+void TakeBarcodeKind(TChange Code, const TdCustomFrame& S, TdCustomFrame& T) {
+  if (Code == TChange::BarcodeVisible) T.IsBarcode = S.Barcode->GetVisible();
 }
 } // namespace
 
@@ -455,19 +463,20 @@ void TLinkedCopies::LinkSelObjApply(int SelIndex, TChange Kind, bool Quiet) {
 }
 
 void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, TChange Kind, bool Quiet) {
-  const int code = int(Kind);
+  const TChange code = Kind;
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName(S.GetDocument()));
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
   const TBoxCode* entry = BoxCode(code);
   const bool allLock = AllLockSetting();
   auto move = [&](TdCustomFrame& T) {
-    if (code == 201 || code == 202) T.SetBounds(T.IndexLeft + d.X, T.IndexTop + d.Y, T.Width, T.Height);
+    if (code == TChange::Move || code == TChange::Bounds)
+      T.SetBounds(T.IndexLeft + d.X, T.IndexTop + d.Y, T.Width, T.Height);
   };
 
   for (TdCustomFrame* t : LinkedOn<TdCustomFrame>(TemplatePage(), S.OnlyName, &S)) {
     auto change = [&] {
       move(*t);
-      if (entry && (code != 205 || allLock)) entry->Copy(S, *t);
+      if (entry && (code != TChange::Restrictions || allLock)) entry->Copy(S, *t);
       TakeArtVisibility(S, *t);
     };
     if (Quiet)
@@ -480,14 +489,14 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, TChange Kind, bool Quie
   // angle, so a sheet not shown now would otherwise print the old font or colour.
   for (TPqPage* sheet : Sheets()) {
     const std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, S.OnlyName, &S);
-    if (code == 204 && !copies.empty()) {
+    if (code == TChange::ToFront && !copies.empty()) {
       copies.back()->BringToFront();
       copies.back()->Invalidate();
       continue;
     }
     for (TdCustomFrame* t : copies) {
       if (!t->HasRestriction(crNoMove)) move(*t);
-      if (entry && (code != 205 || allLock) &&
+      if (entry && (code != TChange::Restrictions || allLock) &&
           !(entry->SkipOnSheet != NoSkip && t->HasRestriction(TfrxRestriction(entry->SkipOnSheet))))
         entry->Copy(S, *t);
       TakeArtVisibility(S, *t);
@@ -497,13 +506,14 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, TChange Kind, bool Quie
 }
 
 void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, TChange Kind) {
-  const int code = int(Kind);
+  const TChange code = Kind;
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName(S.GetDocument()));
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
   const TBoxCode* entry = PolygonCode(code);
   const bool allLock = AllLockSetting();
   auto move = [&](TdCustomFrame& T) {
-    if (code == 201 || code == 202) T.SetBounds(T.IndexLeft + d.X, T.IndexTop + d.Y, T.Width, T.Height);
+    if (code == TChange::Move || code == TChange::Bounds)
+      T.SetBounds(T.IndexLeft + d.X, T.IndexTop + d.Y, T.Width, T.Height);
   };
   // The change of each vertex the template copy takes; the sheets' copies move theirs alike.
   std::vector<TPoint> vertexMoves;
@@ -511,8 +521,8 @@ void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, TChange Kind)
   for (TCustomPolygonBlock* t : LinkedOn<TCustomPolygonBlock>(TemplatePage(), S.OnlyName, &S))
     RecordTemplate(*t, Kind, [&] {
       move(*t);
-      if (entry && code != 205) entry->Copy(S, *t);
-      if (code == 202) {
+      if (entry && code != TChange::Restrictions) entry->Copy(S, *t);
+      if (code == TChange::Bounds) {
         t->SetAngle(S.GetAngle());
         const int n = std::min(S.Polygon().Count(), t->Polygon().Count());
         vertexMoves.assign(n, TPoint());
@@ -529,17 +539,17 @@ void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, TChange Kind)
   for (TPqPage* sheet : Sheets()) {
     const std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, S.OnlyName, &S);
     for (TCustomPolygonBlock* t : copies) {
-      if (code == 100) {
+      if (code == TChange::SizeAndText) {
         TakeSize(S, *t);
         TakeFirstText(S, *t);
-      } else if (code == 204) {
+      } else if (code == TChange::ToFront) {
         t->BringToFront();
       } else {
         if (!t->HasRestriction(crNoMove)) move(*t);
-        if (entry && (code != 205 || allLock) &&
+        if (entry && (code != TChange::Restrictions || allLock) &&
             !(entry->SkipOnSheet != NoSkip && t->HasRestriction(TfrxRestriction(entry->SkipOnSheet))))
           entry->Copy(S, *t);
-        if (code == 202) {
+        if (code == TChange::Bounds) {
           if (!t->HasRestriction(crNoRotation)) t->SetAngle(S.GetAngle());
           const int n = std::min<int>(t->Polygon().Count(), int(vertexMoves.size()));
           for (int i = 0; i < n; ++i) {
@@ -555,7 +565,7 @@ void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, TChange Kind)
 }
 
 void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, TChange Kind) {
-  const int code = int(Kind);
+  const TChange code = Kind;
   if (!S.Handles.Made() || S.Handles->Count() == 0) return;
   // Lines without a link name are not copies of one another.
   if (S.OnlyName.isEmpty()) return;
@@ -577,7 +587,7 @@ void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, TChange Kind) {
 
   for (TPqPage* sheet : Sheets())
     for (TCustomDiagramLine* t : LinkedOn<TCustomDiagramLine>(sheet, S.OnlyName, &S)) {
-      if (code == 100) {
+      if (code == TChange::SizeAndText) {
         TakeFirstText(S, *t);
       } else {
         if (allLock) t->SetRestrictions(S.Restrictions);
@@ -599,8 +609,8 @@ void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, TChange Kind) {
 namespace {
 
 // The object the last restore applied on the template page, when it carries that link name.
-template <class K> K* RestoredSource(TPqPage* Template, const QString& OnlyName, int Change) {
-  if (!Template || !Template->SelObj || Change == 0) return nullptr;
+template <class K> K* RestoredSource(TPqPage* Template, const QString& OnlyName, TChange Change) {
+  if (!Template || !Template->SelObj || Change == TChange::Whole) return nullptr;
   auto* r = dynamic_cast<K*>(Template->SelObj);
   return r && r->OnlyName == OnlyName ? r : nullptr;
 }
@@ -617,7 +627,7 @@ template <class T> void MoveCopy(T& Copy, int DX, int DY) {
 } // namespace
 
 void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, TChange Kind, int DX, int DY) {
-  const int code = int(Kind);
+  const TChange code = Kind;
   auto* r = RestoredSource<TdCustomFrame>(TemplatePage(), OnlyName, code);
   if (!r) return;
   const TBoxCode* entry = BoxCode(code);
@@ -625,26 +635,26 @@ void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, TChange Kind, i
   // A rich text carries its own faces and sizes, and the template copy's record of a face or a
   // size gives back its font alone: its text takes the font given back, as its copies' texts do,
   // or the next copies made from it (a change of stock) would show the size taken back.
-  if (code == int(TChange::FontName))
+  if (code == TChange::FontName)
     TakeRichFont(*r, r->Font->Name, 0);
-  else if (code == int(TChange::FontSize))
+  else if (code == TChange::FontSize)
     TakeRichFont(*r, QString(), r->Font->GetSize());
   for (TPqPage* sheet : Sheets()) {
     std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, OnlyName, r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
       TdCustomFrame& t = **it;
-      if (code == 201) {
+      if (code == TChange::Move) {
         MoveCopy(t, DX, DY);
-      } else if (code == 202) {
+      } else if (code == TChange::Bounds) {
         if (!t.HasRestriction(crNoResize)) {
           TakeSize(*r, t);
           t.SetWordWrap(r->WordWrap);
           t.SetUpturn(r->Upturn);
         }
         if (!t.HasRestriction(crNoRotation)) t.SetAngle(r->GetAngle());
-      } else if (code == 43) {
+      } else if (code == TChange::TextEffects) {
         FE(t).Texture().SetPicture(FE(*r).Texture().Image().Picture);
-      } else if (entry && code != 2 && code != 205) {
+      } else if (entry && code != TChange::ArtVisible && code != TChange::Restrictions) {
         entry->Copy(*r, t);
       }
       TakeArtVisibility(*r, t);
@@ -656,19 +666,19 @@ void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, TChange Kind, i
 
 void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, TChange Kind, int DX, int DY,
                                           const std::vector<TPoint>& moves) {
-  const int code = int(Kind);
+  const TChange code = Kind;
   auto* r = RestoredSource<TCustomPolygonBlock>(TemplatePage(), OnlyName, code);
   if (!r) return;
-  if (code == 20 || code == 40 || code == 205) return;
+  if (code == TChange::TextGradual || code == TChange::Art || code == TChange::Restrictions) return;
   const TBoxCode* entry = BoxCode(code);
   const TEditScope held = Held();
   for (TPqPage* sheet : Sheets()) {
     std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, OnlyName, r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
       TCustomPolygonBlock& t = **it;
-      if (code == 201) {
+      if (code == TChange::Move) {
         MoveCopy(t, DX, DY);
-      } else if (code == 202) {
+      } else if (code == TChange::Bounds) {
         if (!t.HasRestriction(crNoResize)) {
           TakeSize(*r, t);
           const int n = std::min<int>(t.Polygon().Count(), int(moves.size()));
@@ -691,13 +701,12 @@ void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, TChange Kind,
 }
 
 void TLinkedCopies::MoveAllVisibleGrid(const QString& OnlyName, TChange Kind, int DX, int DY) {
-  const int code = int(Kind);
-  FollowTableRestore(*this, OnlyName, code, DX, DY);
+  FollowTableRestore(*this, OnlyName, Kind, DX, DY);
 }
 
 void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, TChange Kind,
                                         const std::vector<TPointX>& moves) {
-  const int code = int(Kind);
+  const TChange code = Kind;
   auto* r = RestoredSource<TCustomDiagramLine>(TemplatePage(), OnlyName, code);
   if (!r) return;
   const TEditScope held = Held();
@@ -705,7 +714,7 @@ void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, TChange Kind,
     std::vector<TCustomDiagramLine*> copies = LinkedOn<TCustomDiagramLine>(sheet, OnlyName, r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
       TCustomDiagramLine& t = **it;
-      if (code == 201 || code == 202)
+      if (code == TChange::Move || code == TChange::Bounds)
         MoveHandles(t, moves);
       else
         CopyLineCode(code, *r, t);

@@ -289,11 +289,6 @@ public:
   // The data window's change and selection events.
   void OnModify(TObject* Sender);
   void DataSelectionChanged(TObject* Sender);
-  // Called twice around a change of AControl's property group ANum: ABool True opens the undo
-  // entry, False closes and records it. The caller holds the document quiet across both calls
-  // (a TEditScope in TEditMode::Quiet), so that the change records nothing but this entry.
-  void UndoRedoSave(TPqControl* AControl, TChange ANum, bool ABool);
-  std::unique_ptr<TPqStoreMgr> StoreMgr;
 
   // ---- start-up and shut-down (MainFormStartup.cpp) ----
   void FormCreate();

@@ -313,20 +313,7 @@ void TMainForm::ActEdit_ClearExecute() {
     edit->SetText(QString());
     return;
   }
-  TPqPage* page = s->Document().GetSelectedPage();
-  if (!page) return;
-  for (int i = page->SelectedCount() - 1; i >= 0; --i) {
-    TPqControl* o = page->GetSelectedObject(i);
-    if (o->HasRestriction(crNoEdit)) continue;
-    if (auto* grid = dynamic_cast<TDrawGrid*>(o)) {
-      if (!s->ClearTableCells(grid))
-        for (int r = 0; r < grid->Count(); ++r)
-          for (int c = 0; c < grid->GetRow(r)->GetCount(); ++c)
-            grid->GetRow(r)->GetCell(c)->ClearData();
-    } else if (TTextCell* cell = o->FirstTextCell()) {
-      cell->SetText(QString());
-    }
-  }
+  Job.ClearTexts();
   s->Invalidate();
   ShowProperty();
 }
@@ -602,19 +589,4 @@ void TMainForm::DataSelectionChanged(TObject* Sender) {
   // When the data window changed the selection itself, its list is already the page's.
   if (!dynamic_cast<TfrxObjectInspector*>(Sender)) RefreshInspector();
   s->Invalidate();
-}
-
-void TMainForm::UndoRedoSave(TPqControl* AControl, TChange ANum, bool ABool) {
-  TPqReportPmm* s = Surface(*this);
-  if (!s || !AControl) return;
-  if (ABool) {
-    StoreMgr = std::make_unique<TPqStoreMgr>();
-    s->Document().StoreData(*StoreMgr, QStringLiteral("Update"), int(ANum), true, AControl, false);
-    return;
-  }
-  // A closing call without its opening one would push an entry that cannot be undone.
-  if (!StoreMgr) return;
-  AControl->CompoSizing();
-  s->Document().StoreData(*StoreMgr, QStringLiteral("Update"), int(ANum), false, AControl, false);
-  s->Document().Store->Store(StoreMgr.release());
 }

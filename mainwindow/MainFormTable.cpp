@@ -43,24 +43,9 @@ template <class F> void ForDrawnSides(TDrawGrid& Grid, F SetSide) {
   }
 }
 
-// One undo step holding the whole table before and after Change.
+// The whole table before and after Change, as one entry of the command's gesture.
 void RecordTable(TPqReportPmm& Surface, TDrawGrid& Grid, const std::function<void()>& Change) {
-  Surface.Document().Store->RecordChange(
-      [&Grid](TPqStoreMgr& Entry, bool IsUndo) {
-        Grid.StoreData(Entry, QStringLiteral("Update"), IsUndo, true);
-      },
-      Change);
-}
-
-// Each selected table with selected cells: Change as one undo step of the whole table.
-void ForTablesWithSelectedCells(TPqReportPmm& Surface, const TPqPage& Page,
-                                const std::function<void(TDrawGrid* Grid)>& Change) {
-  for (TPqControl* obj : SelectedObjects(&Page)) {
-    auto* grid = dynamic_cast<TDrawGrid*>(obj);
-    if (!grid || grid->SelectedCells.Count() == 0) continue;
-    RecordTable(Surface, *grid, [&] { Change(grid); });
-    grid->Invalidate();
-  }
+  TGesture(Surface.Document()).UpdateTable(Grid, Change);
 }
 
 } // namespace
@@ -275,59 +260,11 @@ void TMainForm::ApplyGradient(bool Toggle) {
 }
 
 void TMainForm::ActGrid_AvgRowExecute() {
-  TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
-  if (!page) return;
-  ForTablesWithSelectedCells(*surface, *page, [](TDrawGrid* grid) {
-    // The first selected cell of every row that has one, top row first.
-    std::vector<TDrawGridCell*> firsts;
-    for (int r = 0; r < grid->Count(); ++r) {
-      TDrawGridRow* row = grid->GetRow(r);
-      for (int c = 0; c < row->GetCount(); ++c)
-        if (row->GetCell(c)->GetSelected()) {
-          firsts.push_back(row->GetCell(c));
-          break;
-        }
-    }
-    if (firsts.empty()) return;
-    std::sort(firsts.begin(), firsts.end(),
-              [](const TDrawGridCell* A, const TDrawGridCell* B) { return A->Top < B->Top; });
-    int sum = 0;
-    for (const TDrawGridCell* c : firsts)
-      sum += c->ScaledHeight();
-    const int height = Round(double(sum) / double(firsts.size()));
-    // Row by row from the top: each bottom border goes to the row's top plus the even height;
-    // the rows below follow the border that moved above them.
-    for (TDrawGridCell* c : firsts) {
-      const int from = c->ScaledBottom();
-      const int to = c->ScaledTop() + height;
-      if (to != from) grid->MoveVertCurPosToNewPos(c->ScaledLeft() + 1, from, to, c);
-    }
-  });
+  Job.EvenRowHeights();
 }
 
 void TMainForm::ActGrid_AvgColExecute() {
-  TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
-  if (!page) return;
-  ForTablesWithSelectedCells(*surface, *page, [](TDrawGrid* grid) {
-    for (int r = 0; r < grid->Count(); ++r) {
-      TDrawGridRow* row = grid->GetRow(r);
-      std::vector<TDrawGridCell*> cells;
-      for (int c = 0; c < row->GetCount(); ++c)
-        if (row->GetCell(c)->GetSelected()) cells.push_back(row->GetCell(c));
-      if (cells.empty()) continue;
-      // Left to right, so each cell starts where the one before it now ends.
-      std::sort(cells.begin(), cells.end(),
-                [](const TDrawGridCell* A, const TDrawGridCell* B) { return A->Left < B->Left; });
-      int sum = 0;
-      for (const TDrawGridCell* c : cells)
-        sum += c->Width();
-      const int width = Round(double(sum) / double(cells.size()));
-      for (TDrawGridCell* c : cells)
-        c->SetWidth(width);
-    }
-  });
+  Job.EvenColumnWidths();
 }
 
 bool TMainForm::ShowDrawGridCellSetup(TDrawGrid& Grid) {

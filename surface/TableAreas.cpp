@@ -5,6 +5,7 @@
 #include "document/Store.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
+#include "job/Gesture.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"
@@ -310,17 +311,7 @@ void TPqReportPmm::MoveRectMouse(TMouseButton /*Button*/, TShiftState /*Shift*/,
         }
       };
       // Nothing inside: nothing moves and no step is left to undo.
-      if (!inside.empty()) {
-        if (Document().Store)
-          Document().Store->RecordChange(
-              [Page](TPqStoreMgr& Entry, bool IsUndo) {
-                Page->StoreData(Entry, IsUndo);
-                if (TPqStoreItem* block = Entry.Block(IsUndo)) block->Script = QStringLiteral("Update.All");
-              },
-              move);
-        else
-          move();
-      }
+      if (!inside.empty()) TGesture(Document()).UpdatePage(*Page, move);
       FSelectRect = Shifted(FSelectRect, dx, dy);
       rects.push_back(
           TRect(FSelectRect.Left - 1, FSelectRect.Top - 1, FSelectRect.Right + 1, FSelectRect.Bottom + 1));

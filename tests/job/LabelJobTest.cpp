@@ -17,6 +17,7 @@
 #include "job/DataColumns.h"
 #include "job/Gesture.h"
 #include "job/WizardRunExtras.h"
+#include "tables/DrawGrid.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -247,6 +248,117 @@ TEST_F(LabelJobTest, AGestureFoldsTheOperationsItCallsIntoOneStepCopiesIncluded)
   EXPECT_FALSE(Sheets.Store->CanRedo());
   EXPECT_EQ(state(), done);
 }
+
+// A command over the selection edits several objects, a linked one with copies on the other sheet
+// and on the template among them, as one undo step: undo gives back every object and leaves every
+// copy as it was, redo makes the command again.
+struct SelectionCommandTest : LabelJobTest, ::testing::WithParamInterface<int> {
+  // What the objects of the case hold, read from every sheet and the template.
+  std::function<QStringList()> State;
+
+  TdCustomFrame* Box(TPqPage* Page, TPqCustomReportPmm& Document, const QString& Name, const QString& Text) {
+    TdCustomFrame* f = Copy(Page, Document, Name, 40 + 120 * Page->Count(), 70);
+    TEditScope quiet(Document, TEditMode::Quiet);
+    f->FirstTextCell()->SetText(Text);
+    return f;
+  }
+  // A 2 x 2 table with rows 40 and 80 high and columns 100 and 60 wide, every cell selected.
+  TDrawGrid* Table(TPqPage* Page, TPqCustomReportPmm& Document, int Top, const QString& OnlyName) {
+    TEditScope quiet(Document, TEditMode::Quiet);
+    TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, std::vector<int>{100, 200, 260},
+                                             std::vector<int>{Top, Top + 40, Top + 120});
+    g->SetOnlyName(OnlyName);
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c) {
+        g->GetCell(r, c)->SetSelected(true);
+        g->GetCell(r, c)->SetText(QStringLiteral("%1%2").arg(r).arg(c));
+      }
+    return g;
+  }
+  static QString Cells(const TDrawGrid* G) {
+    QString s;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c) {
+        const TDrawGridCell* cell = G->GetCell(r, c);
+        s += QStringLiteral("[%1 %2x%3 %4]")
+                 .arg(cell->Left)
+                 .arg(cell->Width())
+                 .arg(cell->Height())
+                 .arg(cell->Text);
+      }
+    return s;
+  }
+
+  void SetUpBoxes() {
+    const std::vector<TdCustomFrame*> boxes = {
+        Box(First, Sheets, QStringLiteral("A1"), QStringLiteral("사과")),
+        Box(First, Sheets, QStringLiteral("B1"), QStringLiteral("pear")),
+        Box(First, Sheets, QStringLiteral("C1"), QStringLiteral("귤")),
+        Box(Second, Sheets, QStringLiteral("A2"), QStringLiteral("사과")),
+        Box(TemplatePage, Template, QStringLiteral("A3"), QStringLiteral("사과"))};
+    {
+      TEditScope quiet(Sheets, TEditMode::Quiet);
+      boxes[1]->SetOnlyName(QStringLiteral("7"));
+      boxes[2]->SetOnlyName(QStringLiteral("8"));
+    }
+    for (int i = 0; i < 3; ++i)
+      First->AddSelected(boxes[i]);
+    State = [boxes] {
+      QStringList s;
+      for (TdCustomFrame* b : boxes)
+        s << b->FirstTextCell()->GetText();
+      return s;
+    };
+  }
+  void SetUpTables() {
+    const std::vector<TDrawGrid*> tables = {
+        Table(First, Sheets, 100, Link), Table(First, Sheets, 300, QStringLiteral("7")),
+        Table(Second, Sheets, 100, Link), Table(TemplatePage, Template, 100, Link)};
+    First->AddSelected(tables[0]);
+    First->AddSelected(tables[1]);
+    State = [tables] {
+      QStringList s;
+      for (TDrawGrid* t : tables)
+        s << Cells(t);
+      return s;
+    };
+  }
+};
+
+TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoReplays) {
+  struct TCase {
+    const char* Name;
+    bool Tables;
+    void (TLabelJob::*Run)();
+  };
+  const TCase cases[] = {{"clear texts, boxes", false, &TLabelJob::ClearTexts},
+                         {"clear texts, tables", true, &TLabelJob::ClearTexts},
+                         {"even row heights", true, &TLabelJob::EvenRowHeights},
+                         {"even column widths", true, &TLabelJob::EvenColumnWidths}};
+  const TCase& c = cases[GetParam()];
+  SCOPED_TRACE(c.Name);
+  c.Tables ? SetUpTables() : SetUpBoxes();
+  Sheets.Store->ClearEntries();
+  Template.Store->ClearEntries();
+  const QStringList before = State();
+
+  (Job.*c.Run)();
+  const QStringList after = State();
+  ASSERT_NE(after, before);
+  // Only the selected objects change; their copies keep their own.
+  const int selected = c.Tables ? 2 : 3;
+  for (int i = selected; i < before.size(); ++i)
+    EXPECT_EQ(after[i], before[i]) << i;
+
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_FALSE(Sheets.Store->CanUndo());
+  EXPECT_EQ(State(), before);
+  ASSERT_TRUE(Sheets.Store->Redo());
+  EXPECT_FALSE(Sheets.Store->CanRedo());
+  EXPECT_EQ(State(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 4));
 
 // A data window that adds worksheets and writes cells, as the person's does.
 class TSheetsDataWindow : public TPlainDataWindow {

@@ -666,7 +666,7 @@ TEST(MainFormEdit, TheFontDialogOpensOnTheSelectedTextsFont) {
   EXPECT_EQ(box->Font->Style, before.Style);
 }
 
-TEST(MainFormEdit, GridViewTogglesAndTheTwoCallUndoEntryRecordsOneStep) {
+TEST(MainFormEdit, GridViewToggles) {
   TEditWindow w;
   QAction* grid = w.Act("ActView_GridLine");
   ASSERT_NE(grid, nullptr);
@@ -676,25 +676,6 @@ TEST(MainFormEdit, GridViewTogglesAndTheTwoCallUndoEntryRecordsOneStep) {
     EXPECT_EQ(grid->isChecked(), on);
     EXPECT_EQ(w.Surface->Document().Gridding->GetVisible(), on);
   }
-
-  TdCustomFrame* f = w.Frame(10, 10, QStringLiteral("x"));
-  const int entries = w.Surface->Document().Store->EntryCount();
-  // A closing call without its opening one records nothing.
-  w.Form->UndoRedoSave(f, TChange::WholeFont, false);
-  EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries);
-  const int size = f->Font->GetSize();
-  {
-    TEditScope quiet(w.Surface->Document(), TEditMode::Quiet);
-    w.Form->UndoRedoSave(f, TChange::WholeFont, true);
-    TFont big = *f->Font;
-    big.SetSize(size + 10);
-    f->ChangeFont(big);
-    w.Form->UndoRedoSave(f, TChange::WholeFont, false);
-  }
-  EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries + 1);
-  w.Form->ActListUpdate();
-  w.Act("ActEdit_Undo")->trigger();
-  EXPECT_EQ(f->Font->GetSize(), size);
 }
 
 TEST(MainFormEdit, RightClickOpensTheMenuOfWhatIsSelected) {
