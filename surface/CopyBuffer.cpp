@@ -406,6 +406,8 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std
   if (!pasted.empty()) gesture.Changed();
   for (TPqControl* o : pasted)
     InvalidateShown(*o);
+  // Where the selection was and where the objects went is all the paste changed on the sheet.
+  gesture.RepaintedByCaller();
   return !pasted.empty();
 }
 
