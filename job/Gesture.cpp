@@ -70,7 +70,7 @@ TGesture::~TGesture() {
   }
   if (!FChanged && !stored) return;
   FShown->Store->SetModified(true);
-  FShown->Invalidate();
+  if (!FRepainted) FShown->Invalidate();
 }
 
 void TGesture::Update(TPqControl& Object, TChange Kind, const std::function<void()>& Change) {

@@ -56,6 +56,8 @@ public:
   // The oldest entry of the step the gesture makes (of the outermost one it folds into), where what
   // the step changed beyond its entries is kept; nullptr while it has stored none.
   TPqStoreMgr* FirstEntry() const;
+  // The caller has repainted all the gesture changed on the sheet: closing it repaints nothing.
+  void RepaintedByCaller() { FRepainted = true; }
 
   // The surface's own drags and placements: the program also makes them with the shown document's
   // store stopped (a box the command filling it records, a copy the job moves), so they record
@@ -81,6 +83,6 @@ private:
   TLabelJob* FJob = nullptr;
   // The gesture this one folds into; nullptr for the outermost.
   TGesture* FOuter = nullptr;
-  bool FChanged = false;
+  bool FChanged = false, FRepainted = false;
   int FCount = 0, FPointer = -1, FGroup = 0;
 };

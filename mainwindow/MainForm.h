@@ -597,6 +597,8 @@ public:
   void LocalizeDockParts();
   // The data window's object list and selection from the visible surface's selected page.
   void RefreshInspector();
+  // The data window shows its grid, whose object list lists the sheet's objects.
+  bool InspectorListShown() const;
   void RefreshDataWindow(TPqPage* Page) override;
   // The data window, once the first resize has made it; the plain one before that and after it goes.
   TDataWindowLink& DataWindow() const override;

@@ -138,8 +138,12 @@ void TMainForm::CreateDataWindow() {
   FInspector->FOnSelectionChanged = [this](TObject* Sender) { DataSelectionChanged(Sender); };
   LeftDockSite1->ManualDock(FInspector);
   FInspector->hide();
-  // The data window's view command is ticked while the window shows.
+  // The data window's view command is ticked while the window shows, and its object list is built
+  // when it comes into view.
   FInspector->installEventFilter(this);
+  connect(FInspector->Tab, &QTabBar::currentChanged, this, [this](int Index) {
+    if (Index == 0) RefreshInspector();
+  });
   ShareKeysWithDataWindow();
   RefreshInspector();
   if (auto* btnOpenDB = FindControl<QToolButton>(this, TCommand::btnOpenDB)) {
@@ -205,17 +209,28 @@ void TMainForm::DestroyDockParts() {
   Explain = nullptr;
 }
 
+bool TMainForm::InspectorListShown() const {
+  return FInspector && FInspector->isVisible() && FInspector->Tab && FInspector->Tab->currentIndex() == 0;
+}
+
 void TMainForm::RefreshInspector() {
   if (!FInspector || !drReport()) return;
   TPqPage* page = drReport()->GetSelectedPage();
   std::vector<TObject*> objects, selected;
-  if (page) {
-    for (int i = 0; i < page->Count(); ++i)
-      objects.push_back(page->GetObj(i));
+  if (page)
     for (int i = 0; i < page->SelectedCount(); ++i)
       selected.push_back(page->GetSelectedObject(i));
+  // The list of every object of the sheet, sorted by name, is built only for the grid that shows
+  // it: on a sheet of many objects each paste rebuilt it for nobody. A hidden list is emptied, so
+  // that it holds no object that may go meanwhile; showing the grid builds it again.
+  if (InspectorListShown()) {
+    if (page)
+      for (int i = 0; i < page->Count(); ++i)
+        objects.push_back(page->GetObj(i));
+    FInspector->SetObjects(objects);
+  } else if (!FInspector->ObjectsCB().empty()) {
+    FInspector->SetObjects(objects);
   }
-  FInspector->SetObjects(objects);
   FInspector->SetSelectedObjects(selected);
 }
 

@@ -84,8 +84,11 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     UpdateRulers();
     scrollReportResize();
   }
-  if (FInspector && Watched == FInspector && (Event->type() == QEvent::Show || Event->type() == QEvent::Hide))
+  if (FInspector && Watched == FInspector &&
+      (Event->type() == QEvent::Show || Event->type() == QEvent::Hide)) {
     if (QAction* data = Action(TCommand::ActView_Data)) data->setChecked(!FInspector->isHidden());
+    if (Event->type() == QEvent::Show) RefreshInspector();
+  }
   return QMainWindow::eventFilter(Watched, Event);
 }
 

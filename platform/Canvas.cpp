@@ -576,6 +576,55 @@ QFont TCanvas::RealizedFont() {
   return FQFont;
 }
 
+namespace {
+
+// A pixel under a figure drawn in a pen mode that combines with what is there; the alpha below stays.
+QRgb Combine(TPenMode Mode, QRgb Source, QRgb Below) {
+  const uint32_t P = Source & 0xFFFFFF, D = Below & 0xFFFFFF;
+  uint32_t r;
+  switch (Mode) {
+  case pmNot:
+    r = ~D;
+    break;
+  case pmMergePenNot:
+    r = P | ~D;
+    break;
+  case pmMaskPenNot:
+    r = P & ~D;
+    break;
+  case pmMergeNotPen:
+    r = ~P | D;
+    break;
+  case pmMaskNotPen:
+    r = ~P & D;
+    break;
+  case pmMerge:
+    r = P | D;
+    break;
+  case pmNotMerge:
+    r = ~(P | D);
+    break;
+  case pmMask:
+    r = P & D;
+    break;
+  case pmNotMask:
+    r = ~(P & D);
+    break;
+  case pmXor:
+    r = P ^ D;
+    break;
+  case pmNotXor:
+    r = ~(P ^ D);
+    break;
+  default:
+    r = P;
+    break;
+  }
+  return (Below & 0xFF000000u) | (r & 0xFFFFFFu);
+}
+
+} // namespace
+
 bool TCanvas::Prepare(bool UsesPen, bool UsesBrush, bool BrushMatters) {
   if (!Begin()) return false;
   if (Pen.Mode == pmNop) return false;
@@ -665,51 +714,58 @@ void TCanvas::PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bo
     for (int y = a.top(); y <= a.bottom(); ++y) {
       const QRgb* src = reinterpret_cast<const QRgb*>(scratch.constScanLine(y - box.y())) + (a.x() - box.x());
       QRgb* dst = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.x();
-      for (int x = 0; x < a.width(); ++x) {
-        if (qAlpha(src[x]) == 0) continue;
-        const uint32_t P = src[x] & 0xFFFFFF, D = dst[x] & 0xFFFFFF;
-        uint32_t r;
-        switch (mode) {
-        case pmNot:
-          r = ~D;
-          break;
-        case pmMergePenNot:
-          r = P | ~D;
-          break;
-        case pmMaskPenNot:
-          r = P & ~D;
-          break;
-        case pmMergeNotPen:
-          r = ~P | D;
-          break;
-        case pmMaskNotPen:
-          r = ~P & D;
-          break;
-        case pmMerge:
-          r = P | D;
-          break;
-        case pmNotMerge:
-          r = ~(P | D);
-          break;
-        case pmMask:
-          r = P & D;
-          break;
-        case pmNotMask:
-          r = ~(P & D);
-          break;
-        case pmXor:
-          r = P ^ D;
-          break;
-        case pmNotXor:
-          r = ~(P ^ D);
-          break;
-        default:
-          r = P;
-          break;
-        }
-        dst[x] = (dst[x] & 0xFF000000u) | (r & 0xFFFFFFu);
-      }
+      for (int x = 0; x < a.width(); ++x)
+        if (qAlpha(src[x]) != 0) dst[x] = Combine(mode, src[x], dst[x]);
     }
+}
+
+// A drag shows an outline for every box it moves, on every mouse move: a plain thin outline of an
+// upright box changes the pixels of its four edges in place, with no scratch and no painter.
+bool TCanvas::CombineBoxOutline(const QRectF& Box) {
+  if (Pen.Style != psSolid && Pen.Style != psInsideFrame) return false;
+  if (Pen.Width > 1 || Pen.Geometric || BrushVisible() || !IsDestinationMode(Pen.Mode)) return false;
+  if (!IsRaster() || !Prepare(true, false, true)) return false;
+  auto* img = static_cast<QImage*>(FPainter->device());
+  const QImage::Format fmt = img->format();
+  if (fmt != QImage::Format_RGB32 && fmt != QImage::Format_ARGB32 &&
+      fmt != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const QTransform dev = FPainter->transform();
+  if (dev.type() > QTransform::TxTranslate) return false;
+  const QRectF d = Box.translated(dev.dx(), dev.dy());
+  const int l = int(d.left()), t = int(d.top()), w = int(d.width()), h = int(d.height());
+  if (l != d.left() || t != d.top() || w != d.width() || h != d.height()) return false;
+  if (w == 0 && h == 0) return false; // a box of no size draws as the painter has it
+  const int r = l + w, b = t + h;
+  // Each pixel once: the top and bottom rows whole, the sides between them.
+  QRect edges[4];
+  int n = 0;
+  edges[n++] = QRect(l, t, w + 1, 1);
+  if (h > 0) edges[n++] = QRect(l, b, w + 1, 1);
+  if (h > 1) {
+    edges[n++] = QRect(l, t + 1, 1, h - 1);
+    if (w > 0) edges[n++] = QRect(r, t + 1, 1, h - 1);
+  }
+  const QRgb pen = FPainter->pen().color().rgba();
+  const TPenMode mode = Pen.Mode;
+  auto combine = [&](const QRect& a) {
+    for (int y = a.top(); y <= a.bottom(); ++y) {
+      QRgb* dst = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.x();
+      for (int x = 0; x < a.width(); ++x)
+        dst[x] = Combine(mode, pen, dst[x]);
+    }
+  };
+  const QRect within = img->rect();
+  if (!FPainter->hasClipping()) {
+    for (int i = 0; i < n; ++i)
+      if (const QRect a = edges[i] & within; !a.isEmpty()) combine(a);
+    return true;
+  }
+  const QRegion clip = dev.map(FPainter->clipRegion());
+  for (int i = 0; i < n; ++i)
+    for (const QRect& a : clip&(edges[i] & within))
+      combine(a);
+  return true;
 }
 
 // ---------------------------------------------------------------- lines
@@ -928,6 +984,7 @@ void TCanvas::ClosedFigure(const QRectF& Bounds, const std::function<QPainterPat
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   const QRectF box = FigureBox(X1, Y1, X2, Y2);
+  if (!FPathOpen && PenVisible() && CombineBoxOutline(box)) return;
   ClosedFigure(
       box,
       [&] {

@@ -380,6 +380,9 @@ private:
   using TOutline = std::function<QList<QPolygonF>()>;
   void PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bool BrushMatters,
                    const std::function<void(QPainter&)>& Paint, const TOutline& Outline = {});
+  // A plain thin outline of an upright box in a pen mode that combines with the pixels below,
+  // changed in place where the destination allows it; false: it was not drawn.
+  bool CombineBoxOutline(const QRectF& Box);
   bool PenVisible() const;
   bool BrushVisible() const;
   QPen MakeQPen() const;

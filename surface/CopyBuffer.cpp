@@ -315,9 +315,10 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std
   // However many objects arrive, one undo takes the paste back.
   TGesture gesture(Document());
 
+  // Only where the selection was and where the pasted objects go is painted again: a paste onto a
+  // full sheet repainted all of it.
   BeginSelectionChange();
-  UnselectAll();
-  page->ClearSelecteds();
+  UnselectShown();
   EndSelectionChange();
 
   const QString fileName = !APath.isEmpty()     ? APath
@@ -403,9 +404,10 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std
     if (!place) ++page->PasteNum;
   }
   if (!pasted.empty()) gesture.Changed();
-  // The paste takes no paint lock of its own; ending one repaints.
-  BeginUpdate();
-  EndUpdate();
+  for (TPqControl* o : pasted)
+    InvalidateShown(*o);
+  // Where the selection was and where the objects went is all the paste changed on the sheet.
+  gesture.RepaintedByCaller();
   return !pasted.empty();
 }
 

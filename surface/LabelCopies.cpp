@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -81,12 +82,32 @@ QByteArray TransferImage(TPqControl& Source) {
 
 // A new object of the image's kind on Page, read from the image. A table's record has no name:
 // it is named before reading.
-TPqControl* MakeFromImage(const QByteArray& Image, TPqPage& Page, const QString& TableName) {
+TPqControl* MakeFromImage(const QByteArray& Image, TPqPage& Page, const std::function<QString()>& TableName) {
   TMemoryStream s(Image);
   s.SetPosition(0);
   TPqReaderStream r(s);
-  return ReadObjectRecord(r, Page, [&TableName] { return TableName; });
+  return ReadObjectRecord(r, Page, TableName);
 }
+
+// The default name's stem of an object's kind: its class name without the leading T.
+QString NameBase(const TPqControl& O) {
+  QString base = O.ClassName();
+  if (base.startsWith(QLatin1Char('T'))) base.remove(0, 1);
+  return base;
+}
+
+// No repaint while a run makes its copies: its progress bar repaints itself at every step, and a
+// repaint then would render the whole changing sheet under it. The sheet is shown once, at the end.
+class TPaintLock {
+public:
+  explicit TPaintLock(TPqReportPmm& Report) : FReport(Report) { FReport.BeginUpdate(); }
+  ~TPaintLock() { FReport.EndUpdate(); }
+  TPaintLock(const TPaintLock&) = delete;
+  TPaintLock& operator=(const TPaintLock&) = delete;
+
+private:
+  TPqReportPmm& FReport;
+};
 
 // The run's progress bar along the surface's top edge; it goes with the run, however that ends.
 class TRunProgress {
@@ -198,6 +219,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
 
   // Every copy of the run is one step; the gesture closes after the scope has put the switches back.
   TGesture gesture(FReport.Document());
+  const TPaintLock unpainted(FReport);
   TEditScope edit(*FReport.Document().Store, TEditMode::Quiet);
 
   // What was made and taken away, so that a failure puts everything back.
@@ -311,8 +333,8 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     const bool record = edit.OuterRecords() && UndoRedoEnabled();
     if (templatePage) {
       TEditScope buildingTemplate(*FTemplate->Store, TEditMode::Build);
-      TPqControl* t =
-          MakeFromImage(image, *templatePage, templatePage->NewDefaultName(Source->ClassName().mid(1)));
+      const QString tableName = templatePage->NewDefaultName(Source->ClassName().mid(1));
+      TPqControl* t = MakeFromImage(image, *templatePage, [&tableName] { return tableName; });
       made.emplace_back(templatePage, t);
       place(*t, IndexlabelRealPosition(0, 0, gap), true);
       if (record) recorded.push_back(t);
@@ -322,12 +344,15 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     for (int k = firstSheet; k < lastSheet && i < Range.Count(); ++k) {
       FReport.SetPageIndex(k);
       TPqPage& page = *FReport.Document().GetSelectedPage();
+      // The sheet's names are looked at once: a look for each copy made a run over a sheet of many
+      // objects take as long as the sheet is full.
+      TDefaultNamer names(page);
       for (int r = 0; r < rows && i < Range.Count(); ++r)
         for (int c = 0; c < cols && i < Range.Count(); ++c) {
           if (k == firstSheet && c + cols * r + 1 < startInSheet) continue;
-          TPqControl* o = MakeFromImage(image, page, FReport.FindCompName(Source));
+          TPqControl* o = MakeFromImage(image, page, [&] { return names.Next(NameBase(*Source)); });
           made.emplace_back(&page, o);
-          if (kind != TCopyKind::Table) o->SetName(FReport.FindCompName(o));
+          if (kind != TCopyKind::Table) o->SetName(names.Next(NameBase(*o)));
           place(*o, IndexlabelRealPosition(r, c, gap), false);
           o->SetSerialNum(Word(i));
           if (kind == TCopyKind::Table || kind == TCopyKind::Line) FReport.IsPasting = true;
@@ -368,7 +393,6 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
   for (TPqControl* o : recorded)
     gesture.Created(*o);
   LastLinkName = Source->OnlyName;
-  FReport.EndUpdate();
   FReport.IsPasting = false;
   return true;
 }
@@ -391,6 +415,7 @@ int TLabelCopies::ApplyObjects(int PageIndex, const std::vector<TPqControl*>& So
   // Every copy made asks for the same settings: look at their files once.
   TIniReadScope settings;
   TGesture gesture(FReport.Document());
+  const TPaintLock unpainted(FReport);
   int copied = 0;
   for (TPqControl* o : Sources) {
     // The run renames its source and may size it to the label; undo must bring it back as it was.

@@ -238,6 +238,33 @@ void TPqReportPmm::UnselectAll() {
   MainLink().ShowSelectionCleared();
 }
 
+void TPqReportPmm::UnselectShown() {
+  {
+    TSelectionBracket bracket(*this);
+    if (TPqPage* page = Document().GetSelectedPage()) {
+      for (TPqControl* o : SelectedObjects(page))
+        InvalidateShown(*o);
+      page->ClearSelecteds();
+    }
+  }
+  MainLink().ShowSelectionCleared();
+}
+
+void TPqReportPmm::InvalidateShown(TPqControl& Object) {
+  const std::vector<TRect> areas = Object.GetRepaintRectArr();
+  if (areas.empty()) {
+    Invalidate();
+    return;
+  }
+  // The object's own idea of where it shows (a turned box reaches beyond its upright rectangle).
+  Object.Redraw();
+  // The areas are the zoomed page's; the window shows it scrolled.
+  const TPoint scroll = Document().ScrollPos;
+  for (const TRect& r : areas)
+    InvalidateRect(TRect(r.Left - scroll.X, r.Top - scroll.Y, r.Right - scroll.X, r.Bottom - scroll.Y),
+                   false);
+}
+
 void TPqReportPmm::SelectAll() {
   TPqPage* page = Document().GetSelectedPage();
   if (!page) return;

@@ -455,6 +455,11 @@ public:
 private:
   TSurfaceMainLink* FMainLink = nullptr;
   mutable TPlainSurfaceMainLink FPlainLink;
+  // Repaints where Object shows, its handles and their margin included; the whole window for a
+  // kind that names no such areas.
+  void InvalidateShown(TPqControl& Object);
+  // As UnselectAll, repainting only where the selected objects show.
+  void UnselectShown();
   void ShowMemoEditor(TTextCell* Cell);
   void ShowRTFEditor(TTextCell* Cell);
   void AskSameText(TPqControl* Obj, bool SerialCheck);

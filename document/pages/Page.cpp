@@ -140,35 +140,37 @@ int TPqPage::FindOfCompName(const QString& ACompName) const {
   return -1;
 }
 
+namespace {
+// The number that Name carries after Base (letter case aside), spelt as the number's own text
+// ("Frame01" carries none); 0: none. Read in place: a sheet of many objects is looked through for
+// every run of names given, and a copy of each name's digits cost more than the look.
+qlonglong NumberAfter(const QString& Name, const QString& Base) {
+  const qsizetype digits = Name.size() - Base.size();
+  if (digits <= 0 || digits > 18 || !Name.startsWith(Base, Qt::CaseInsensitive)) return 0;
+  const QChar* c = Name.constData() + Base.size();
+  if (*c == u'0') return 0;
+  qlonglong n = 0;
+  for (qsizetype i = 0; i < digits; ++i) {
+    const char16_t d = c[i].unicode();
+    if (d < u'0' || d > u'9') return 0;
+    n = n * 10 + (d - u'0');
+  }
+  return n;
+}
+} // namespace
+
 QString TPqPage::NewDefaultName(const QString& Base) const {
   // Among n objects one of the numbers 1..n+1 is free; larger ones need not be looked at.
   std::vector<bool> taken(size_t(Count()) + 2, false);
   for (const auto& obj : FCompList) {
-    const QString name = obj->GetName();
-    if (name.size() <= Base.size() || !name.startsWith(Base, Qt::CaseInsensitive)) continue;
-    const QStringView digits = QStringView(name).mid(Base.size());
-    bool ok = false;
-    const qlonglong n = digits.toLongLong(&ok);
-    // Only the number's own spelling counts: "Frame01" does not take "Frame1".
-    if (ok && n > 0 && n < qlonglong(taken.size()) && QString::number(n) == digits) taken[size_t(n)] = true;
+    const qlonglong n = NumberAfter(obj->GetName(), Base);
+    if (n > 0 && n < qlonglong(taken.size())) taken[size_t(n)] = true;
   }
   size_t n = 1;
   while (taken[n])
     ++n;
   return Base + QString::number(n);
 }
-
-namespace {
-// The number that Name carries after Base (letter case aside), spelt as the number's own text
-// ("Frame01" carries none); 0: none.
-qlonglong NumberAfter(const QString& Name, const QString& Base) {
-  if (Name.size() <= Base.size() || !Name.startsWith(Base, Qt::CaseInsensitive)) return 0;
-  const QStringView digits = QStringView(Name).mid(Base.size());
-  bool ok = false;
-  const qlonglong n = digits.toLongLong(&ok);
-  return ok && n > 0 && QString::number(n) == digits ? n : 0;
-}
-} // namespace
 
 QString TDefaultNamer::Next(const QString& Base) {
   const auto [it, fresh] = FKinds.try_emplace(Base.toCaseFolded());

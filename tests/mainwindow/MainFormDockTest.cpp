@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -268,6 +269,53 @@ TEST_F(MainFormDock, TheGridKeepsToTheSurfacesSelectionThroughDeletionUndoAndPag
   Surface().UnselectAll();
   EXPECT_TRUE(Data().SelectedObjects().empty());
   EXPECT_EQ(Data().PropertyList(), lists);
+}
+
+// The grid's list of the sheet's objects is built when the grid shows: hidden, it is kept empty
+// (each paste on a full sheet rebuilt and sorted it for nobody); shown, it lists what was pasted
+// meanwhile and follows the pastes after.
+TEST_F(MainFormDock, TheGridListsThePastedObjectsWhenItShows) {
+  TPqPage* page = Form->drReport()->GetSelectedPage();
+  TdCustomFrame* a = AddFrame(page, QStringLiteral("Sender"), 20);
+  Form->RefreshInspector();
+  Surface().UnselectAll();
+  a->SetSelected(true);
+  Form->ActEdit_CopyExecute();
+  Form->ActEdit_PasteExecute();
+  Settle();
+  ASSERT_EQ(page->Count(), 2);
+  EXPECT_TRUE(Data().ObjectsCB().empty());
+  auto listed = [&] {
+    std::vector<TObject*> objects;
+    for (const TfrxObjectsCBItem& item : Data().ObjectsCB())
+      objects.push_back(item.Object);
+    std::sort(objects.begin(), objects.end());
+    return objects;
+  };
+  auto onPage = [&] {
+    std::vector<TObject*> objects;
+    for (int i = 0; i < page->Count(); ++i)
+      objects.push_back(page->GetObj(i));
+    std::sort(objects.begin(), objects.end());
+    return objects;
+  };
+  ShowData();
+  EXPECT_EQ(listed(), onPage());
+  TPqControl* pasted = page->GetObj(1);
+  ASSERT_EQ(Data().SelectedObjects(), (std::vector<TObject*>{pasted}));
+  EXPECT_EQ(Data().ObjectsCB()[static_cast<size_t>(Data().ObjectsCBIndex())].Object, pasted);
+  Form->ActEdit_PasteExecute();
+  Settle();
+  ASSERT_EQ(page->Count(), 3);
+  EXPECT_EQ(listed(), onPage());
+  // Off the grid's tab and back.
+  Data().Tab->setCurrentIndex(1);
+  Form->ActEdit_PasteExecute();
+  Settle();
+  Data().Tab->setCurrentIndex(0);
+  Settle();
+  ASSERT_EQ(page->Count(), 4);
+  EXPECT_EQ(listed(), onPage());
 }
 
 TEST_F(MainFormDock, ClicksOnTheSurfaceKeepTheGridOnTheSelection) {

@@ -202,6 +202,77 @@ TEST(Canvas, InvertedOutlinesChangeExactlyTheirOwnPixels) {
   }
 }
 
+// Thin box outlines in a combining pen mode change their pixels in place: each pixel the same
+// outline drawn plainly covers is combined exactly once, and no other.
+TEST(Canvas, CombinedBoxOutlinesChangeWhatAPlainOutlineCovers) {
+  struct TBox {
+    int X1, Y1, X2, Y2;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TBox> Boxes;
+    bool Clipped;
+    bool Moved;
+  };
+  const TCase cases[] = {
+      {"plain", {{10, 10, 60, 40}}, false, false},
+      {"one pixel wide", {{20, 5, 21, 50}}, false, false},
+      {"one pixel high", {{5, 20, 70, 21}}, false, false},
+      {"two pixels each way", {{30, 30, 32, 32}}, false, false},
+      {"one pixel beside a small box", {{40, 40, 41, 41}, {5, 5, 7, 9}}, false, false},
+      {"overlapping", {{10, 10, 60, 40}, {30, 20, 90, 70}, {10, 10, 60, 40}}, false, false},
+      {"at and over the edges", {{0, 0, 100, 80}, {-10, 50, 30, 95}, {70, -5, 120, 30}}, false, false},
+      {"partly clipped", {{10, 10, 60, 40}, {35, 5, 95, 75}, {50, 50, 51, 60}}, true, false},
+      {"moved origin", {{10, 10, 60, 40}, {-20, 30, 20, 50}}, true, true},
+  };
+  const TPenMode modes[] = {pmNot, pmNotXor, pmXor};
+  for (const TCase& k : cases)
+    for (const TPenMode mode : modes) {
+      auto set = [&](TCanvas& c, TPenMode Mode) {
+        c.Pen.Mode = Mode;
+        c.Pen.Color = 0xC0C0C0;
+        c.Pen.Style = psSolid;
+        c.Pen.Width = 1;
+        c.Brush.Style = bsClear;
+        if (k.Moved) c.SetWindowOrg(-7, 5);
+        if (k.Clipped) c.IntersectClipRect(25, 15, 80, 60);
+      };
+      const QImage before = Noise(100, 80);
+      QImage combined = before;
+      {
+        TCanvas c(&combined);
+        set(c, mode);
+        for (const TBox& b : k.Boxes)
+          c.Rectangle(b.X1, b.Y1, b.X2, b.Y2);
+      }
+      QImage expected = before;
+      for (const TBox& b : k.Boxes) {
+        QImage plain = White(100, 80);
+        {
+          TCanvas c(&plain);
+          set(c, pmCopy);
+          c.Rectangle(b.X1, b.Y1, b.X2, b.Y2);
+        }
+        const uint32_t P = 0xC0C0C0;
+        for (int y = 0; y < 80; ++y)
+          for (int x = 0; x < 100; ++x) {
+            if (!Ink(plain, x, y)) continue;
+            const uint32_t D = expected.pixel(x, y) & 0xFFFFFF;
+            const uint32_t r = mode == pmNot ? ~D : mode == pmXor ? P ^ D : ~(P ^ D);
+            expected.setPixel(x, y, 0xFF000000u | (r & 0xFFFFFF));
+          }
+      }
+      int wrong = 0, changed = 0;
+      for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+          wrong += combined.pixel(x, y) != expected.pixel(x, y);
+          changed += combined.pixel(x, y) != before.pixel(x, y);
+        }
+      EXPECT_GT(changed, 0) << k.Name << " mode " << int(mode);
+      EXPECT_EQ(wrong, 0) << k.Name << " mode " << int(mode);
+    }
+}
+
 TEST(Canvas, AlternateFillLeavesTheStarsCentreOpen) {
   // A five-pointed star drawn as one self-crossing outline.
   std::vector<TPoint> star;

@@ -3,6 +3,7 @@
 #include "document/Store.h"
 
 #include <QProgressBar>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,6 +181,58 @@ TEST_F(TLabelCopiesTest, ARunOfSeveralBoxesOverSeveralLabelsIsOneUndoStep) {
   EXPECT_FALSE(store.CanUndo());
   ASSERT_TRUE(store.Redo());
   EXPECT_EQ(Page->Count(), 6);
+}
+
+// Each copy takes the smallest number its sheet has free, as an object placed by hand does, and no
+// name is borne twice on a sheet, whatever names the sheet held before (another letter case, a
+// number spelt with a leading zero) and after a paste over the copies.
+TEST_F(TLabelCopiesTest, CopiesTakeTheirSheetsFreeNamesAndNoNameTwice) {
+  for (const char* held : {"dCustomFrame1", "DCUSTOMFRAME3", "dCustomFrame07", "dCustomFrame99"})
+    AddFrame(TRect(500, 900, 520, 920), QString::fromLatin1(held));
+  TdCustomFrame* a = AddFrame(TRect(40, 70, 140, 110), QStringLiteral("Frame1"));
+  TdCustomFrame* b = AddFrame(TRect(40, 120, 140, 150), QStringLiteral("Frame2"));
+  Page->AddSelected(a);
+  Page->AddSelected(b);
+  TLabelCopies copies(*Report, &Template.Document());
+  ASSERT_EQ(copies.ApplySelection({1, 24}, 0), 2);
+  TPqPages* pages = Report->Document().GetPages();
+  ASSERT_EQ(pages->Count(), 2);
+  auto namesOf = [](TPqPage* P) {
+    std::vector<QString> names;
+    for (int i = 0; i < P->Count(); ++i)
+      names.push_back(P->GetObj(i)->GetName().toCaseFolded());
+    return names;
+  };
+  auto numbered = [](const std::vector<QString>& Names, int From, int To) {
+    std::vector<QString> out;
+    for (int n = From; n <= To; ++n)
+      if (std::find(Names.begin(), Names.end(), QStringLiteral("dcustomframe%1").arg(n)) != Names.end())
+        out.push_back(QString::number(n));
+    return out.size();
+  };
+  auto eachOnce = [](std::vector<QString> Names) {
+    std::sort(Names.begin(), Names.end());
+    return std::adjacent_find(Names.begin(), Names.end()) == Names.end();
+  };
+  const std::vector<QString> first = namesOf(pages->GetPage(0)), second = namesOf(pages->GetPage(1));
+  EXPECT_EQ(first.size(), 4u + 2 * 21);
+  EXPECT_TRUE(eachOnce(first));
+  EXPECT_TRUE(eachOnce(second));
+  // 42 copies on the first sheet: 2, 4 .. 6, 7 (beside "07") .. 44, the held 1, 3 and 99 kept.
+  EXPECT_EQ(numbered(first, 1, 44), 44u);
+  EXPECT_EQ(numbered(first, 45, 98), 0u);
+  EXPECT_EQ(numbered(second, 1, 6), 6u);
+
+  // A paste of the first sheet's copies onto it.
+  Report->SetPageIndex(0);
+  Report->UnselectAll();
+  for (int i = 0; i < Page->Count(); ++i)
+    if (Page->GetObj(i)->OnlyName == copies.LastLinkName) Page->AddSelected(Page->GetObj(i));
+  ASSERT_EQ(Page->SelectedCount(), 21);
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  ASSERT_TRUE(Report->PasteFromClipboard(false, QString()));
+  EXPECT_EQ(Page->Count(), 4 + 3 * 21);
+  EXPECT_TRUE(eachOnce(namesOf(Page)));
 }
 
 TEST_F(TLabelCopiesTest, ApplyingACopyAgainReplacesItsOlderCopies) {

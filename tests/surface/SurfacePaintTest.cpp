@@ -292,6 +292,34 @@ TEST_F(SheetSurface, TheWindowAndTheBufferShowTheSamePage) {
   }
 }
 
+// After a paste, which repaints where the selection's handles were and where the pasted objects
+// go, the window shows what a full repaint shows.
+TEST_F(SheetSurface, AfterAPasteTheWindowShowsWhatAFullRepaintShows) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Report));
+  Report.UnselectAll();
+  Page->GetObj(0)->SetSelected(true);
+  Page->GetObj(1)->SetSelected(true);
+  ASSERT_TRUE(Report.CopyDataToClipboard(false));
+  for (const TPoint scroll : {TPoint(0, 0), TPoint(20, 30)}) {
+    SCOPED_TRACE(scroll.Y);
+    // Another selection, whose handles must go.
+    Report.UnselectAll();
+    Page->GetObj(10)->SetSelected(true);
+    Report.Document().ScrollPos = scroll;
+    Report.Invalidate();
+    Report.repaint();
+    const int before = Page->Count();
+    ASSERT_TRUE(Report.PasteFromClipboard(false, QString()));
+    ASSERT_EQ(Page->Count(), before + 2);
+    ASSERT_EQ(Page->SelectedCount(), 2);
+    QApplication::processEvents();
+    const QImage partial = Shown(Report);
+    Report.Invalidate();
+    Report.repaint();
+    EXPECT_EQ(partial, Shown(Report));
+  }
+}
+
 // Feedback that starts after a paint straight to the window inverts what the window shows, not
 // what the buffer held from an earlier paint, and drawn twice it leaves the window as it was.
 TEST_F(SheetSurface, FeedbackAfterAPaintStraightToTheWindowInvertsWhatIsShown) {
