@@ -28,6 +28,7 @@
 #include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <optional>
 
@@ -319,6 +320,30 @@ bool TDBPanel::eventFilter(QObject* Watched, QEvent* Event) {
       const QString tip = option.currentText == whole ? QString() : whole;
       if (box->toolTip() != tip) box->setToolTip(tip);
       painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+      return true;
+    }
+  }
+  // Stepping through the zip-column box by keys or the wheel passes over the barcode's column,
+  // which the box refuses: stopping there would put the box back each time and hold the person.
+  if (Watched == cbZipCol && !cbZipCol->view()->isVisible() &&
+      (Event->type() == QEvent::KeyPress || Event->type() == QEvent::Wheel)) {
+    int step = 0;
+    if (Event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(Event)->key();
+      step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+    } else if (cbZipCol->hasFocus()) {
+      const int delta = static_cast<QWheelEvent*>(Event)->angleDelta().y();
+      step = delta > 0 ? -1 : delta < 0 ? 1 : 0;
+    }
+    const TPqCustomReportPmm& R = FEngine.Report();
+    const int refused = R.Bar ? cbZipCol->findData(R.BarCol - 1) : -1;
+    const int next = cbZipCol->currentIndex() + step;
+    if (step != 0 && refused > 0 && next == refused) {
+      const int beyond = next + step;
+      if (beyond >= 0 && beyond < cbZipCol->count()) {
+        cbZipCol->setCurrentIndex(beyond);
+        cbZipColClick();
+      }
       return true;
     }
   }
