@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "WaitUntil.h"
 #include "base/PqIni.h"
+#include "platform/Application.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,6 +50,8 @@ protected:
   void SetUp() override {
     if (Port <= 0) GTEST_SKIP() << "no local HTTP server (python3)";
     TSplashForm::SplashTime = 0;
+    // The question's caption is judged in Korean; a test before may have left English on.
+    Application.SetLanguage(0);
     QFile::remove(Root->filePath(QStringLiteral("requests.log")));
   }
   // What the server offers as its version file.
