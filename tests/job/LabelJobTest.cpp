@@ -73,6 +73,32 @@ TEST_F(LabelJobTest, AMovedCopyTakesTheOthersAlongAndOneUndoBringsThemAllBack) {
   EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(48, 75));
 }
 
+// A gesture carries what it was told to when it closes: each object once, however often it was
+// named, and the object named, though the selection changed meanwhile.
+TEST_F(LabelJobTest, AGestureCarriesEachNamedObjectOnceWhenItClosesWhateverTheSelectionBecame) {
+  TdCustomFrame* moved = Copy(First, Sheets, QStringLiteral("A1"), 40, 70);
+  TdCustomFrame* later = Copy(Second, Sheets, QStringLiteral("A2"), 40, 70);
+  TdCustomFrame* master = Copy(TemplatePage, Template, QStringLiteral("A3"), 10, 10);
+  First->AddSelected(moved);
+  Sheets.Store->ClearEntries();
+  {
+    TGesture gesture(Job);
+    gesture.Edit(*moved, TChange::Move, [&] { moved->SetBounds(48, 75, 100, 40); });
+    gesture.Carry(0, TChange::Move);
+    First->ClearSelecteds();
+    EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(40, 70)) << "carried before the gesture closed";
+  }
+  EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(48, 75));
+  EXPECT_EQ(TPoint(master->Left, master->Top), TPoint(18, 15));
+  // The template copy's one entry.
+  EXPECT_EQ(Sheets.Store->EntryCount(), 1);
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_FALSE(Sheets.Store->CanUndo());
+  EXPECT_EQ(TPoint(moved->Left, moved->Top), TPoint(40, 70));
+  EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(40, 70));
+  EXPECT_EQ(TPoint(master->Left, master->Top), TPoint(10, 10));
+}
+
 // Fitting to the label: each selected box takes the label its top-left corner lies in, bleed
 // included, all of them in one undo step; a box on no label and an unselected box stay.
 TEST_F(LabelJobTest, FittingTheSelectionGivesEachBoxItsLabelAsOneUndoStep) {
