@@ -1,6 +1,7 @@
 // Text, font and colour commands of the formatting tool bars, and the arrangement commands of the
-// left panel (rotation, transparency, position lock). Every object change is recorded and then
-// carried to the object's linked copies; a command over the whole selection is one undo step.
+// left panel (rotation, transparency, position lock). A handler reads its control and hands the
+// value to one label job operation, which makes the command one undo step over the selection and
+// its linked copies; an open text editor takes the command itself.
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/EditScope.h"
