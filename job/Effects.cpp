@@ -64,40 +64,38 @@ void ShowSides(TTextCells& Cells, bool Visible, const TSidesLook& Look) {
 
 } // namespace
 
-void TLabelJob::ForEachSelectedBox(const std::function<void(TGesture&, TdCustomFrame&, int)>& Edit) {
+void TLabelJob::ForEachSelectedBox(const std::function<void(TGesture&, TdCustomFrame&)>& Edit) {
   TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
   if (!page) return;
   // The selection is taken first: carrying a change to the copies may reselect.
   const std::vector<TPqControl*> selected = SelectedObjects(page);
   TGesture gesture(*this);
   for (size_t i = 0; i < selected.size(); ++i)
-    if (auto* frame = dynamic_cast<TdCustomFrame*>(selected[i])) Edit(gesture, *frame, int(i));
+    if (auto* frame = dynamic_cast<TdCustomFrame*>(selected[i])) Edit(gesture, *frame);
 }
 
 bool TLabelJob::ToggleShadow(bool OnWords) {
   bool on = false;
-  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F) {
     if (OnWords) {
-      G.Update(F, WordsShadowSwitch, [&] {
+      G.Edit(F, WordsShadowSwitch, WordsShadowCarry, [&] {
         TAAShadow& s = WordsShadow(F);
         s.SetAEnabled(!s.GetAEnabled());
         on = s.GetAEnabled();
         F.Art->SetVisible(on);
       });
-      G.Carry(Index, WordsShadowCarry);
     } else {
-      G.Update(F, BoxShadow, [&] {
+      G.Edit(F, BoxShadow, [&] {
         F.Shadow->SetVisible(!F.Shadow->GetVisible());
         on = F.Shadow->GetVisible();
       });
-      G.Carry(Index, BoxShadow);
     }
   });
   return on;
 }
 
 void TLabelJob::MoveShadow(const TShadowLook& Look, bool OnWords) {
-  ForEachSelectedBox([&](TGesture&, TdCustomFrame& F, int Index) {
+  ForEachSelectedBox([&](TGesture&, TdCustomFrame& F) {
     TAAShadow& s = WordsShadow(F);
     if (OnWords) {
       s.SetAlpha(Look.Alpha);
@@ -105,12 +103,12 @@ void TLabelJob::MoveShadow(const TShadowLook& Look, bool OnWords) {
       s.SetOffsetX(Look.OffsetX);
       s.SetOffsetY(Look.OffsetY);
       s.SetColor(Look.Color);
-      CarryLive(Index, WordsEffects);
+      CarryLive(F, WordsEffects);
     } else {
       if (ShowsPicture(F)) s.SetAlpha(Look.Alpha);
       F.Shadow->SetHOffset(Look.OffsetX);
       F.Shadow->SetVerOffset(Look.OffsetY);
-      CarryLive(Index, BoxShadow);
+      CarryLive(F, BoxShadow);
     }
   });
 }
@@ -120,71 +118,64 @@ void TLabelJob::SetShadowValue(TShadowValue Which, int Old, int Value, bool OnWo
   // which is what a picture's shadow is drawn with.
   const bool words = OnWords || Which == TShadowValue::Alpha;
   if (!words && Which == TShadowValue::Blur) return;
-  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F) {
     // The slider moved the shadow unrecorded, the copies along with it: the box and its copies go
     // back to where they stood before, so that the entries start from there.
     if (words) {
       SetShadowValueOf(WordsShadow(F), Which, Old);
-      CarryLive(Index, WordsEffects);
-      G.Update(F, WordsEffects, [&] { SetShadowValueOf(WordsShadow(F), Which, Value); });
-      G.Carry(Index, WordsEffects);
+      CarryLive(F, WordsEffects);
+      G.Edit(F, WordsEffects, [&] { SetShadowValueOf(WordsShadow(F), Which, Value); });
     } else {
       SetBoxShadowOffset(*F.Shadow, Which, Old);
-      CarryLive(Index, BoxShadow);
-      G.Update(F, BoxShadow, [&] { SetBoxShadowOffset(*F.Shadow, Which, Value); });
-      G.Carry(Index, BoxShadow);
+      CarryLive(F, BoxShadow);
+      G.Edit(F, BoxShadow, [&] { SetBoxShadowOffset(*F.Shadow, Which, Value); });
     }
   });
 }
 
 void TLabelJob::SetShadowColor(TColor Color, bool OnWords) {
-  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F) {
     if (OnWords) {
-      G.Update(F, WordsEffects, [&] { WordsShadow(F).SetColor(Color); });
-      G.Carry(Index, WordsEffects);
+      G.Edit(F, WordsEffects, [&] { WordsShadow(F).SetColor(Color); });
     } else if (F.Shadow.Made() && F.Shadow->GetVisible()) {
-      G.Update(F, BoxShadow, [&] { F.Shadow->SetColor(Color); });
-      G.Carry(Index, BoxShadow);
+      G.Edit(F, BoxShadow, [&] { F.Shadow->SetColor(Color); });
     }
   });
 }
 
 bool TLabelJob::ToggleSides(bool On, const TSidesLook& Look) {
   bool now = !On;
-  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F) {
     // The sides' own record leaves out whether they are shown; the whole text-cell record keeps it,
     // so that undoing the switch turns the sides back on or off.
-    G.Update(F, WordsCells, [&] {
+    G.Edit(F, WordsCells, WordsSides, [&] {
       ShowSides(*F.TextCells, On, Look);
       now = F.TextCells->GetTVisible();
     });
-    G.Carry(Index, WordsSides);
   });
   return now;
 }
 
 void TLabelJob::MoveSides(const TSidesLook& Look) {
-  ForEachSelectedBox([&](TGesture&, TdCustomFrame& F, int Index) {
+  ForEachSelectedBox([&](TGesture&, TdCustomFrame& F) {
     ShowSides(*F.TextCells, true, Look);
-    CarryLive(Index, WordsSides);
+    CarryLive(F, WordsSides);
   });
 }
 
 void TLabelJob::SetSidesValue(bool Angle, int Old, int Value) {
-  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F) {
     TTextCells& cells = *F.TextCells;
     Angle ? cells.SetAngle2(Old) : cells.SetDWidth(float(Old));
-    G.Update(F, WordsSides, [&] { Angle ? cells.SetAngle2(Value) : cells.SetDWidth(float(Value)); });
-    G.Carry(Index, WordsSides);
+    G.Edit(F, WordsSides, [&] { Angle ? cells.SetAngle2(Value) : cells.SetDWidth(float(Value)); });
   });
 }
 
 void TLabelJob::SetSidesColors(TColor Begin, TColor End) {
-  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F, int Index) {
-    G.Update(F, WordsSides, [&] {
+  ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F) {
+    G.Edit(F, WordsSides, [&] {
       F.TextCells->SetTBColor(Begin);
       F.TextCells->SetTEColor(End);
     });
-    G.Carry(Index, WordsSides);
   });
 }

@@ -4,6 +4,7 @@
 #include "document/EditScope.h"
 #include "document/Store.h"
 #include "document/pages/Page.h"
+#include "document/pages/Pages.h"
 #include "job/LabelJob.h"
 #include "tables/DrawGrid.h"
 
@@ -24,6 +25,15 @@ bool HasTemplateTwin(const TLabelJob* Job, const TPqControl& Object) {
   TPqPage* page = Job ? Job->TemplatePage() : nullptr;
   for (int i = 0; page && i < page->Count(); ++i)
     if (page->GetObj(i)->OnlyName == Object.OnlyName) return true;
+  return false;
+}
+
+// Object still lies on one of Shown's pages: compared by address, as it may be gone.
+bool LiesOnSheet(const TPqCustomReportPmm& Shown, const TPqControl* Object) {
+  TPqPages* pages = Shown.GetPages();
+  for (int p = 0; pages && p < pages->Count(); ++p)
+    for (int i = 0; i < pages->GetPage(p)->Count(); ++i)
+      if (pages->GetPage(p)->GetObj(i) == Object) return true;
   return false;
 }
 
@@ -59,6 +69,8 @@ void TGesture::Begin(TPqCustomReportPmm* Shown) {
 
 TGesture::~TGesture() {
   if (!FShown) return;
+  // Carried while still open, so the copies' entries join the step and fold into it.
+  if (!FOuter) CarryAll();
   if (FTemplate && FTemplate->Store) FTemplate->Store->EndGroup();
   FShown->Store->EndGroup();
   auto& open = OpenGestures();
@@ -66,6 +78,8 @@ TGesture::~TGesture() {
   const bool stored = FShown->Store->EntryCount() != FCount || FShown->Store->GetPointer() != FPointer;
   if (FOuter) {
     FOuter->FChanged = FOuter->FChanged || FChanged || stored;
+    for (const auto& [object, kind] : FCarries)
+      FOuter->Carry(*object, kind);
     return;
   }
   if (!FChanged && !stored) return;
@@ -166,9 +180,34 @@ void TGesture::Reordered(TPqControl& Object, int From, int To, const std::functi
   }
 }
 
-void TGesture::Carry(int SelIndex, TChange Kind) {
+void TGesture::Carry(TPqControl& Object, TChange Kind) {
   FChanged = true;
-  if (FJob) FJob->LinkSelObjApply(SelIndex, Kind);
+  if (!FJob) return;
+  // What reads the change last carried sees it already, as when each carry was made at once.
+  FJob->ChangeNum = FJob->LastChange = Kind;
+  FLastCarried = Kind;
+  const std::pair<TPqControl*, TChange> carry(&Object, Kind);
+  if (std::find(FCarries.begin(), FCarries.end(), carry) == FCarries.end()) FCarries.push_back(carry);
+}
+
+void TGesture::Carry(int SelIndex, TChange Kind) {
+  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) {
+    FChanged = true;
+    return;
+  }
+  if (TPqControl* object = page->GetSelectedObject(SelIndex)) Carry(*object, Kind);
+}
+
+void TGesture::CarryAll() {
+  // Carrying may name more (a copy's own gesture folds into this one): take them as they come.
+  for (size_t i = 0; i < FCarries.size(); ++i) {
+    const auto [object, kind] = FCarries[i];
+    // An object taken away during the gesture has no copies left to reach.
+    if (LiesOnSheet(*FShown, object)) FJob->CarryObject(*object, kind);
+  }
+  FCarries.clear();
+  if (FLastCarried) FJob->ChangeNum = FJob->LastChange = *FLastCarried;
 }
 
 void TGesture::Changed() {

@@ -10,6 +10,9 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class TDrawGrid;
 class TLabelJob;
@@ -31,6 +34,15 @@ public:
   // Object's group Kind before and after Change, as one entry of the gesture; an object whose
   // template twin records the change (through Carry) keeps no entry of its own.
   void Update(TPqControl& Object, TChange Kind, const std::function<void()>& Change);
+  // As Update, and the change CarryAs (Kind where not named) reaches Object's linked copies when
+  // the gesture closes.
+  void Edit(TPqControl& Object, TChange Kind, const std::function<void()>& Change) {
+    Edit(Object, Kind, Kind, Change);
+  }
+  void Edit(TPqControl& Object, TChange Kind, TChange CarryAs, const std::function<void()>& Change) {
+    Update(Object, Kind, Change);
+    Carry(Object, CarryAs);
+  }
   // The whole of Table before and after Change, as one entry of the gesture: what a command over a
   // block of its cells changes (its rows, columns and sides) is given back at once.
   void UpdateTable(TDrawGrid& Table, const std::function<void()>& Change);
@@ -49,7 +61,11 @@ public:
   // Between records entries of other pages in the middle of this move's: applying an entry shows
   // its page, so entries wrapped by the shown page's last move leave undo and redo on that page.
   void Reordered(TPqControl& Object, int From, int To, const std::function<void()>& Between = {});
-  // The change Kind of the selected object at SelIndex reaches its linked copies.
+  // The change Kind of Object, on the shown sheet, reaches its linked copies when the outermost
+  // gesture closes, inside its step: once however often it is named, and whatever the selection
+  // has become by then.
+  void Carry(TPqControl& Object, TChange Kind);
+  // As Carry, for the object selected now at SelIndex.
   void Carry(int SelIndex, TChange Kind);
   // Something changed that the gesture records no entry for; the document is modified all the same.
   void Changed();
@@ -77,6 +93,7 @@ private:
   void Begin(TPqCustomReportPmm* Shown);
   // An entry about an object of the template is stored with the sheet's steps; it names no page.
   void OnTemplateAsNamed(TPqStoreMgr& Entry, const TPqControl& Object) const;
+  void CarryAll();
   // nullptr: no document to record on; the gesture only makes its changes.
   TPqCustomReportPmm* FShown = nullptr;
   TPqCustomReportPmm* FTemplate = nullptr;
@@ -84,5 +101,8 @@ private:
   // The gesture this one folds into; nullptr for the outermost.
   TGesture* FOuter = nullptr;
   bool FChanged = false, FRepainted = false;
+  // What reaches the linked copies when the gesture closes, in the order first named.
+  std::vector<std::pair<TPqControl*, TChange>> FCarries;
+  std::optional<TChange> FLastCarried;
   int FCount = 0, FPointer = -1, FGroup = 0;
 };

@@ -192,7 +192,7 @@ void FollowTableRestore(TLinkedCopies& Copies, const QString& OnlyName, TChange 
           if (!t->HasRestriction(crNoResize))
             t->ResizeToRightBottom(ScaledRound(t->GetLeft() + r.GetWidth(), scale),
                                    ScaledRound(t->GetTop() + r.GetHeight(), scale));
-        } else if (code != TChange::ToFront && code != TChange::FontStyle && !t->HasRestriction(crNoEdit)) {
+        } else if (code != TChange::ToFront && !t->HasRestriction(crNoEdit)) {
           if (code == TChange::Transparent)
             t->SetShowVisibleCell(r.ShowVisibleCell);
           else

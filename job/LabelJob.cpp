@@ -116,13 +116,25 @@ bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
 }
 
 void TLabelJob::LinkSelObjApply(int SelIndex, TChange Change) {
+  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
+  if (TPqControl* object = page->GetSelectedObject(SelIndex)) CarryObject(*object, Change);
+}
+
+void TLabelJob::CarryObject(TPqControl& Object, TChange Change) {
   ChangeNum = LastChange = Change;
-  WithCopies([&](TLinkedCopies& C) { C.LinkSelObjApply(SelIndex, Change); });
+  WithCopies([&](TLinkedCopies& C) { C.LinkObjApply(Object, Change); });
 }
 
 void TLabelJob::CarryLive(int SelIndex, TChange Change) {
+  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
+  if (TPqControl* object = page->GetSelectedObject(SelIndex)) CarryLive(*object, Change);
+}
+
+void TLabelJob::CarryLive(TPqControl& Object, TChange Change) {
   ChangeNum = LastChange = Change;
-  WithCopies([&](TLinkedCopies& C) { C.LinkSelObjApply(SelIndex, Change, true); });
+  WithCopies([&](TLinkedCopies& C) { C.LinkObjApply(Object, Change, true); });
 }
 
 void TLabelJob::ChangeMade(TChange Change) {
@@ -255,12 +267,11 @@ bool TLabelJob::FitSelectionToLabels(int Bleed) {
     if (!frame) continue;
     const std::optional<TLabelCellHit> cell = LabelCellHolding(FShown, frame->Left + 1, frame->Top + 1);
     if (!cell) continue;
-    gesture.Update(*frame, TChange::Whole, [&] {
+    gesture.Edit(*frame, TChange::Whole, TChange::Bounds, [&] {
       frame->SetBounds(Round(cell->X) - Bleed, Round(cell->Y) - Bleed, cell->Width + 2 * Bleed,
                        cell->Height + 2 * Bleed);
       frame->SetWordWrap(true);
     });
-    gesture.Carry(int(i), TChange::Bounds);
     fitted = true;
   }
   return fitted;
@@ -435,10 +446,10 @@ bool TLabelJob::ArrangeSelection(int Kind) {
                                                   : std::nullopt;
     const TPlace to = Arranged(Kind, p, k, order, cell);
     if (to.X == p.X && to.Y == p.Y && to.W == p.W && to.H == p.H) {
-      gesture.Carry(p.Index, change);
+      gesture.Carry(*p.Obj, change);
       continue;
     }
-    gesture.Update(*p.Obj, change, [&] {
+    gesture.Edit(*p.Obj, change, [&] {
       if (p.Table) {
         if (size)
           static_cast<TDrawGrid*>(p.Obj)->ResizeToRightBottom(canvas(to.X + to.W), canvas(to.Y + to.H));
@@ -453,7 +464,6 @@ bool TLabelJob::ArrangeSelection(int Kind) {
         }
       }
     });
-    gesture.Carry(p.Index, change);
   }
   return true;
 }

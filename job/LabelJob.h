@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDataWindowLink;
@@ -32,6 +33,7 @@ class TMainFormLink;
 class TPqControl;
 class TPqCustomReportPmm;
 class TPqControl;
+class QFont;
 class TPqPage;
 class TdCustomFrame;
 class TGesture;
@@ -74,6 +76,10 @@ struct TSidesLook {
   TColor Begin = 0x808080, End = 0xFFFFFF;
 };
 
+// The box shows text of its own: no table, no barcode, no picture without a word on it. A text
+// layout on anything else squared or restyled a box that shows no text.
+bool TakesTextLayout(TdCustomFrame& Frame);
+
 class TLabelJob : public TJobLink {
   // Declared first: the documents that read it go before it.
   TMergeSource FSource;
@@ -114,6 +120,8 @@ public:
   TPqCustomReportPmm* Template() const override { return FTemplate; }
   // The label template: the template document's selected page; nullptr without one.
   TPqPage* TemplatePage() const override;
+  // The shown document's selected page; nullptr without one.
+  TPqPage* ShownPage() const;
   // Opens one edit over the job's two documents (either may be absent): their stores edit as
   // Mode says until the scope closes, then come back as they were.
   TEditScope Edit(TEditMode Mode) const { return TEditScope({FShown, FTemplate}, Mode); }
@@ -131,10 +139,14 @@ public:
   // ---- the linked-copy rule ----
   // A change Change of the selected object at SelIndex of the shown sheet reaches its linked
   // copies on the template and on every sheet.
-  virtual void LinkSelObjApply(int SelIndex, TChange Change);
+  void LinkSelObjApply(int SelIndex, TChange Change);
+  // The same for Object, an object of the shown sheet, wherever it stands in the selection: what a
+  // gesture carries when it closes.
+  virtual void CarryObject(TPqControl& Object, TChange Change);
   // The same carry recording nothing: while a slider is still moving the copies follow at once,
   // as the slider's release records the one step the drag makes.
   void CarryLive(int SelIndex, TChange Change);
+  void CarryLive(TPqControl& Object, TChange Change);
   // An undo or redo restored change Change (the property-group number) of the template copy
   // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move
   // went; Moves and VertexMoves: how far each handle of a line or each vertex of a polygon went.
@@ -196,6 +208,68 @@ public:
   // selected cells' height, averaged), or the widths of the selected cells of each of its rows.
   void EvenRowHeights();
   void EvenColumnWidths();
+
+  // ---- formats of the selection ----
+  // Each command below is one undo step over the selected objects of the shown sheet's selected
+  // page; every object's linked copies take the change. A table takes it in its selected cells.
+  // The text's place in each object, H and V as the alignment numbers (left 0, right 1, centre 2,
+  // justified 3; top 0, middle 1, bottom 2); Upturn: a box's letters stand upright.
+  void PlaceTexts(int H, int V, bool Upturn);
+  // The text's place on one axis (Horizontal, or else vertical); each object keeps its own on the
+  // other. The copies of one link among the selection are placed once.
+  void AlignTexts(bool Horizontal, int Value, bool Upturn);
+  // The font's bold, italic and underline, also of the texts that keep fonts of their own.
+  void SetFontStyle(bool Bold, bool Italic, bool Underline);
+  // The font Chosen names, each object keeping its own colour and angle.
+  void SetFont(const QFont& Chosen);
+  void SetFontColor(TColor Color);
+  // The border's colour, or the words' shadow's where OnText.
+  void SetLineColor(TColor Color, bool OnText);
+  // The fill's first colour (First) or its second, or the words' where OnText; a barcode's bars
+  // and ground, a gradient's ends, a plain fill and its second colour by what the box shows.
+  void SetFaceColor(TColor Color, bool First, bool OnText);
+  void SetTransparent(bool On);
+  // Each object's move lock turns over; All: the copies follow the lock too. True when an object
+  // was unlocked.
+  bool ToggleMoveLock(bool All);
+  // The border's or line's width: Code the menu's width, Width in pixels; a table's drawn sides
+  // of its selected cells take Code.
+  void SetLineWidth(int Code, int Width);
+  // The border's or line's style (Code 5: no border).
+  void SetLineStyle(int Code);
+  // The gap between lines or letters, or the letters' width in per cent.
+  enum class TSpacing { Line, Char, Scale };
+  void SetTextSpacing(TSpacing Which, double Value);
+
+  // Each box's angle a quarter turn on (Right) or back, an angle between two quarters going to the
+  // nearer one that way; the last box's new angle, none without a box.
+  std::optional<double> TurnQuarter(bool Right);
+  static double QuarterTurn(double Angle, bool Right);
+  // Each box at Degrees, a box there already keeping its own.
+  void SetAngle(int Degrees);
+  // A box's lines break at spaces (On), or run the box's width upright (On; WordWrap: breaking at
+  // spaces stays as it is shown), or its letters are drawn as outlines (On).
+  enum class TLineBreak { AtSpaces, AtWidth, Outline };
+  void BreakLines(TLineBreak How, bool On, bool WordWrap);
+  // Each box that shows text of its own lays its text out by Tag (TShapeReserve); a straight box
+  // going round is squared first. False when no box took it.
+  bool SetTextLayout(int Tag);
+  void SetLayText(bool On);
+  // The fill's gradient from Begin to End in the direction Tag (0: none), or turned on or off
+  // where Toggle; the words' gradient where OnText, switched over. Whether the last object shows
+  // its gradient now, none where no object took it.
+  std::optional<bool> SetGradient(TColor Begin, TColor End, int Tag, bool Toggle, bool OnText);
+
+  // A key press over the selection: DX, DY the arrow's direction (both 0 for another key), Mods
+  // the keys held with it, Enter the key was Enter. An arrow moves a box by 1 (5 with Ctrl) or
+  // sizes it with Shift (5 with Ctrl and Shift), moves a table with Ctrl, and moves a line or, with
+  // Shift, its last handle. The place of the last object moved or sized, at 100 %, for the status
+  // bar; none when nothing moved.
+  enum class TKeyMods { None, Ctrl, Shift, CtrlShift, Other };
+  struct TObjectPlace {
+    double Left, Top, Width, Height;
+  };
+  std::optional<TObjectPlace> NudgeSelection(int DX, int DY, TKeyMods Mods, bool Enter);
 
   // ---- filling labels ----
   // The wizard's answer Fill laid out in the shown sheet's first label and repeated over its run of
@@ -277,8 +351,11 @@ public:
   void ChangeStock(const std::shared_ptr<TIndexLabelSize>& Stock, TStockRelayout* Relayout);
 
 private:
-  // Edit for each selected box of the shown sheet, with its place in the selection, in one gesture.
-  void ForEachSelectedBox(const std::function<void(TGesture&, TdCustomFrame&, int)>& Edit);
+  // Edit for each selected box of the shown sheet, in one gesture.
+  void ForEachSelectedBox(const std::function<void(TGesture&, TdCustomFrame&)>& Edit);
+  // Change for each selected box of the shown sheet but a table, recorded as Kind and carried as
+  // CarryAs, in one gesture.
+  void ForEachSelectedFrame(TChange Kind, TChange CarryAs, const std::function<void(TdCustomFrame&)>& Change);
   // A linked copy taken off its sheet while the stock changes, by its link name and its label's
   // number over all the sheets: it takes the place of its new copy on the same label.
   struct TKeptCopy {

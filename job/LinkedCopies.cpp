@@ -138,7 +138,12 @@ const TBoxCode BoxCodes[] = {
        T.Frame->SetStyle(S.Frame->GetStyle());
        T.Frame->SetVisible(S.Frame->GetVisible());
      }},
-    {TChange::BorderWidth, [](TF& S, TF& T) { T.Frame->SetWidth(S.Frame->GetWidth()); }},
+    // The print-width mode goes with the width: without it a copy prints its border otherwise.
+    {TChange::BorderWidth,
+     [](TF& S, TF& T) {
+       T.Frame->SetWidth(S.Frame->GetWidth());
+       T.Frame->SetMilli(S.Frame->GetMilli());
+     }},
     {TChange::BorderVisible, [](TF& S, TF& T) { T.Frame->SetVisible(S.Frame->GetVisible()); }},
     {TChange::Gradient, [](TF& S, TF& T) { T.Gradient->Assign(S.Gradient.get()); }},
     {TChange::GradientBegin, [](TF& S, TF& T) { T.Gradient->SetBeginColor(S.Gradient->GetBeginColor()); }},
@@ -443,8 +448,11 @@ void TLinkedCopies::Finish() {
 void TLinkedCopies::LinkSelObjApply(int SelIndex, TChange Kind, bool Quiet) {
   TPqPage* page = FShown.GetSelectedPage();
   if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
-  TPqControl* s = page->GetSelectedObject(SelIndex);
-  if (!s) return;
+  if (TPqControl* s = page->GetSelectedObject(SelIndex)) LinkObjApply(*s, Kind, Quiet);
+}
+
+void TLinkedCopies::LinkObjApply(TPqControl& Object, TChange Kind, bool Quiet) {
+  TPqControl* s = &Object;
   // The template copies' entries are one step even where the caller opened no gesture.
   TGesture gesture(FShown);
   const TEditScope held = Held();

@@ -36,6 +36,8 @@ public:
   // copies. Quiet: the copies follow but record nothing for undo (a slider still moving, whose
   // release writes the one step; a change of the drawing order, which records the orders itself).
   void LinkSelObjApply(int SelIndex, TChange Change, bool Quiet = false);
+  // The same for Object, an object of the shown sheet, wherever it stands in the selection.
+  void LinkObjApply(TPqControl& Object, TChange Change, bool Quiet = false);
 
   // After the template copy was restored with change Change: the copies on every sheet take the
   // restored property. DX, DY: how far a restored move (201) went; Moves, VertexMoves: how far

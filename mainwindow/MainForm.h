@@ -625,8 +625,6 @@ public:
   // The text of the selection (or of the open editor) placed at H (0 left, 1 right, 2 centre,
   // 3 same), V (0 top, 1 centre, 2 bottom); Upturn makes the lines run the object's width.
   void SetTextPosition(int H, int V, bool Upturn);
-  // One object's text placed at H and V within Gesture, and carried to its linked copies.
-  void PlaceText(TGesture& Gesture, TPqControl& Obj, int SelIndex, int H, int V, bool Upturn);
   // One horizontal or vertical alignment of the text of each differently named selected object.
   void AlignText(bool Horizontal, int Value);
   void btnBoldClick();
@@ -641,8 +639,6 @@ public:
   bool TextMode() const;
   void LineColorBtnClick();
   void FaceColorChange(bool First);
-  // The next quarter of a turn, snapping an angle between quarters onto the nearer one that way.
-  static double QuarterTurn(double Angle, bool Right);
   void RotateSelection(bool Right);
   void btnTransClick();
   void btnLockClick();
@@ -657,28 +653,6 @@ public:
   void FocusReport();
   // The surface takes the keys only when no other box of the window holds them.
   void FocusReportUnlessTaken();
-  // Obj's entry for Change (property group Group) in the gesture open around it, then Number handed
-  // on to the linked copies.
-  void RecordChange(TPqControl* Obj, TChange Group, TChange Number, int SelIndex,
-                    const std::function<void()>& Change);
-  // Carries the change Number of the selected object at SelIndex to its linked copies.
-  void ApplyToLinkedCopies(int SelIndex, TChange Number);
-  // One formatting command over the visible page's selection: a new round of linked copies is
-  // started, then Edit gets each selected object in selection order with its place in the
-  // selection, by which RecordChange and ApplyToLinkedCopies find its copies. The selection is
-  // taken before the first edit, so an edit that reselects does not shift the rest. The whole pass
-  // is one gesture: one undo takes back what it did to every object and every linked copy.
-  void ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit);
-  // The same over the selected objects of one kind.
-  template <class Kind, class Fn> void ForEachSelectedOf(Fn&& Edit) {
-    ForEachSelected([&Edit](TPqControl* Obj, int Index) {
-      if (auto* k = dynamic_cast<Kind*>(Obj)) Edit(k, Index);
-    });
-  }
-  // Each selected frame that is no table: Change recorded under Group, then carried to the frame's
-  // linked copies as change Number; one undo step for them all.
-  void ForEachSelectedFrame(TChange Group, TChange Number,
-                            const std::function<void(TdCustomFrame& Frame)>& Change);
   // ---- the alignment panel (MainFormArrange.cpp) ----
   // Builds the panel (pnlAlign) from Label.ini [Align] on the first click, then shows or hides it.
   void btnAlignClick();
@@ -880,7 +854,6 @@ private:
   QMenu* pmLine = nullptr;
   // 0 break at spaces, 1 break at the frame's width, 2 outline text.
   void BreakLines(int Kind);
-  void ApplySpacing(TChange Group, const std::function<void(TPqControl&)>& Change);
   void ExportBarcode(bool Save);
   bool FBreakFromAction = false;
   std::map<int, QLabel*> FStatus;

@@ -531,30 +531,8 @@ void TMainForm::ActFormat_FontSetExecute() {
     start = *grid->SelectedCells.GetItem(0)->Font;
   QFont chosen = ToQFont(start);
   if (!AskFont(chosen)) return;
-  // Each object keeps what the dialog cannot show (colour, angle) and takes what it chose.
-  auto apply = [&chosen](const TFont& Old) {
-    TFont f = Old;
-    AssignQFont(f, chosen);
-    return f;
-  };
   const int count = page->SelectedCount();
-  // A table's cells record on their own; the command marks the document whatever they record.
-  TGesture gesture(Job);
-  gesture.Changed();
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      const auto cells = SelectedCells(*grid);
-      if (cells.empty()) grid->SetFont(apply(*grid->Font));
-      for (TDrawGridCell* cell : cells)
-        cell->SetFont(apply(*cell->Font));
-      grid->Invalidate();
-      return;
-    }
-    RecordChange(obj, TChange::WholeFont, TChange::WholeFont, i, [&] {
-      obj->ChangeFont(apply(*obj->Font));
-      if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
-    });
-  });
+  Job.SetFont(chosen);
   if (count == 1) ShowProperty();
 }
 
@@ -571,12 +549,12 @@ void TMainForm::OnModify(TObject* /*Sender*/) {
   if (!page || page->SelectedCount() == 0) return;
   {
     TGesture gesture(Job);
-    for (int i = 0; i < page->SelectedCount(); ++i) {
-      TPqControl* obj = page->GetSelectedObject(i);
+    const TChange kind = Job.ChangeNum;
+    for (TPqControl* obj : SelectedObjects(page)) {
       if (dynamic_cast<TDrawGrid*>(obj))
         obj->Invalidate();
       else
-        gesture.Carry(i, Job.ChangeNum);
+        gesture.Carry(*obj, kind);
     }
   }
   ShowProperty();

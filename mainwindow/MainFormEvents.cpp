@@ -181,76 +181,19 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
-  const bool arrow = IsArrow(Key);
-  const int zoom = surface->Document().GetViewScale();
-  const int ppi = surface->Document().DesignPixelsPerInch();
-  bool changed = false;
-  ForEachSelected([&](TPqControl* obj, int index) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      if (!arrow || Keys != ssCtrl) return;
-      const TPoint d = ArrowStep(Key, 1);
-      RecordChange(grid, TChange::Move, TChange::Move, index, [&] {
-        grid->MoveToLeftTop(Round((grid->GetLeft() + d.X) * zoom / 100.0),
-                            Round((grid->GetTop() + d.Y) * zoom / 100.0));
-      });
-      const TRect r = grid->DisplayRect();
-      SetStatusText(2, LocationText(ppi, grid->GetLeft(), grid->GetTop(), r.Width() * zoom / 100.0,
-                                    r.Height() * zoom / 100.0));
-      changed = true;
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      if (Keys == ssShift || (arrow && Keys == (ssCtrl | ssShift))) {
-        if (arrow) {
-          const TPoint d = ArrowStep(Key, Keys == ssShift ? 1 : 5);
-          RepaintObjectArea(frame->GetBoundsRect());
-          RecordChange(frame, TChange::Bounds, TChange::Bounds, index, [&] {
-            frame->SetBounds(frame->Left, frame->Top, std::max(0, frame->Width + d.X),
-                             std::max(0, frame->Height + d.Y));
-          });
-          changed = true;
-        } else {
-          ApplyToLinkedCopies(index, TChange::Bounds);
-        }
-      } else if (arrow) {
-        const TPoint d = ArrowStep(Key, Keys == ssCtrl ? 5 : 1);
-        RepaintObjectArea(frame->GetBoundsRect());
-        RecordChange(frame, TChange::Move, TChange::Move, index, [&] {
-          frame->SetBounds(frame->Left + d.X, frame->Top + d.Y, frame->Width, frame->Height);
-        });
-        changed = true;
-      } else {
-        if (Key == VK_RETURN) {
-          // Enter also opens the box's editor; the data panel is only refreshed when it is up.
-          if (DBPanel) UpdateDBPanel();
-          ApplyToLinkedCopies(index, TChange::Move);
-        }
-        return;
-      }
-      RepaintObjectArea(frame->GetBoundsRect());
-      SetStatusText(2, LocationText(ppi, frame->Left, frame->Top, frame->Width, frame->Height));
-    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      if (!arrow || line->Handles->Count() == 0) return;
-      const bool lastOnly = Keys == ssShift || Keys == (ssCtrl | ssShift);
-      const TPoint d = ArrowStep(Key, Keys == ssShift                                ? 1
-                                      : Keys == ssCtrl || Keys == (ssCtrl | ssShift) ? 5
-                                                                                     : 1);
-      RecordChange(line, TChange::Move, TChange::Move, index, [&] {
-        if (lastOnly) {
-          TStretchHandle* h = line->Handles->Items(line->Handles->Count() - 1);
-          const TPointX p = h->GetOrPoint();
-          h->SetOrPoint(TPointX(p.X + d.X, p.Y + d.Y));
-          line->HandlesMoved();
-        } else {
-          line->ShiftHandles(d.X, d.Y);
-          line->HandlesMoved();
-        }
-      });
-      const TRect r = line->DisplayRect();
-      SetStatusText(2, LocationText(ppi, r.Left, r.Top, r.Width(), r.Height()));
-      changed = true;
-    }
-  });
-  if (changed) {
-    surface->Document().Store->SetModified(true);
+  using TMods = TLabelJob::TKeyMods;
+  const TMods mods = Keys == 0                    ? TMods::None
+                     : Keys == ssCtrl             ? TMods::Ctrl
+                     : Keys == ssShift            ? TMods::Shift
+                     : Keys == (ssCtrl | ssShift) ? TMods::CtrlShift
+                                                  : TMods::Other;
+  const TPoint d = IsArrow(Key) ? ArrowStep(Key, 1) : TPoint(0, 0);
+  const bool enter = Key == VK_RETURN;
+  // Enter also opens the box's editor; the data panel is only refreshed when it is up.
+  if (enter && DBPanel && mods != TMods::Shift && page->SelectedCount() > 0) UpdateDBPanel();
+  if (const auto place = Job.NudgeSelection(d.X, d.Y, mods, enter)) {
+    const int ppi = surface->Document().DesignPixelsPerInch();
+    SetStatusText(2, LocationText(ppi, place->Left, place->Top, place->Width, place->Height));
     surface->Invalidate();
   }
 }

@@ -1,6 +1,7 @@
 // Text, font and colour commands of the formatting tool bars, and the arrangement commands of the
-// left panel (rotation, transparency, position lock). Every object change is recorded and then
-// carried to the object's linked copies; a command over the whole selection is one undo step.
+// left panel (rotation, transparency, position lock). A handler reads its control and hands the
+// value to one label job operation, which makes the command one undo step over the selection and
+// its linked copies; an open text editor takes the command itself.
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/EditScope.h"
@@ -50,52 +51,11 @@ Qt::Alignment QtAlignment(int H) {
   }
 }
 
-// Every paragraph of the rich text takes the alignment; the rest of its formatting stays.
-QString RealignedRtf(const QString& Rtf, int H) {
-  QTextDocument doc;
-  RtfToDocument(Rtf, doc);
-  QTextCursor cursor(&doc);
-  cursor.select(QTextCursor::Document);
-  QTextBlockFormat fmt;
-  fmt.setAlignment(QtAlignment(H));
-  cursor.mergeBlockFormat(fmt);
-  return DocumentToRtf(doc);
-}
-
 } // namespace
-
-void TMainForm::RecordChange(TPqControl* Obj, TChange Group, TChange Number, int SelIndex,
-                             const std::function<void()>& Change) {
-  if (!Surface(*this)) return;
-  TGesture gesture(Job);
-  gesture.Update(*Obj, Group, Change);
-  gesture.Carry(SelIndex, Number);
-}
-
-void TMainForm::ApplyToLinkedCopies(int SelIndex, TChange Number) {
-  Job.LinkSelObjApply(SelIndex, Number);
-}
-
-void TMainForm::ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit) {
-  TPqReportPmm* surface = Surface(*this);
-  const auto selected = SelectedObjects(surface ? surface->Document().GetSelectedPage() : nullptr);
-  TGesture gesture(Job);
-  for (size_t i = 0; i < selected.size(); ++i)
-    Edit(selected[i], int(i));
-}
-
-void TMainForm::ForEachSelectedFrame(TChange Group, TChange Number,
-                                     const std::function<void(TdCustomFrame& Frame)>& Change) {
-  ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-    if (!IsTable(frame)) RecordChange(frame, Group, Number, index, [&] { Change(*frame); });
-  });
-}
 
 void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
   TPqReportPmm* surface = Surface(*this);
   if (!surface) return;
-  const auto h = TPqAlignment(H);
-  const auto v = TTextLayout(V);
   if (TDiagramRTF* rtf = surface->InplaceRTFEditor(); rtf && rtf->isVisible()) {
     rtf->setAlignment(QtAlignment(H));
     return;
@@ -106,42 +66,7 @@ void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
     memo->document()->setDefaultTextOption(option);
     return;
   }
-  TGesture gesture(Job);
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      for (TDrawGridCell* cell : SelectedCells(*grid)) {
-        cell->SetAlHorzPos(h);
-        cell->SetAlVertPos(v);
-      }
-      grid->Invalidate();
-      gesture.Carry(i, TChange::TextPosition);
-    } else {
-      PlaceText(gesture, *obj, i, H, V, Upturn);
-    }
-  });
-}
-
-void TMainForm::PlaceText(TGesture& Gesture, TPqControl& Obj, int SelIndex, int H, int V, bool Upturn) {
-  const auto h = TPqAlignment(H);
-  const auto v = TTextLayout(V);
-  if (auto* frame = dynamic_cast<TdCustomFrame*>(&Obj)) {
-    TTextCell* cell = frame->TextCells->Count() > 0 ? frame->TextCells->Items(0) : nullptr;
-    const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
-    // A rich text carries its horizontal place in its text: the whole box is recorded, so that
-    // undo gives the text back too.
-    Gesture.Update(*frame, rich ? TChange::Whole : TChange::TextPosition, [&] {
-      frame->SetAlHorzPos(h);
-      frame->SetAlVertPos(v);
-      if (rich) cell->SetText(RealignedRtf(cell->GetText(), H));
-      frame->SetUpturn(Upturn);
-    });
-  } else {
-    Gesture.Update(Obj, TChange::TextPosition, [&] {
-      Obj.SetAlHorzPos(h);
-      Obj.SetAlVertPos(v);
-    });
-  }
-  Gesture.Carry(SelIndex, TChange::TextPosition);
+  Job.PlaceTexts(H, V, Upturn);
 }
 
 void TMainForm::AlignText(bool Horizontal, int Value) {
@@ -156,30 +81,7 @@ void TMainForm::AlignText(bool Horizontal, int Value) {
     SetTextPosition(Horizontal ? Value : 0, Horizontal ? 0 : Value, upturn);
     return;
   }
-  TGesture gesture(Job);
-  QStringList handled;
-  const auto selected = SelectedObjects(surface->Document().GetSelectedPage());
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
-    if (handled.contains(obj->OnlyName)) continue;
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      // Set only the command's axis on each cell: the selected cells may differ on the other one,
-      // and each keeps its own there.
-      for (TDrawGridCell* cell : SelectedCells(*grid)) {
-        if (Horizontal)
-          cell->SetAlHorzPos(TPqAlignment(Value));
-        else
-          cell->SetAlVertPos(TTextLayout(Value));
-      }
-      grid->Invalidate();
-      gesture.Carry(int(i), TChange::TextPosition);
-    } else {
-      // Each object keeps its own place on the axis the command leaves.
-      PlaceText(gesture, *obj, int(i), Horizontal ? Value : obj->AlHorzPos,
-                Horizontal ? obj->AlVertPos : Value, upturn);
-    }
-    handled << obj->OnlyName;
-  }
+  Job.AlignTexts(Horizontal, Value, upturn);
   surface->Invalidate();
 }
 
@@ -211,10 +113,6 @@ void TMainForm::btnBoldClick() {
   for (auto [key, on] : {std::pair{"Bold", bold}, {"Italic", italic}, {"Underline", underline}})
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QString::fromLatin1(key),
                   on ? QStringLiteral("1") : QStringLiteral("0"));
-  auto style = [&](TFont& F) {
-    F.Style = TFontStyles((F.Style & ~(fsBold | fsItalic | fsUnderline)) | (bold ? fsBold : 0) |
-                          (italic ? fsItalic : 0) | (underline ? fsUnderline : 0));
-  };
   if (page->SelectedCount() == 0) return;
   if (TDiagramMemo* memo = surface->InplaceMemoEditor(); memo && memo->isVisible()) {
     QFont f = memo->font();
@@ -234,47 +132,7 @@ void TMainForm::btnBoldClick() {
     rtf->setFocus();
     return;
   }
-  TGesture gesture(Job);
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      const auto cells = SelectedCells(*grid);
-      if (cells.empty()) {
-        TFont f = *grid->Font;
-        style(f);
-        grid->ChangeFont(f);
-      }
-      for (TDrawGridCell* cell : cells) {
-        TFont f = *cell->Font;
-        style(f);
-        cell->SetFont(f);
-      }
-      gesture.Carry(i, TChange::FontStyle);
-      grid->Invalidate();
-      return;
-    }
-    // Texts with fonts of their own are recorded whole, so that an undo gives them theirs back.
-    auto* boxed = dynamic_cast<TdCustomFrame*>(obj);
-    bool ownFonts = false;
-    for (int c = 0; boxed && c < boxed->TextCells->Count(); ++c)
-      ownFonts = ownFonts || !boxed->TextCells->Items(c)->GetDControlFont();
-    gesture.Update(*obj, ownFonts && !surface->IsVirtualComp(obj) ? TChange::Whole : TChange::FontStyle, [&] {
-      TFont f = *obj->Font;
-      style(f);
-      obj->ChangeFont(f);
-      auto* frame = dynamic_cast<TdCustomFrame*>(obj);
-      // A text typed into its box keeps a font of its own, which the box's font no longer reaches:
-      // the style goes to it as well, or the button toggled over text that stayed as it was.
-      if (frame)
-        for (int c = 0; c < frame->TextCells->Count(); ++c)
-          if (TTextCell* cell = frame->TextCells->Items(c); !cell->GetDControlFont()) {
-            TFont own = cell->GetFont();
-            style(own);
-            cell->SetFont(own);
-          }
-      if (frame && !frame->WordWrap) frame->CompoSizing();
-    });
-    gesture.Carry(i, TChange::FontStyle);
-  });
+  Job.SetFontStyle(bold, italic, underline);
   // The boxes that follow their text took new sizes.
   ShowSelectionGeometry();
 }
@@ -299,23 +157,7 @@ void TMainForm::FontColorClick() {
     rtf->setFocus();
     return;
   }
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      for (TDrawGridCell* cell : SelectedCells(*grid)) {
-        TFont f = *cell->Font;
-        f.Color = c;
-        cell->SetFont(f);
-      }
-      ApplyToLinkedCopies(i, TChange::FontColor);
-      grid->Invalidate();
-      return;
-    }
-    RecordChange(obj, TChange::FontColor, TChange::FontColor, i, [&] {
-      TFont f = *obj->Font;
-      f.Color = c;
-      obj->ChangeFont(f);
-    });
-  });
+  Job.SetFontColor(c);
   surface->Invalidate();
 }
 
@@ -344,41 +186,7 @@ void TMainForm::LineColorBtnClick() {
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0 || !LineColorBtn) return;
   const TColor c = LineColorBtn->Color();
-  const bool text = TextMode();
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      const auto cells = SelectedCells(*grid);
-      if (cells.empty()) {
-        grid->SetColor(c);
-      } else {
-        for (TDrawGridCell* cell : cells)
-          for (int side = 0; side < 4; ++side) {
-            TPen pen;
-            pen.Assign(side == 0   ? cell->FrameLLPen
-                       : side == 1 ? cell->FrameLTPen
-                       : side == 2 ? cell->FrameLRPen
-                                   : cell->FrameLBPen);
-            pen.Color = c;
-            cell->SetFramePen(side, pen);
-          }
-        // Recoloured borders are painted over their neighbours.
-        grid->BringSelectedCellsToTop(grid->CellCount());
-      }
-      grid->Invalidate();
-      ApplyToLinkedCopies(i, TChange::BorderColor);
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      if (text)
-        RecordChange(frame, TChange::TextShadowColor, TChange::TextShadowColor, i,
-                     [&] { frame->Art->Effect().FontEffect().Shadow().SetColor(c); });
-      else
-        RecordChange(frame, TChange::BorderColor, TChange::BorderColor, i, [&] {
-          frame->Frame->SetColor(c);
-          frame->Frame->SetVisible(true);
-        });
-    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      RecordChange(line, TChange::BorderColor, TChange::BorderColor, i, [&] { line->Line().SetColor(c); });
-    }
-  });
+  Job.SetLineColor(c, TextMode());
   if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
 }
 
@@ -388,92 +196,14 @@ void TMainForm::FaceColorChange(bool First) {
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (IsShowProp || !page || page->SelectedCount() == 0 || !button) return;
   const TColor c = button->Color();
-  const bool text = TextMode();
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      for (TDrawGridCell* cell : SelectedCells(*grid))
-        First ? cell->SetColor(c) : cell->SetEColor(c);
-      grid->Invalidate();
-      ApplyToLinkedCopies(i, First ? TChange::Color : TChange::CellEndColor);
-      return;
-    }
-    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
-    if (!frame) return;
-    if (text) {
-      RecordChange(frame, TChange::TextGradual, TChange::TextGradual, i, [&] {
-        if (frame->Art.Made() && frame->Art->GetVisible()) {
-          TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
-          First ? g.SetBeginColor(c) : g.SetEndColor(c);
-        } else {
-          First ? frame->TextCells->SetTBColor(c) : frame->TextCells->SetTEColor(c);
-        }
-      });
-    } else if (frame->Barcode.Made() && frame->Barcode->GetVisible()) {
-      const TChange group = First ? TChange::BarColor : TChange::BarBackColor;
-      RecordChange(frame, group, group, i, [&] {
-        if (First) {
-          frame->Barcode->SetBarColor(c);
-          frame->SetColor(0xFFFFFF);
-          frame->SetSelColor(0xFFFFFF);
-        } else {
-          frame->Barcode->SetColor(c);
-        }
-      });
-    } else if (frame->Gradient.Made() && frame->Gradient->GetVisible()) {
-      const TChange group = First ? TChange::GradientBegin : TChange::GradientEnd;
-      RecordChange(frame, group, group, i,
-                   [&] { First ? frame->Gradient->SetBeginColor(c) : frame->Gradient->SetEndColor(c); });
-    } else if (First) {
-      RecordChange(frame, TChange::Color, TChange::Color, i, [&] {
-        frame->SetColor(c);
-        frame->SetTransparent(false);
-      });
-    } else {
-      RecordChange(frame, TChange::SelColor, TChange::SelColor, i, [&] { frame->SetSelColor(c); });
-    }
-  });
+  Job.SetFaceColor(c, First, TextMode());
   RefreshInspector();
   surface->Invalidate();
   if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
 }
 
-double TMainForm::QuarterTurn(double A, bool Right) {
-  double next;
-  if (Right) {
-    if (A > 0 && A < 90)
-      next = 90;
-    else if (A > 90 && A < 180)
-      next = 180;
-    else if (A > 180 && A < 270)
-      next = 270;
-    else if (A > 270 && A < 360)
-      next = 360;
-    else
-      next = A + 90;
-    if (next >= 360) next -= 360;
-  } else {
-    if (A > 0 && A < 90)
-      next = 0;
-    else if (A > 90 && A < 180)
-      next = 90;
-    else if (A > 180 && A < 270)
-      next = 180;
-    else if (A > 270 && A < 360)
-      next = 270;
-    else
-      next = A - 90;
-    if (next < 0) next += 360;
-  }
-  return next;
-}
-
 void TMainForm::RotateSelection(bool Right) {
-  ForEachSelectedFrame(TChange::Angle, TChange::Angle, [&](TdCustomFrame& frame) {
-    RepaintObjectArea(frame.DisplayRect());
-    frame.SetAngle(QuarterTurn(frame.GetAngle(), Right));
-    RepaintObjectArea(frame.DisplayRect());
-    ShowAngle(frame.GetAngle());
-  });
+  if (const std::optional<double> angle = Job.TurnQuarter(Right)) ShowAngle(*angle);
 }
 
 void TMainForm::ShowAngle(double Angle) {
@@ -490,18 +220,7 @@ void TMainForm::btnTransClick() {
   if (!page || page->SelectedCount() == 0) return;
   auto* b = FindControl<QToolButton>(this, TCommand::btnTrans);
   const bool down = b && b->isChecked();
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      grid->SetShowVisibleCell(!down);
-      grid->Invalidate();
-      ApplyToLinkedCopies(i, TChange::Transparent);
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      RecordChange(frame, TChange::Transparent, TChange::Transparent, i, [&] {
-        frame->SetTransparent(down);
-        if (frame->Image.Made() && !frame->Image->Picture.Empty()) frame->Image->Transparent = down;
-      });
-    }
-  });
+  Job.SetTransparent(down);
   surface->Invalidate();
 }
 
@@ -512,19 +231,7 @@ void TMainForm::btnLockClick() {
   const bool all = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"))
                        .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
   const auto selected = SelectedObjects(page);
-  bool unlocked = false;
-  TGesture gesture(Job);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
-    const TfrxRestrictions r = obj->GetRestrictions();
-    if (obj->HasRestriction(crNoMove)) {
-      obj->SetRestrictions(TfrxRestrictions(r & ~(1 << crNoMove)));
-      unlocked = true;
-    } else {
-      obj->SetRestrictions(WithRestriction(r, crNoMove));
-    }
-    if (all) ApplyToLinkedCopies(int(i), TChange::TextTextureOn);
-  }
+  const bool unlocked = Job.ToggleMoveLock(all);
   if (unlocked) ShowProperty();
   if (selected.size() == 1) RefreshCommandsFor(selected.front());
 }
@@ -669,14 +376,7 @@ void TMainForm::CreateFormatCommands() {
   // A typed angle turns the box once, when it is complete.
   angle->setKeyboardTracking(false);
   tbProperty->addWidget(angle);
-  connect(angle, &QSpinBox::valueChanged, this, [this](int Value) {
-    ForEachSelectedFrame(TChange::Angle, TChange::Angle, [&](TdCustomFrame& frame) {
-      if (int(std::lround(frame.GetAngle())) % 360 == Value) return;
-      RepaintObjectArea(frame.DisplayRect());
-      frame.SetAngle(Value);
-      RepaintObjectArea(frame.DisplayRect());
-    });
-  });
+  connect(angle, &QSpinBox::valueChanged, this, [this](int Value) { Job.SetAngle(Value); });
 
   if (auto* b = FindControl<QToolButton>(this, TCommand::btnAlign)) {
     b->setEnabled(true);

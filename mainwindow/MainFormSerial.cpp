@@ -163,11 +163,10 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     for (int i = 0; i < page->SelectedCount(); ++i) {
       auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i));
       if (!box) continue;
-      gesture.Update(*box, TChange::BarcodeVisible, [box] {
+      gesture.Edit(*box, TChange::BarcodeVisible, [box] {
         box->IsBarcode = false;
         box->Barcode->SetVisible(false);
       });
-      gesture.Carry(i, TChange::BarcodeVisible);
     }
     SetCommandImage(action, 114);
     ShowSelectedObjectCommands();
@@ -233,7 +232,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     const int side = int(std::min(grid.Width, grid.Height)) - 10;
     box->SetBounds(box->Left, box->Top, side, side);
   }
-  gesture.Carry(0, TChange::Barcode);
+  gesture.Carry(*box, TChange::Barcode);
   box->SerialSNum = out.FromLabel;
   box->SerialENum = out.EndLabel;
   if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&

@@ -27,29 +27,6 @@
 #include <algorithm>
 #include <map>
 
-namespace {
-
-// Sets each drawn side of the selected cells, each cell brought on top so its sides win over
-// the neighbour's.
-template <class F> void ForDrawnSides(TDrawGrid& Grid, F SetSide) {
-  for (TDrawGridCell* cell : SelectedCells(Grid)) {
-    const bool drawn[4] = {cell->FrameIsL, cell->FrameIsT, cell->FrameIsR, cell->FrameIsB};
-    for (int side = 0; side < 4; ++side)
-      if (drawn[side]) {
-        cell->CellIndex = Grid.CellCount() - 1;
-        SetSide(*cell, side);
-      }
-    Grid.BringSelectedCellsToTop(Grid.CellCount());
-  }
-}
-
-// The whole table before and after Change, as one entry of the command's gesture.
-void RecordTable(TPqReportPmm& Surface, TDrawGrid& Grid, const std::function<void()>& Change) {
-  TGesture(Surface.Document()).UpdateTable(Grid, Change);
-}
-
-} // namespace
-
 const std::vector<TLineMenuItem>& LineWidthItems() {
   // "3 mm" draws three millimetres like its caption says.
   static const std::vector<TLineMenuItem> items = {
@@ -128,27 +105,7 @@ void TMainForm::ApplyLineWidth() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  const int tag = btnLWTag;
-  const auto width = Word(LineWidthPixels(tag, GetScreenPPI()));
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      // One step for the whole table: a width chosen for a block of cells is undone at once.
-      RecordTable(*surface, *grid, [&] {
-        ForDrawnSides(*grid, [&](TDrawGridCell& cell, int side) { cell.SetFrameWidthCode(side, Byte(tag)); });
-      });
-      ApplyToLinkedCopies(i, TChange::BorderWidth);
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      RecordChange(frame, TChange::BorderWidth, TChange::BorderWidth, i, [&] {
-        frame->Frame->SetWidth(width);
-        frame->Frame->SetMilli(Byte(tag));
-      });
-    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      RecordChange(line, TChange::BorderWidth, TChange::BorderWidth, i, [&] {
-        line->Line().SetWidth(width);
-        line->Line().SetMilli(Byte(tag));
-      });
-    }
-  });
+  Job.SetLineWidth(btnLWTag, LineWidthPixels(btnLWTag, GetScreenPPI()));
   surface->Invalidate();
 }
 
@@ -156,30 +113,7 @@ void TMainForm::ApplyLineStyle() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  const int tag = btnLSTag;
-  const auto style = TfrxFrameStyle(tag);
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      // A cell's side style has no undo step of its own: the table's step holds it.
-      RecordTable(*surface, *grid, [&] {
-        ForDrawnSides(*grid, [&](TDrawGridCell& cell, int side) { cell.SetFrameStyleOf(side, Byte(tag)); });
-      });
-      ApplyToLinkedCopies(i, TChange::BorderStyle);
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      RecordChange(frame, TChange::BorderStyle, TChange::BorderStyle, i, [&] {
-        // "None" only hides the border: the style comes back with it.
-        if (tag == 5) {
-          frame->Frame->SetVisible(false);
-        } else {
-          frame->Frame->SetStyle(style);
-          frame->Frame->SetVisible(true);
-        }
-      });
-    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      RecordChange(line, TChange::BorderStyle, TChange::BorderStyle, i,
-                   [&] { line->Line().SetStyle(style); });
-    }
-  });
+  Job.SetLineStyle(btnLSTag);
   surface->Invalidate();
 }
 
@@ -196,66 +130,8 @@ void TMainForm::ApplyGradient(bool Toggle) {
   if (!page || page->SelectedCount() == 0) return;
   const TColor s = btnSColor ? btnSColor->Color() : TColor(0xFFFFFF);
   const TColor e = btnEColor ? btnEColor->Color() : TColor(0xFFFFFF);
-  // Equal ends would paint a flat fill: the start takes the complementary colour.
-  const TColor start = s == e ? TColor(0xFFFFFF - e) : s;
-  const TCommand action = TCommand::ActInsert_insGradient;
-  auto showState = [&](bool On) { SetCommandImage(action, On ? 166 : 113); };
-  const bool text = TextMode();
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      const auto cells = SelectedCells(*grid);
-      if (cells.empty()) return;
-      for (TDrawGridCell* cell : cells) {
-        cell->SetColor(start);
-        cell->SetEColor(e);
-        bool on;
-        if (Toggle) {
-          on = !cell->GradiIs;
-          cell->SetGradiIs(on);
-          if (on && tag == 0) cell->SetGradiDirection(Byte(grLeftRight));
-        } else {
-          on = tag > 0;
-          cell->SetGradiIs(on);
-          cell->SetGradiDirection(Byte(tag));
-        }
-        showState(on);
-        grid->Invalidate();
-      }
-      ApplyToLinkedCopies(i, TChange::CellGradient);
-      return;
-    }
-    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
-    if (!frame) return;
-    if (text) {
-      RecordChange(frame, TChange::TextGradual, TChange::TextGradual, i, [&] {
-        TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
-        g.SetAEnabled(!g.GetAEnabled());
-        g.SetBeginColor(s);
-        g.SetEndColor(e);
-        frame->Art->SetVisible(g.GetAEnabled());
-        showState(g.GetAEnabled());
-      });
-    } else {
-      if (frame->Barcode.Made() && frame->Barcode->GetVisible()) return;
-      RecordChange(frame, TChange::Gradient, TChange::GradientFill, i, [&] {
-        TDiagramGradient& g = *frame->Gradient;
-        g.SetBeginColor(start);
-        g.SetEndColor(e);
-        bool on;
-        if (Toggle) {
-          on = !g.GetVisible();
-          g.SetVisible(on);
-          if (on && tag == 0) g.SetGDirection(grLeftRight);
-        } else {
-          on = tag > 0;
-          g.SetVisible(on);
-          g.SetGDirection(TGDirection(tag));
-        }
-        showState(on);
-      });
-    }
-    frame->Invalidate();
-  });
+  if (const std::optional<bool> on = Job.SetGradient(s, e, tag, Toggle, TextMode()))
+    SetCommandImage(TCommand::ActInsert_insGradient, *on ? 166 : 113);
   surface->Invalidate();
 }
 

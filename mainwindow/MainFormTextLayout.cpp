@@ -30,15 +30,6 @@
 
 namespace {
 
-// The layout of several boxes is one step: one undo takes it back from all of them.
-struct TOneLayoutStep {
-  TPqStore& Store;
-  explicit TOneLayoutStep(TPqStore& S) : Store(S) { Store.BeginGroup(); }
-  ~TOneLayoutStep() { Store.EndGroup(); }
-  TOneLayoutStep(const TOneLayoutStep&) = delete;
-  TOneLayoutStep& operator=(const TOneLayoutStep&) = delete;
-};
-
 struct TLayoutAction {
   const char* Action;
   int Image;
@@ -72,32 +63,10 @@ void TMainForm::ApplyTextMethod(int Tag) {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  const TOneLayoutStep step(*surface->Document().Store);
-  ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
-    if (!TakesTextLayout(*frame)) return;
-    const bool wasStraight = frame->Reserve == srNone;
-    // The layout's own record leaves out the size: a frame made square keeps its whole record,
-    // so that undo gives back its height too.
-    const bool squares = wasStraight && Tag >= 1 && Tag <= 4;
-    RecordChange(frame, squares ? TChange::Whole : TChange::Placement, TChange::Placement, i, [&] {
-      if (Tag >= 0 && Tag <= 9) frame->SetReserve(TShapeReserve(Tag));
-      ShowTextMethod(Tag, -1);
-      // An ellipse layout starts from a circle; a frame already on an ellipse keeps its size.
-      if (squares) frame->SetHeight(frame->Width);
-      RepaintObjectArea(frame->DisplayRect());
-    });
-  });
+  if (Job.SetTextLayout(Tag)) ShowTextMethod(Tag, -1);
+  surface->Invalidate();
   if (FInspector) FInspector->UpdateProperties();
   if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
-}
-
-void TMainForm::ApplySpacing(TChange Group, const std::function<void(TPqControl&)>& Change) {
-  TPqReportPmm* surface = Surface(*this);
-  if (!surface || !surface->Document().GetSelectedPage()) return;
-  ForEachSelected([&](TPqControl* obj, int i) {
-    if (!IsTable(obj)) RecordChange(obj, Group, Group, i, [&] { Change(*obj); });
-  });
-  if (!IsShowProp && FInspector) FInspector->UpdateProperties();
 }
 
 void TMainForm::spnGabChange() {
@@ -111,25 +80,25 @@ void TMainForm::spnGabChange() {
     rtf->setFocus();
     return;
   }
-  const auto gab = float(spnGab->value());
-  ApplySpacing(TChange::LineGap, [gab](TPqControl& O) { O.TextCells->SetALineGab(gab); });
+  Job.SetTextSpacing(TLabelJob::TSpacing::Line, spnGab->value());
+  if (!IsShowProp && FInspector) FInspector->UpdateProperties();
   surface->Invalidate();
 }
 
 void TMainForm::spnCGabChange() {
   if (!spnCGab || spnCGab->text().isEmpty()) return;
-  const auto gab = float(spnCGab->value());
-  ApplySpacing(TChange::CharGap, [gab](TPqControl& O) { O.TextCells->SetACharGab(gab); });
-  if (TPqReportPmm* surface = Surface(*this)) surface->Invalidate();
+  TPqReportPmm* surface = Surface(*this);
+  if (!surface) return;
+  Job.SetTextSpacing(TLabelJob::TSpacing::Char, spnCGab->value());
+  if (!IsShowProp && FInspector) FInspector->UpdateProperties();
+  surface->Invalidate();
 }
 
 void TMainForm::spnCharScaleChange() {
   if (!spnCharScale || spnCharScale->text().isEmpty()) return;
-  const auto scale = int16_t(spnCharScale->value());
-  ApplySpacing(TChange::CharScale, [scale](TPqControl& O) {
-    O.TextCells->SetCharScale(scale);
-    O.CompoSizing();
-  });
+  if (!Surface(*this)) return;
+  Job.SetTextSpacing(TLabelJob::TSpacing::Scale, spnCharScale->value());
+  if (!IsShowProp && FInspector) FInspector->UpdateProperties();
 }
 
 void TMainForm::ShowSpacing(const TPropertyView& View) {
@@ -158,23 +127,10 @@ void TMainForm::BreakLines(int Kind) {
   if (Kind == 0 && checked) sameText->setChecked(false);
   if (Kind == 1) wordwrap->setChecked(!checked);
   if (!page) return;
-  ForEachSelectedFrame(TChange::Whole,
-                       Kind == 0   ? TChange::Bounds
-                       : Kind == 1 ? TChange::TextPosition
-                                   : TChange::ArtVisible,
-                       [&](TdCustomFrame& frame) {
-                         if (Kind == 0) {
-                           frame.SetWordWrap(checked);
-                           if (frame.WordWrap) frame.SetUpturn(false);
-                         } else if (Kind == 1) {
-                           frame.SetUpturn(checked);
-                           frame.SetWordWrap(wordwrap->isChecked());
-                         } else {
-                           frame.Art->Effect().FontEffect().SetEOutline(checked);
-                           frame.Art->SetVisible(checked);
-                         }
-                         RepaintObjectArea(frame.DisplayRect());
-                       });
+  Job.BreakLines(Kind == 0   ? TLabelJob::TLineBreak::AtSpaces
+                 : Kind == 1 ? TLabelJob::TLineBreak::AtWidth
+                             : TLabelJob::TLineBreak::Outline,
+                 checked, wordwrap->isChecked());
   page->Invalidate();
   surface->Invalidate();
 }
@@ -192,12 +148,7 @@ void TMainForm::ActEdit_LayTextExecute() {
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   const bool on = Action(TCommand::ActEdit_LayText)->isChecked();
-  const TOneLayoutStep step(*surface->Document().Store);
-  ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
-    if (!TakesTextLayout(*frame)) return;
-    RecordChange(frame, TChange::LayText, TChange::LayText, i, [&] { frame->SetLayText(on); });
-    RepaintObjectArea(frame->DisplayRect());
-  });
+  Job.SetLayText(on);
   if (FInspector) FInspector->UpdateProperties();
   surface->Invalidate();
 }

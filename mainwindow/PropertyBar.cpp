@@ -271,7 +271,7 @@ void TMainForm::ActEdit_BarcodeExecute() {
     MsgText(QStringLiteral("AppliedObj"), question);
     if (MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) == IDYES) {
       // The copies follow the frame that was edited, wherever it stands in the selection.
-      ApplyToLinkedCopies(index, TChange::Barcode);
+      Job.CarryObject(*frame, TChange::Barcode);
     }
   }
 }

@@ -454,14 +454,6 @@ bool HoldsRichText(TdCustomFrame& Frame) {
   return Frame.HasTextCells() && Frame.FirstTextCell()->GetText().contains(QLatin1String("{\\rtf1\\ansi\\"));
 }
 
-bool TakesTextLayout(TdCustomFrame& Frame) {
-  if (IsTable(&Frame)) return false;
-  if (Frame.Barcode.Made() && Frame.Barcode->GetVisible()) return false;
-  const bool picture = Frame.Image.Made() && !Frame.GetPicture()->Empty();
-  const bool text = Frame.HasTextCells() && !Frame.FirstTextCell()->GetText().isEmpty();
-  return text || !picture;
-}
-
 TWindowState TMainForm::WindowState() const {
   TWindowState state;
   state.Selection = FSelectionState;

@@ -79,9 +79,6 @@ struct TWindowState {
 };
 
 class TdCustomFrame;
-// The box shows text of its own: no table, no barcode, no picture without a word on it. A text
-// layout on anything else squared or restyled a box that shows no text.
-bool TakesTextLayout(TdCustomFrame& Frame);
 // The box's text is rich text, drawn in the faces, styles and colours it carries.
 bool HoldsRichText(TdCustomFrame& Frame);
 

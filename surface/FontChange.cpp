@@ -51,7 +51,7 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
       // A rich text changes with the font, so its entry keeps the whole object; any other keeps
       // the font's record.
       gesture.Update(*obj, rich ? TChange::Whole : TChange::FontName, apply);
-    gesture.Carry(int(i), ChangeNumber);
+    gesture.Carry(*obj, ChangeNumber);
   }
   Invalidate();
 }

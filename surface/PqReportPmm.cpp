@@ -370,18 +370,14 @@ void TPqReportPmm::LinkControlApply(TChange Change) {
   TLabelJob* job = LabelJobOf(&Document());
   if (!job) return;
   job->LastChange = Change;
-  TPqPage* page = Document().GetSelectedPage();
-  const int count = page ? page->SelectedCount() : 0;
-  for (int i = 0; i < count; ++i)
-    job->LinkSelObjApply(i, Change);
+  TGesture gesture(Document());
+  LinkControlApply(gesture, Change);
 }
 
 void TPqReportPmm::LinkControlApply(TGesture& Gesture, TChange Change) {
   if (TLabelJob* job = LabelJobOf(&Document())) job->LastChange = Change;
-  TPqPage* page = Document().GetSelectedPage();
-  const int count = page ? page->SelectedCount() : 0;
-  for (int i = 0; i < count; ++i)
-    Gesture.Carry(i, Change);
+  for (TPqControl* obj : SelectedObjects(Document().GetSelectedPage()))
+    Gesture.Carry(*obj, Change);
 }
 
 void TPqReportPmm::LinkLastChange() {

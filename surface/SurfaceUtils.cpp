@@ -52,8 +52,8 @@ void LinkSelectedGrids(TPqCustomReportPmm* Shown) {
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   TGesture gesture(surface->Document());
-  for (int i = 0; i < page->SelectedCount(); ++i)
-    if (IsTable(page->GetSelectedObject(i))) gesture.Carry(i, TChange::Move);
+  for (TPqControl* obj : SelectedObjects(page))
+    if (IsTable(obj)) gesture.Carry(*obj, TChange::Move);
 }
 
 TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {

@@ -73,6 +73,32 @@ TEST_F(LabelJobTest, AMovedCopyTakesTheOthersAlongAndOneUndoBringsThemAllBack) {
   EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(48, 75));
 }
 
+// A gesture carries what it was told to when it closes: each object once, however often it was
+// named, and the object named, though the selection changed meanwhile.
+TEST_F(LabelJobTest, AGestureCarriesEachNamedObjectOnceWhenItClosesWhateverTheSelectionBecame) {
+  TdCustomFrame* moved = Copy(First, Sheets, QStringLiteral("A1"), 40, 70);
+  TdCustomFrame* later = Copy(Second, Sheets, QStringLiteral("A2"), 40, 70);
+  TdCustomFrame* master = Copy(TemplatePage, Template, QStringLiteral("A3"), 10, 10);
+  First->AddSelected(moved);
+  Sheets.Store->ClearEntries();
+  {
+    TGesture gesture(Job);
+    gesture.Edit(*moved, TChange::Move, [&] { moved->SetBounds(48, 75, 100, 40); });
+    gesture.Carry(0, TChange::Move);
+    First->ClearSelecteds();
+    EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(40, 70)) << "carried before the gesture closed";
+  }
+  EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(48, 75));
+  EXPECT_EQ(TPoint(master->Left, master->Top), TPoint(18, 15));
+  // The template copy's one entry.
+  EXPECT_EQ(Sheets.Store->EntryCount(), 1);
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_FALSE(Sheets.Store->CanUndo());
+  EXPECT_EQ(TPoint(moved->Left, moved->Top), TPoint(40, 70));
+  EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(40, 70));
+  EXPECT_EQ(TPoint(master->Left, master->Top), TPoint(10, 10));
+}
+
 // Fitting to the label: each selected box takes the label its top-left corner lies in, bleed
 // included, all of them in one undo step; a box on no label and an unselected box stay.
 TEST_F(LabelJobTest, FittingTheSelectionGivesEachBoxItsLabelAsOneUndoStep) {
@@ -250,11 +276,14 @@ TEST_F(LabelJobTest, AGestureFoldsTheOperationsItCallsIntoOneStepCopiesIncluded)
 }
 
 // A command over the selection edits several objects, a linked one with copies on the other sheet
-// and on the template among them, as one undo step: undo gives back every object and leaves every
-// copy as it was, redo makes the command again.
+// and on the template among them, as one undo step: undo gives back every object, the copies
+// included, and redo makes the command again. A command that edits what an object holds (its texts,
+// its table's rows) leaves the copies theirs; a format reaches them.
 struct SelectionCommandTest : LabelJobTest, ::testing::WithParamInterface<int> {
-  // What the objects of the case hold, read from every sheet and the template.
-  std::function<QStringList()> State;
+  // The objects of the case, the selected ones first, then the copies on the other sheet and on
+  // the template.
+  std::vector<TPqControl*> Objects;
+  int Selected = 0;
 
   TdCustomFrame* Box(TPqPage* Page, TPqCustomReportPmm& Document, const QString& Name, const QString& Text) {
     TdCustomFrame* f = Copy(Page, Document, Name, 40 + 120 * Page->Count(), 70);
@@ -275,17 +304,45 @@ struct SelectionCommandTest : LabelJobTest, ::testing::WithParamInterface<int> {
       }
     return g;
   }
-  static QString Cells(const TDrawGrid* G) {
+  // What a table shows in each cell: its place, size, text and looks. The order its cells are
+  // painted in is left out, as the copies' cells are raised to carry a border and no step keeps
+  // that, and so are the sides' width codes, which a table's record gives back from its pens.
+  static QByteArray Cells(const TDrawGrid* G) {
     QString s;
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 2; ++c) {
-        const TDrawGridCell* cell = G->GetCell(r, c);
-        s += QStringLiteral("[%1 %2x%3 %4]")
-                 .arg(cell->Left)
-                 .arg(cell->Width())
-                 .arg(cell->Height())
-                 .arg(cell->Text);
+        const TDrawGridCell* x = G->GetCell(r, c);
+        s += QStringLiteral("[%1 %2x%3 %4]").arg(x->Left).arg(x->Width()).arg(x->Height()).arg(x->Text);
+        for (const TPen* p : {&x->FrameLLPen, &x->FrameLTPen, &x->FrameLRPen, &x->FrameLBPen})
+          s += QStringLiteral(" %1,%2,%3").arg(p->Color).arg(p->Width).arg(int(p->Style));
+        s += QStringLiteral(" s%1%2%3%4 f%5,%6 c%7,%8 g%9,%10 a%11,%12")
+                 .arg(x->FrameSL)
+                 .arg(x->FrameST)
+                 .arg(x->FrameSR)
+                 .arg(x->FrameSB)
+                 .arg(int(x->Font->Style))
+                 .arg(x->Font->Color)
+                 .arg(x->Color)
+                 .arg(x->EColor)
+                 .arg(x->GradiIs)
+                 .arg(x->GradiDirection)
+                 .arg(int(x->AlHorzPos))
+                 .arg(int(x->AlVertPos));
       }
+    return s.toUtf8();
+  }
+  // What an object holds: a box's whole record, a table's cells.
+  static QByteArray Record(TPqControl* O) {
+    if (auto* g = dynamic_cast<TDrawGrid*>(O)) return Cells(g);
+    TPqStoreMgr entry;
+    O->WriteStoreBlock(entry, true, QStringLiteral("Update"), int(TChange::Whole), QStringLiteral("x"));
+    const TPqStoreItem* block = entry.Block(true);
+    return block ? block->Stream.Bytes() : QByteArray();
+  }
+  std::vector<QByteArray> State() const {
+    std::vector<QByteArray> s;
+    for (TPqControl* o : Objects)
+      s.push_back(Record(o));
     return s;
   }
 
@@ -301,64 +358,83 @@ struct SelectionCommandTest : LabelJobTest, ::testing::WithParamInterface<int> {
       boxes[1]->SetOnlyName(QStringLiteral("7"));
       boxes[2]->SetOnlyName(QStringLiteral("8"));
     }
-    for (int i = 0; i < 3; ++i)
+    Selected = 3;
+    for (int i = 0; i < Selected; ++i)
       First->AddSelected(boxes[i]);
-    State = [boxes] {
-      QStringList s;
-      for (TdCustomFrame* b : boxes)
-        s << b->FirstTextCell()->GetText();
-      return s;
-    };
+    Objects.assign(boxes.begin(), boxes.end());
   }
   void SetUpTables() {
     const std::vector<TDrawGrid*> tables = {
         Table(First, Sheets, 100, Link), Table(First, Sheets, 300, QStringLiteral("7")),
         Table(Second, Sheets, 100, Link), Table(TemplatePage, Template, 100, Link)};
+    Selected = 2;
     First->AddSelected(tables[0]);
     First->AddSelected(tables[1]);
-    State = [tables] {
-      QStringList s;
-      for (TDrawGrid* t : tables)
-        s << Cells(t);
-      return s;
-    };
+    Objects.assign(tables.begin(), tables.end());
   }
 };
 
 TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoReplays) {
+  using TSpacing = TLabelJob::TSpacing;
   struct TCase {
     const char* Name;
     bool Tables;
-    void (TLabelJob::*Run)();
+    // The linked copies take the change.
+    bool Copies;
+    std::function<void(TLabelJob&)> Run;
   };
-  const TCase cases[] = {{"clear texts, boxes", false, &TLabelJob::ClearTexts},
-                         {"clear texts, tables", true, &TLabelJob::ClearTexts},
-                         {"even row heights", true, &TLabelJob::EvenRowHeights},
-                         {"even column widths", true, &TLabelJob::EvenColumnWidths}};
+  const TCase cases[] = {
+      {"clear texts, boxes", false, false, [](TLabelJob& J) { J.ClearTexts(); }},
+      {"clear texts, tables", true, false, [](TLabelJob& J) { J.ClearTexts(); }},
+      {"even row heights", true, false, [](TLabelJob& J) { J.EvenRowHeights(); }},
+      {"even column widths", true, false, [](TLabelJob& J) { J.EvenColumnWidths(); }},
+      {"nine positions, boxes", false, true, [](TLabelJob& J) { J.PlaceTexts(2, 2, false); }},
+      {"nine positions, tables", true, true, [](TLabelJob& J) { J.PlaceTexts(1, 2, false); }},
+      {"horizontal place, boxes", false, true, [](TLabelJob& J) { J.AlignTexts(true, 1, false); }},
+      {"vertical place, tables", true, true, [](TLabelJob& J) { J.AlignTexts(false, 2, false); }},
+      {"bold, boxes", false, true, [](TLabelJob& J) { J.SetFontStyle(true, false, true); }},
+      {"bold, tables", true, true, [](TLabelJob& J) { J.SetFontStyle(true, true, false); }},
+      {"font colour, boxes", false, true, [](TLabelJob& J) { J.SetFontColor(0x0000FF); }},
+      {"font colour, tables", true, true, [](TLabelJob& J) { J.SetFontColor(0x00FF00); }},
+      {"line colour, boxes", false, true, [](TLabelJob& J) { J.SetLineColor(0x0000FF, false); }},
+      {"line colour, tables", true, true, [](TLabelJob& J) { J.SetLineColor(0x00FF00, false); }},
+      {"fill colour, boxes", false, true, [](TLabelJob& J) { J.SetFaceColor(0x00FFFF, true, false); }},
+      {"second fill colour, tables", true, true,
+       [](TLabelJob& J) { J.SetFaceColor(0xFF00FF, false, false); }},
+      {"transparent, boxes", false, true, [](TLabelJob& J) { J.SetTransparent(true); }},
+      {"line width, boxes", false, true, [](TLabelJob& J) { J.SetLineWidth(6, 5); }},
+      {"line width, tables", true, true, [](TLabelJob& J) { J.SetLineWidth(6, 5); }},
+      {"line style, boxes", false, true, [](TLabelJob& J) { J.SetLineStyle(2); }},
+      {"line style, tables", true, true, [](TLabelJob& J) { J.SetLineStyle(3); }},
+      {"line gap", false, true, [](TLabelJob& J) { J.SetTextSpacing(TSpacing::Line, 7); }},
+      {"letter gap", false, true, [](TLabelJob& J) { J.SetTextSpacing(TSpacing::Char, 3); }},
+      {"letter width", false, true, [](TLabelJob& J) { J.SetTextSpacing(TSpacing::Scale, 150); }},
+      {"box shadow", false, true, [](TLabelJob& J) { J.ToggleShadow(false); }},
+  };
+  static_assert(std::size(cases) == 25);
   const TCase& c = cases[GetParam()];
   SCOPED_TRACE(c.Name);
   c.Tables ? SetUpTables() : SetUpBoxes();
   Sheets.Store->ClearEntries();
   Template.Store->ClearEntries();
-  const QStringList before = State();
+  const std::vector<QByteArray> before = State();
 
-  (Job.*c.Run)();
-  const QStringList after = State();
-  ASSERT_NE(after, before);
-  // Only the selected objects change; their copies keep their own.
-  const int selected = c.Tables ? 2 : 3;
-  for (int i = selected; i < before.size(); ++i)
-    EXPECT_EQ(after[i], before[i]) << i;
+  c.Run(Job);
+  const std::vector<QByteArray> after = State();
+  for (int i = 0; i < Selected; ++i)
+    EXPECT_NE(after[i], before[i]) << i;
+  for (size_t i = Selected; i < before.size(); ++i)
+    EXPECT_EQ(after[i] != before[i], c.Copies) << i;
 
   ASSERT_TRUE(Sheets.Store->Undo());
   EXPECT_FALSE(Sheets.Store->CanUndo());
-  EXPECT_EQ(State(), before);
+  EXPECT_TRUE(State() == before);
   ASSERT_TRUE(Sheets.Store->Redo());
   EXPECT_FALSE(Sheets.Store->CanRedo());
-  EXPECT_EQ(State(), after);
+  EXPECT_TRUE(State() == after);
 }
 
-INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 25));
 
 // A data window that adds worksheets and writes cells, as the person's does.
 class TSheetsDataWindow : public TPlainDataWindow {

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "job/LabelJob.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
@@ -229,7 +230,7 @@ TEST(MainFormFormat, QuarterTurnsSnapToTheNextQuarter) {
   } cases[] = {{0, true, 90},  {90, true, 180}, {270, true, 0},    {45, true, 90},
                {45, false, 0}, {0, false, 270}, {300, false, 270}, {180, false, 90}};
   for (const auto& c : cases)
-    EXPECT_EQ(TMainForm::QuarterTurn(c.From, c.Right), c.To) << c.From << (c.Right ? " right" : " left");
+    EXPECT_EQ(TLabelJob::QuarterTurn(c.From, c.Right), c.To) << c.From << (c.Right ? " right" : " left");
 }
 
 TEST(MainFormFormat, RotationTransparencyAndLockThroughTheirButtons) {

@@ -81,9 +81,13 @@ struct TMainCommand {
 class TRecordingSurfaceJob : public TLabelJob {
 public:
   std::vector<std::pair<int, TChange>> Applied;
-  void LinkSelObjApply(int SelIndex, TChange Change) override {
+  void CarryObject(TPqControl& Object, TChange Change) override {
     ChangeNum = LastChange = Change;
-    Applied.emplace_back(SelIndex, Change);
+    TPqPage* page = Shown() ? Shown()->GetSelectedPage() : nullptr;
+    int at = -1;
+    for (int i = 0; page && i < page->SelectedCount(); ++i)
+      if (page->GetSelectedObject(i) == &Object) at = i;
+    Applied.emplace_back(at, Change);
   }
   // Restores stay with the object restored: these tests look at one document at a time.
   void MoveAllVisibleFrame(const QString&, TChange, int, int) override {}

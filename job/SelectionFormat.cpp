@@ -1,0 +1,685 @@
+// The format commands over the selected objects of the shown sheet: the text's place, the font,
+// the colours, the lines, transparency and the move lock. Each is one gesture, which records every
+// object and carries its change to the object's linked copies when it closes; a table takes the
+// change in its selected cells, which record themselves.
+#include "job/LabelJob.h"
+
+#include "document/Document.h"
+#include "document/frames/ArtText.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/pages/Page.h"
+#include "document/text/TextCells.h"
+#include "job/Gesture.h"
+#include "platform/FontConversion.h"
+#include "platform/RichText.h"
+#include "tables/DrawGrid.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cmath>
+
+namespace {
+
+Qt::Alignment QtAlignment(int H) {
+  switch (H) {
+  case 1:
+    return Qt::AlignRight;
+  case 2:
+    return Qt::AlignHCenter;
+  case 3:
+    return Qt::AlignJustify;
+  default:
+    return Qt::AlignLeft;
+  }
+}
+
+// Every paragraph of the rich text takes the alignment; the rest of its formatting stays.
+QString RealignedRtf(const QString& Rtf, int H) {
+  QTextDocument doc;
+  RtfToDocument(Rtf, doc);
+  QTextCursor cursor(&doc);
+  cursor.select(QTextCursor::Document);
+  QTextBlockFormat fmt;
+  fmt.setAlignment(QtAlignment(H));
+  cursor.mergeBlockFormat(fmt);
+  return DocumentToRtf(doc);
+}
+
+bool HasTemplateCopy(const TLabelJob& Job, const TPqControl& Object) {
+  TPqPage* page = Job.TemplatePage();
+  for (int i = 0; page && i < page->Count(); ++i)
+    if (page->GetObj(i)->OnlyName == Object.OnlyName) return true;
+  return false;
+}
+
+void PlaceText(TGesture& Gesture, TPqControl& Obj, int H, int V, bool Upturn) {
+  const auto h = TPqAlignment(H);
+  const auto v = TTextLayout(V);
+  if (auto* frame = dynamic_cast<TdCustomFrame*>(&Obj)) {
+    TTextCell* cell = frame->TextCells->Count() > 0 ? frame->TextCells->Items(0) : nullptr;
+    const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
+    // A rich text carries its horizontal place in its text: the whole box is recorded, so that
+    // undo gives the text back too.
+    Gesture.Edit(*frame, rich ? TChange::Whole : TChange::TextPosition, TChange::TextPosition, [&] {
+      frame->SetAlHorzPos(h);
+      frame->SetAlVertPos(v);
+      if (rich) cell->SetText(RealignedRtf(cell->GetText(), H));
+      frame->SetUpturn(Upturn);
+    });
+  } else {
+    Gesture.Edit(Obj, TChange::TextPosition, [&] {
+      Obj.SetAlHorzPos(h);
+      Obj.SetAlVertPos(v);
+    });
+  }
+}
+
+void Restyle(TFont& F, bool Bold, bool Italic, bool Underline) {
+  F.Style = TFontStyles((F.Style & ~(fsBold | fsItalic | fsUnderline)) | (Bold ? fsBold : 0) |
+                        (Italic ? fsItalic : 0) | (Underline ? fsUnderline : 0));
+}
+
+// Sets each drawn side of the selected cells, each cell brought on top so its sides win over
+// the neighbour's.
+template <class F> void ForDrawnSides(TDrawGrid& Grid, F SetSide) {
+  for (TDrawGridCell* cell : SelectedCells(Grid)) {
+    const bool drawn[4] = {cell->FrameIsL, cell->FrameIsT, cell->FrameIsR, cell->FrameIsB};
+    for (int side = 0; side < 4; ++side)
+      if (drawn[side]) {
+        cell->CellIndex = Grid.CellCount() - 1;
+        SetSide(*cell, side);
+      }
+    Grid.BringSelectedCellsToTop(Grid.CellCount());
+  }
+}
+
+} // namespace
+
+TPqPage* TLabelJob::ShownPage() const {
+  return FShown ? FShown->GetSelectedPage() : nullptr;
+}
+
+void TLabelJob::PlaceTexts(int H, int V, bool Upturn) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      for (TDrawGridCell* cell : SelectedCells(*grid)) {
+        cell->SetAlHorzPos(TPqAlignment(H));
+        cell->SetAlVertPos(TTextLayout(V));
+      }
+      grid->Invalidate();
+      gesture.Carry(*grid, TChange::TextPosition);
+    } else {
+      PlaceText(gesture, *obj, H, V, Upturn);
+    }
+  }
+}
+
+void TLabelJob::AlignTexts(bool Horizontal, int Value, bool Upturn) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  TGesture gesture(*this);
+  QStringList handled;
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (handled.contains(obj->OnlyName)) continue;
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      // Set only the command's axis on each cell: the selected cells may differ on the other one,
+      // and each keeps its own there.
+      for (TDrawGridCell* cell : SelectedCells(*grid)) {
+        if (Horizontal)
+          cell->SetAlHorzPos(TPqAlignment(Value));
+        else
+          cell->SetAlVertPos(TTextLayout(Value));
+      }
+      grid->Invalidate();
+      gesture.Carry(*grid, TChange::TextPosition);
+    } else {
+      // Each object keeps its own place on the axis the command leaves.
+      PlaceText(gesture, *obj, Horizontal ? Value : obj->AlHorzPos, Horizontal ? obj->AlVertPos : Value,
+                Upturn);
+    }
+    handled << obj->OnlyName;
+  }
+}
+
+void TLabelJob::SetFontStyle(bool Bold, bool Italic, bool Underline) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      const auto cells = SelectedCells(*grid);
+      if (cells.empty()) {
+        TFont f = *grid->Font;
+        Restyle(f, Bold, Italic, Underline);
+        grid->ChangeFont(f);
+      }
+      for (TDrawGridCell* cell : cells) {
+        TFont f = *cell->Font;
+        Restyle(f, Bold, Italic, Underline);
+        cell->SetFont(f);
+      }
+      gesture.Carry(*grid, TChange::FontStyle);
+      grid->Invalidate();
+      continue;
+    }
+    // Texts with fonts of their own are recorded whole, so that an undo gives them theirs back.
+    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+    bool ownFonts = false;
+    for (int c = 0; frame && c < frame->TextCells->Count(); ++c)
+      ownFonts = ownFonts || !frame->TextCells->Items(c)->GetDControlFont();
+    const TChange kind = ownFonts && !HasTemplateCopy(*this, *obj) ? TChange::Whole : TChange::FontStyle;
+    gesture.Edit(*obj, kind, TChange::FontStyle, [&] {
+      TFont f = *obj->Font;
+      Restyle(f, Bold, Italic, Underline);
+      obj->ChangeFont(f);
+      // A text typed into its box keeps a font of its own, which the box's font no longer reaches:
+      // the style goes to it as well, or the button toggled over text that stayed as it was.
+      if (frame)
+        for (int c = 0; c < frame->TextCells->Count(); ++c)
+          if (TTextCell* cell = frame->TextCells->Items(c); !cell->GetDControlFont()) {
+            TFont own = cell->GetFont();
+            Restyle(own, Bold, Italic, Underline);
+            cell->SetFont(own);
+          }
+      if (frame && !frame->WordWrap) frame->CompoSizing();
+    });
+  }
+}
+
+void TLabelJob::SetFont(const QFont& Chosen) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  // Each object keeps what a font alone does not say (colour, angle) and takes the rest.
+  auto apply = [&Chosen](const TFont& Old) {
+    TFont f = Old;
+    AssignQFont(f, Chosen);
+    return f;
+  };
+  TGesture gesture(*this);
+  // A table's cells record on their own; the command marks the document whatever they record.
+  gesture.Changed();
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      const auto cells = SelectedCells(*grid);
+      if (cells.empty()) grid->SetFont(apply(*grid->Font));
+      for (TDrawGridCell* cell : cells)
+        cell->SetFont(apply(*cell->Font));
+      grid->Invalidate();
+      continue;
+    }
+    gesture.Edit(*obj, TChange::WholeFont, [&] {
+      obj->ChangeFont(apply(*obj->Font));
+      if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
+    });
+  }
+}
+
+void TLabelJob::SetFontColor(TColor Color) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      for (TDrawGridCell* cell : SelectedCells(*grid)) {
+        TFont f = *cell->Font;
+        f.Color = Color;
+        cell->SetFont(f);
+      }
+      gesture.Carry(*grid, TChange::FontColor);
+      grid->Invalidate();
+      continue;
+    }
+    gesture.Edit(*obj, TChange::FontColor, [&] {
+      TFont f = *obj->Font;
+      f.Color = Color;
+      obj->ChangeFont(f);
+    });
+  }
+}
+
+void TLabelJob::SetLineColor(TColor Color, bool OnText) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      const auto cells = SelectedCells(*grid);
+      if (cells.empty()) {
+        grid->SetColor(Color);
+      } else {
+        // A cell's pens have no undo entry of their own, nor has the order the cells are painted
+        // in: the table's entry holds both.
+        gesture.UpdateTable(*grid, [&] {
+          for (TDrawGridCell* cell : cells)
+            for (int side = 0; side < 4; ++side) {
+              TPen pen;
+              pen.Assign(side == 0   ? cell->FrameLLPen
+                         : side == 1 ? cell->FrameLTPen
+                         : side == 2 ? cell->FrameLRPen
+                                     : cell->FrameLBPen);
+              pen.Color = Color;
+              cell->SetFramePen(side, pen);
+            }
+          // Recoloured borders are painted over their neighbours.
+          grid->BringSelectedCellsToTop(grid->CellCount());
+        });
+      }
+      grid->Invalidate();
+      gesture.Carry(*grid, TChange::BorderColor);
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      if (OnText)
+        gesture.Edit(*frame, TChange::TextShadowColor,
+                     [&] { frame->Art->Effect().FontEffect().Shadow().SetColor(Color); });
+      else
+        gesture.Edit(*frame, TChange::BorderColor, [&] {
+          frame->Frame->SetColor(Color);
+          frame->Frame->SetVisible(true);
+        });
+    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
+      gesture.Edit(*line, TChange::BorderColor, [&] { line->Line().SetColor(Color); });
+    }
+  }
+}
+
+void TLabelJob::SetFaceColor(TColor Color, bool First, bool OnText) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      for (TDrawGridCell* cell : SelectedCells(*grid))
+        First ? cell->SetColor(Color) : cell->SetEColor(Color);
+      grid->Invalidate();
+      gesture.Carry(*grid, First ? TChange::Color : TChange::CellEndColor);
+      continue;
+    }
+    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+    if (!frame) continue;
+    if (OnText) {
+      gesture.Edit(*frame, TChange::TextGradual, [&] {
+        if (frame->Art.Made() && frame->Art->GetVisible()) {
+          TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
+          First ? g.SetBeginColor(Color) : g.SetEndColor(Color);
+        } else {
+          First ? frame->TextCells->SetTBColor(Color) : frame->TextCells->SetTEColor(Color);
+        }
+      });
+    } else if (frame->Barcode.Made() && frame->Barcode->GetVisible()) {
+      gesture.Edit(*frame, First ? TChange::BarColor : TChange::BarBackColor, [&] {
+        if (First) {
+          frame->Barcode->SetBarColor(Color);
+          frame->SetColor(0xFFFFFF);
+          frame->SetSelColor(0xFFFFFF);
+        } else {
+          frame->Barcode->SetColor(Color);
+        }
+      });
+    } else if (frame->Gradient.Made() && frame->Gradient->GetVisible()) {
+      gesture.Edit(*frame, First ? TChange::GradientBegin : TChange::GradientEnd, [&] {
+        First ? frame->Gradient->SetBeginColor(Color) : frame->Gradient->SetEndColor(Color);
+      });
+    } else if (First) {
+      gesture.Edit(*frame, TChange::Color, [&] {
+        frame->SetColor(Color);
+        frame->SetTransparent(false);
+      });
+    } else {
+      gesture.Edit(*frame, TChange::SelColor, [&] { frame->SetSelColor(Color); });
+    }
+  }
+}
+
+void TLabelJob::SetTransparent(bool On) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      grid->SetShowVisibleCell(!On);
+      grid->Invalidate();
+      gesture.Carry(*grid, TChange::Transparent);
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      gesture.Edit(*frame, TChange::Transparent, [&] {
+        frame->SetTransparent(On);
+        if (frame->Image.Made() && !frame->Image->Picture.Empty()) frame->Image->Transparent = On;
+      });
+    }
+  }
+}
+
+bool TLabelJob::ToggleMoveLock(bool All) {
+  TPqPage* page = ShownPage();
+  if (!page) return false;
+  bool unlocked = false;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    const TfrxRestrictions r = obj->GetRestrictions();
+    if (obj->HasRestriction(crNoMove)) {
+      obj->SetRestrictions(TfrxRestrictions(r & ~(1 << crNoMove)));
+      unlocked = true;
+    } else {
+      obj->SetRestrictions(WithRestriction(r, crNoMove));
+    }
+    if (All) gesture.Carry(*obj, TChange::TextTextureOn);
+  }
+  return unlocked;
+}
+
+void TLabelJob::SetLineWidth(int Code, int Width) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      // One entry for the whole table: a width chosen for a block of cells is undone at once.
+      gesture.UpdateTable(*grid, [&] {
+        ForDrawnSides(*grid,
+                      [&](TDrawGridCell& cell, int side) { cell.SetFrameWidthCode(side, Byte(Code)); });
+      });
+      gesture.Carry(*grid, TChange::BorderWidth);
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      gesture.Edit(*frame, TChange::BorderWidth, [&] {
+        frame->Frame->SetWidth(Word(Width));
+        frame->Frame->SetMilli(Byte(Code));
+      });
+    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
+      gesture.Edit(*line, TChange::BorderWidth, [&] {
+        line->Line().SetWidth(Word(Width));
+        line->Line().SetMilli(Byte(Code));
+      });
+    }
+  }
+}
+
+void TLabelJob::SetLineStyle(int Code) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  const auto style = TfrxFrameStyle(Code);
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      // A cell's side style has no undo entry of its own: the table's entry holds it.
+      gesture.UpdateTable(*grid, [&] {
+        ForDrawnSides(*grid, [&](TDrawGridCell& cell, int side) { cell.SetFrameStyleOf(side, Byte(Code)); });
+      });
+      gesture.Carry(*grid, TChange::BorderStyle);
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      gesture.Edit(*frame, TChange::BorderStyle, [&] {
+        // "None" only hides the border: the style comes back with it.
+        if (Code == 5) {
+          frame->Frame->SetVisible(false);
+        } else {
+          frame->Frame->SetStyle(style);
+          frame->Frame->SetVisible(true);
+        }
+      });
+    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
+      gesture.Edit(*line, TChange::BorderStyle, [&] { line->Line().SetStyle(style); });
+    }
+  }
+}
+
+void TLabelJob::SetTextSpacing(TSpacing Which, double Value) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  const TChange kind = Which == TSpacing::Line   ? TChange::LineGap
+                       : Which == TSpacing::Char ? TChange::CharGap
+                                                 : TChange::CharScale;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (IsTable(obj)) continue;
+    gesture.Edit(*obj, kind, [&] {
+      if (Which == TSpacing::Line) {
+        obj->TextCells->SetALineGab(float(Value));
+      } else if (Which == TSpacing::Char) {
+        obj->TextCells->SetACharGab(float(Value));
+      } else {
+        obj->TextCells->SetCharScale(int16_t(Value));
+        obj->CompoSizing();
+      }
+    });
+  }
+}
+
+bool TakesTextLayout(TdCustomFrame& Frame) {
+  if (IsTable(&Frame)) return false;
+  if (Frame.Barcode.Made() && Frame.Barcode->GetVisible()) return false;
+  const bool picture = Frame.Image.Made() && !Frame.GetPicture()->Empty();
+  const bool text = Frame.HasTextCells() && !Frame.FirstTextCell()->GetText().isEmpty();
+  return text || !picture;
+}
+
+double TLabelJob::QuarterTurn(double A, bool Right) {
+  double next;
+  if (Right) {
+    if (A > 0 && A < 90)
+      next = 90;
+    else if (A > 90 && A < 180)
+      next = 180;
+    else if (A > 180 && A < 270)
+      next = 270;
+    else if (A > 270 && A < 360)
+      next = 360;
+    else
+      next = A + 90;
+    if (next >= 360) next -= 360;
+  } else {
+    if (A > 0 && A < 90)
+      next = 0;
+    else if (A > 90 && A < 180)
+      next = 90;
+    else if (A > 180 && A < 270)
+      next = 180;
+    else if (A > 270 && A < 360)
+      next = 270;
+    else
+      next = A - 90;
+    if (next < 0) next += 360;
+  }
+  return next;
+}
+
+void TLabelJob::ForEachSelectedFrame(TChange Kind, TChange CarryAs,
+                                     const std::function<void(TdCustomFrame&)>& Change) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page))
+    if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !IsTable(frame))
+      gesture.Edit(*frame, Kind, CarryAs, [&] { Change(*frame); });
+}
+
+std::optional<double> TLabelJob::TurnQuarter(bool Right) {
+  std::optional<double> last;
+  ForEachSelectedFrame(TChange::Angle, TChange::Angle, [&](TdCustomFrame& F) {
+    F.SetAngle(QuarterTurn(F.GetAngle(), Right));
+    last = F.GetAngle();
+  });
+  return last;
+}
+
+void TLabelJob::SetAngle(int Degrees) {
+  ForEachSelectedFrame(TChange::Angle, TChange::Angle, [&](TdCustomFrame& F) {
+    if (int(std::lround(F.GetAngle())) % 360 != Degrees) F.SetAngle(Degrees);
+  });
+}
+
+void TLabelJob::BreakLines(TLineBreak How, bool On, bool WordWrap) {
+  const TChange carry = How == TLineBreak::AtSpaces  ? TChange::Bounds
+                        : How == TLineBreak::AtWidth ? TChange::TextPosition
+                                                     : TChange::ArtVisible;
+  ForEachSelectedFrame(TChange::Whole, carry, [&](TdCustomFrame& F) {
+    if (How == TLineBreak::AtSpaces) {
+      F.SetWordWrap(On);
+      if (F.WordWrap) F.SetUpturn(false);
+    } else if (How == TLineBreak::AtWidth) {
+      F.SetUpturn(On);
+      F.SetWordWrap(WordWrap);
+    } else {
+      F.Art->Effect().FontEffect().SetEOutline(On);
+      F.Art->SetVisible(On);
+    }
+  });
+}
+
+bool TLabelJob::SetTextLayout(int Tag) {
+  TPqPage* page = ShownPage();
+  if (!page) return false;
+  bool laid = false;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+    if (!frame || !TakesTextLayout(*frame)) continue;
+    const bool wasStraight = frame->Reserve == srNone;
+    // The layout's own record leaves out the size: a frame made square keeps its whole record,
+    // so that undo gives back its height too.
+    const bool squares = wasStraight && Tag >= 1 && Tag <= 4;
+    gesture.Edit(*frame, squares ? TChange::Whole : TChange::Placement, TChange::Placement, [&] {
+      if (Tag >= 0 && Tag <= 9) frame->SetReserve(TShapeReserve(Tag));
+      // An ellipse layout starts from a circle; a frame already on an ellipse keeps its size.
+      if (squares) frame->SetHeight(frame->Width);
+    });
+    laid = true;
+  }
+  return laid;
+}
+
+void TLabelJob::SetLayText(bool On) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page))
+    if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && TakesTextLayout(*frame))
+      gesture.Edit(*frame, TChange::LayText, [&] { frame->SetLayText(On); });
+}
+
+std::optional<bool> TLabelJob::SetGradient(TColor Begin, TColor End, int Tag, bool Toggle, bool OnText) {
+  TPqPage* page = ShownPage();
+  if (!page) return std::nullopt;
+  // Equal ends would paint a flat fill: the start takes the complementary colour.
+  const TColor start = Begin == End ? TColor(0xFFFFFF - End) : Begin;
+  std::optional<bool> shown;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      const auto cells = SelectedCells(*grid);
+      if (cells.empty()) continue;
+      for (TDrawGridCell* cell : cells) {
+        cell->SetColor(start);
+        cell->SetEColor(End);
+        bool on;
+        if (Toggle) {
+          on = !cell->GradiIs;
+          cell->SetGradiIs(on);
+          if (on && Tag == 0) cell->SetGradiDirection(Byte(grLeftRight));
+        } else {
+          on = Tag > 0;
+          cell->SetGradiIs(on);
+          cell->SetGradiDirection(Byte(Tag));
+        }
+        shown = on;
+        grid->Invalidate();
+      }
+      gesture.Carry(*grid, TChange::CellGradient);
+      continue;
+    }
+    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+    if (!frame) continue;
+    if (OnText) {
+      gesture.Edit(*frame, TChange::TextGradual, [&] {
+        TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
+        g.SetAEnabled(!g.GetAEnabled());
+        g.SetBeginColor(Begin);
+        g.SetEndColor(End);
+        frame->Art->SetVisible(g.GetAEnabled());
+        shown = g.GetAEnabled();
+      });
+    } else {
+      if (frame->Barcode.Made() && frame->Barcode->GetVisible()) continue;
+      gesture.Edit(*frame, TChange::Gradient, TChange::GradientFill, [&] {
+        TDiagramGradient& g = *frame->Gradient;
+        g.SetBeginColor(start);
+        g.SetEndColor(End);
+        bool on;
+        if (Toggle) {
+          on = !g.GetVisible();
+          g.SetVisible(on);
+          if (on && Tag == 0) g.SetGDirection(grLeftRight);
+        } else {
+          on = Tag > 0;
+          g.SetVisible(on);
+          g.SetGDirection(TGDirection(Tag));
+        }
+        shown = on;
+      });
+    }
+    frame->Invalidate();
+  }
+  return shown;
+}
+
+std::optional<TLabelJob::TObjectPlace> TLabelJob::NudgeSelection(int DX, int DY, TKeyMods Mods, bool Enter) {
+  TPqPage* page = ShownPage();
+  if (!page) return std::nullopt;
+  const bool arrow = DX != 0 || DY != 0;
+  const auto step = [&](int By) { return TPoint(DX * By, DY * By); };
+  const int zoom = FShown->GetViewScale();
+  std::optional<TObjectPlace> last;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      if (!arrow || Mods != TKeyMods::Ctrl) continue;
+      const TPoint d = step(1);
+      gesture.Edit(*grid, TChange::Move, [&] {
+        grid->MoveToLeftTop(Round((grid->GetLeft() + d.X) * zoom / 100.0),
+                            Round((grid->GetTop() + d.Y) * zoom / 100.0));
+      });
+      const TRect r = grid->DisplayRect();
+      last = TObjectPlace{double(grid->GetLeft()), double(grid->GetTop()), r.Width() * zoom / 100.0,
+                          r.Height() * zoom / 100.0};
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      if (Mods == TKeyMods::Shift || (arrow && Mods == TKeyMods::CtrlShift)) {
+        if (!arrow) {
+          gesture.Carry(*frame, TChange::Bounds);
+          continue;
+        }
+        const TPoint d = step(Mods == TKeyMods::Shift ? 1 : 5);
+        gesture.Edit(*frame, TChange::Bounds, [&] {
+          frame->SetBounds(frame->Left, frame->Top, std::max(0, frame->Width + d.X),
+                           std::max(0, frame->Height + d.Y));
+        });
+      } else if (arrow) {
+        const TPoint d = step(Mods == TKeyMods::Ctrl ? 5 : 1);
+        gesture.Edit(*frame, TChange::Move, [&] {
+          frame->SetBounds(frame->Left + d.X, frame->Top + d.Y, frame->Width, frame->Height);
+        });
+      } else {
+        if (Enter) gesture.Carry(*frame, TChange::Move);
+        continue;
+      }
+      last =
+          TObjectPlace{double(frame->Left), double(frame->Top), double(frame->Width), double(frame->Height)};
+    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
+      if (!arrow || line->Handles->Count() == 0) continue;
+      const bool lastOnly = Mods == TKeyMods::Shift || Mods == TKeyMods::CtrlShift;
+      const TPoint d = step(Mods == TKeyMods::Ctrl || Mods == TKeyMods::CtrlShift ? 5 : 1);
+      gesture.Edit(*line, TChange::Move, [&] {
+        if (lastOnly) {
+          TStretchHandle* h = line->Handles->Items(line->Handles->Count() - 1);
+          const TPointX p = h->GetOrPoint();
+          h->SetOrPoint(TPointX(p.X + d.X, p.Y + d.Y));
+        } else {
+          line->ShiftHandles(d.X, d.Y);
+        }
+        line->HandlesMoved();
+      });
+      const TRect r = line->DisplayRect();
+      last = TObjectPlace{double(r.Left), double(r.Top), double(r.Width()), double(r.Height())};
+    }
+  }
+  return last;
+}
