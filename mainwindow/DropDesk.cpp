@@ -28,6 +28,7 @@
 #include <optional>
 
 void ShowPictureError(const QStringList& Files);
+QString PictureRefusal(const QString& File, const QString& Why);
 
 namespace {
 
@@ -81,7 +82,7 @@ void TDropDesk::Drop(const QStringList& Files, const QPoint& Pos) {
       if (!s) break;
       gesture.emplace(F.Job);
     } else if (IsPictureExtension(ext)) {
-      if (!DropPicture(file, at)) unreadable << QFileInfo(file).fileName();
+      if (QString why; !DropPicture(file, at, why)) unreadable << PictureRefusal(file, why);
     } else if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx")) {
       DropWorkbook(file);
     }
@@ -90,7 +91,7 @@ void TDropDesk::Drop(const QStringList& Files, const QPoint& Pos) {
   if (!unreadable.isEmpty()) ShowPictureError(unreadable);
 }
 
-bool TDropDesk::DropPicture(const QString& File, const TPoint& At) {
+bool TDropDesk::DropPicture(const QString& File, const TPoint& At, QString& Why) {
   TPqReportPmm* s = Surface(F);
   TPqPage* page = s->Document().GetSelectedPage();
   if (!page) return false;
@@ -99,7 +100,9 @@ bool TDropDesk::DropPicture(const QString& File, const TPoint& At) {
   TEditScope drop(s->Document(), TEditMode::Build);
   TdCustomFrame* box = NewBox(*s);
   if (!box) return false;
-  if (!F.LoadImg(File, *box->GetPicture()) || box->GetPicture()->Empty()) {
+  const QSize label = F.LabelPixelSize();
+  if (!::LoadImg(File, *box->GetPicture(), ReadPictureOptions(), label.width(), label.height(), &Why) ||
+      box->GetPicture()->Empty()) {
     page->Remove(box);
     return false;
   }
@@ -107,7 +110,6 @@ bool TDropDesk::DropPicture(const QString& File, const TPoint& At) {
   box->SetTransparent(true);
   box->Image->Transparent = true;
   const TPicture& pic = *box->GetPicture();
-  const QSize label = F.LabelPixelSize();
   QSize size(pic.Width(), pic.Height());
   if (o.OriSize)
     size = QSize(int(pic.Width() * 100.0 / s->Document().GetViewScale()),

@@ -18,8 +18,9 @@ public:
   void Drop(const QStringList& Files, const QPoint& Pos);
 
 private:
-  // A picture box placed at a document point; false when the file is no picture.
-  bool DropPicture(const QString& File, const TPoint& At);
+  // A picture box placed at a document point; false when the file is no picture it can place, and
+  // Why then says why where the program knows.
+  bool DropPicture(const QString& File, const TPoint& At, QString& Why);
   void DropText(const QString& File, const TPoint& At);
   void DropTextAsData(const QString& File, const TPoint& At);
   void DropWorkbook(const QString& File);

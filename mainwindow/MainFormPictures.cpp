@@ -60,6 +60,14 @@ void ShowPictureError(const QStringList& Files = {}) {
   PqSys.Dlg().MsgErr(nullptr, text, caption, 16);
 }
 
+// A file that could not be loaded as the picture messages name it: with the program's own
+// refusal (a pipe, a file too large, a picture beyond the bounds), which names the file and says
+// why in the person's words; a decoder's words ("PNG image is not valid") mean nothing to them, so
+// then only the file's name.
+QString PictureRefusal(const QString& File, const QString& Why) {
+  return Why.contains(File) ? Why : QFileInfo(File).fileName();
+}
+
 // One file that could not be loaded, named, with the program's own reason where it has one.
 void ShowPictureError(const QString& File, const QString& Why) {
   QString text, caption;

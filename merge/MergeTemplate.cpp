@@ -41,10 +41,7 @@ constexpr int AddressFieldTops[6] = {10, 27, 44, 67, 90, 117};
 constexpr int AddressFieldLefts[6] = {20, 20, 75, 75, 150, 50};
 
 bool CellText(const TMergeSource& Data, int Row, int Column, QString& Text) {
-  TMergeCell cell;
-  if (!Data.GetCell(Row, Column, cell)) return false;
-  Text = cell.DisplayText;
-  return true;
+  return Data.GetDisplayText(Row, Column, Text);
 }
 
 // A cell's lines as a string list reads them: broken at CR LF, CR or LF, without an empty last line.
@@ -779,7 +776,7 @@ TFont TPqMergeEngine::DrawnFont(const TdCustomFrame& B) {
     bool ok = false;
     const int row = rows[i].trimmed().toInt(&ok);
     TMergeCell cell;
-    if (!ok || !FReport.MergeSource().GetCell(row, B.DBCol, cell) || !cell.RichText.isEmpty() ||
+    if (!ok || !FReport.MergeSource().GetCell(row, B.DBCol, cell, false) || cell.Rich ||
         cell.FontName.isEmpty())
       continue;
     if (found && cell.FontSize <= font.GetSize()) continue;

@@ -77,16 +77,23 @@ int TMergeSource::RowCount() const {
   return s ? std::max(s->LastRow() + 1, FAddedRows) : 0;
 }
 
-bool TMergeSource::GetCell(int Row, int Column, TMergeCell& Cell) const {
+bool TMergeSource::GetDisplayText(int Row, int Column, QString& Text) const {
+  const TSheet* s = RecordSheet();
+  const TCell* c = s ? s->Find(Row, Column) : nullptr;
+  if (!c || c->Kind == TCellKind::Empty) return false;
+  Text = FBook->DisplayText(*c);
+  return true;
+}
+
+bool TMergeSource::GetCell(int Row, int Column, TMergeCell& Cell, bool WithRichText) const {
   const TSheet* s = RecordSheet();
   const TCell* c = s ? s->Find(Row, Column) : nullptr;
   if (!c || c->Kind == TCellKind::Empty) return false;
   const TCellStyle& st = FBook->Style(c->Style);
   Cell.DisplayText = FBook->DisplayText(*c);
   // Runs belong to the text as stored; a format that shows the text otherwise shows it plain.
-  Cell.RichText = c->Runs && c->Kind == TCellKind::Text && Cell.DisplayText == c->Text
-                      ? CachedRunsRtf(st, c->Text, c->Runs)
-                      : QString();
+  Cell.Rich = c->Runs && c->Kind == TCellKind::Text && Cell.DisplayText == c->Text;
+  Cell.RichText = Cell.Rich && WithRichText ? CachedRunsRtf(st, c->Text, c->Runs) : QString();
   Cell.FontName = st.FontName;
   Cell.FontSize = static_cast<int>(std::lround(st.FontSize));
   Cell.FontStyle = 0;

@@ -22,6 +22,8 @@ struct TMergeCell {
   QString DisplayText;
   // The cell's rich text as RTF; empty when it has none.
   QString RichText;
+  // The cell has a rich text, written into RichText or not.
+  bool Rich = false;
   QString FontName;
   int FontSize = 10;
   TFontStyles FontStyle = 0;
@@ -70,8 +72,11 @@ public:
   int ColumnCount() const;
   int RowCount() const;
   // The cell at (Row, Column) of the active sheet, both from 0. False for a missing or empty
-  // cell; asking never creates the cell.
-  bool GetCell(int Row, int Column, TMergeCell& Cell) const;
+  // cell; asking never creates the cell. Without WithRichText the cell's RTF is not written (it
+  // costs more than all the rest): Cell.Rich still tells whether it has one.
+  bool GetCell(int Row, int Column, TMergeCell& Cell, bool WithRichText = true) const;
+  // The text the cell shows, as GetCell gives it, for measuring and comparing.
+  bool GetDisplayText(int Row, int Column, QString& Text) const;
   // The record of Row for a box linked to Column.
   TMergeRecord Record(int Row, int Column) const;
 

@@ -250,18 +250,21 @@ bool TTextRun::SameFont(const TTextRun& O) const {
 TTextRuns NormalisedRuns(TTextRuns Runs, int TextLength) {
   for (TTextRun& r : Runs)
     r.Start = std::clamp(r.Start, 0, std::max(0, TextLength));
-  std::stable_sort(Runs.begin(), Runs.end(),
-                   [](const TTextRun& A, const TTextRun& B) { return A.Start < B.Start; });
-  TTextRuns out;
-  out.reserve(Runs.size());
+  const auto before = [](const TTextRun& A, const TTextRun& B) { return A.Start < B.Start; };
+  // Runs come in order nearly always, and sorting them keeps a buffer of its own.
+  if (!std::is_sorted(Runs.begin(), Runs.end(), before)) std::stable_sort(Runs.begin(), Runs.end(), before);
+  // Kept runs are moved down in place: a reader makes these for every one of a workbook's texts.
+  size_t kept = 0;
   for (size_t i = 0; i < Runs.size(); ++i) {
     const int end = i + 1 < Runs.size() ? Runs[i + 1].Start : TextLength;
     if (end <= Runs[i].Start) continue; // covers nothing
     // The text before the first run is in the cell's font already.
-    if (out.empty() ? !Runs[i].OwnFont : out.back().SameFont(Runs[i])) continue;
-    out.push_back(Runs[i]);
+    if (kept == 0 ? !Runs[i].OwnFont : Runs[kept - 1].SameFont(Runs[i])) continue;
+    if (kept != i) Runs[kept] = std::move(Runs[i]);
+    ++kept;
   }
-  if (std::none_of(out.begin(), out.end(), [](const TTextRun& r) { return r.OwnFont; })) out.clear();
-  out.shrink_to_fit();
-  return out;
+  Runs.resize(kept);
+  if (std::none_of(Runs.begin(), Runs.end(), [](const TTextRun& r) { return r.OwnFont; })) Runs.clear();
+  Runs.shrink_to_fit();
+  return Runs;
 }

@@ -95,7 +95,8 @@ public:
   TTextRuns Runs;
 
   void Clear() {
-    Text.clear();
+    // Emptied, not released: the next item is written into the same room.
+    Text.truncate(0);
     Runs.clear();
     FInRun = FInFont = false;
     FPhonetic = 0;
@@ -106,7 +107,12 @@ public:
     if (FInFont && n != "t" && n != "r" && n != "rPh") {
       const QByteArrayView v = x.Attr("val");
       if (n == "rFont") {
-        FRun.FontName = TXmlScanner::Decode(v).left(255);
+        // Runs take turns among a few fonts: the name is decoded once and shared.
+        if (v != FLastFont) {
+          FLastFont = v.toByteArray();
+          FLastFontName = TXmlScanner::Decode(v).left(255);
+        }
+        FRun.FontName = FLastFontName;
       } else if (n == "sz") {
         bool ok = false;
         const double sz = QByteArray(v.data(), v.size()).toDouble(&ok);
@@ -136,7 +142,7 @@ public:
     } else if (n == "rPh") {
       ++FPhonetic;
     } else if (n == "t") {
-      const QString piece = TXmlScanner::Decode(x.Text());
+      const QByteArray piece = x.Text();
       if (FPhonetic > 0) return true;
       // Text outside a run after runs of their own font is in the cell's font again.
       if (!FInRun && !Runs.empty() && Runs.back().OwnFont) {
@@ -145,7 +151,7 @@ public:
         plain.OwnFont = false;
         AddRun(plain);
       }
-      Text += piece;
+      TXmlScanner::DecodeAppend(piece, Text);
     } else {
       return false;
     }
@@ -161,6 +167,8 @@ public:
       --FPhonetic;
     }
   }
+  // A copy of the text of its own size: the item's room stays with the item for the next one.
+  QString OwnText() const { return Text.isEmpty() ? QString() : QString(Text.constData(), Text.size()); }
   // The runs of the item, shared; null for a plain text.
   std::shared_ptr<const TTextRuns> SharedRuns() const {
     TTextRuns runs = NormalisedRuns(Runs, int(Text.size()));
@@ -200,6 +208,8 @@ private:
   }
   TWorkbookBudget& FBudget;
   TTextRun FRun;
+  QByteArray FLastFont;
+  QString FLastFontName;
   bool FInRun = false, FInFont = false;
   int FPhonetic = 0;
 };
@@ -247,25 +257,32 @@ private:
       throw TReadFailure{QStringLiteral("damaged part ") + Name};
     if (info.uncompressed_size > static_cast<ZPOS64_T>(Max)) throw tooLarge();
     if (unzOpenCurrentFile(z) != UNZ_OK) throw TReadFailure{QStringLiteral("cannot open part ") + Name};
-    QByteArray out;
     // The declared size is a hint only: a hostile zip may lie, so the reading itself is bounded too.
-    // Reserving what it declares (at most the limit) costs no memory until written, and spares
-    // copying a large part on every growth.
-    out.reserve(static_cast<qsizetype>(info.uncompressed_size));
+    // The part is unpacked straight into room for what it declares (at most the limit), which
+    // costs no memory until written; only a part that outgrows its declaration moves.
+    QByteArray out(static_cast<qsizetype>(info.uncompressed_size), Qt::Uninitialized);
+    qsizetype filled = 0;
     char chunk[65536];
     for (;;) {
-      const int n = unzReadCurrentFile(z, chunk, sizeof chunk);
+      // Past the declared room the part goes on through a small buffer, which also finds its end.
+      const bool within = filled < out.size();
+      char* to = within ? out.data() + filled : chunk;
+      const unsigned room =
+          within ? unsigned(std::min<qsizetype>(out.size() - filled, 1 << 30)) : unsigned(sizeof chunk);
+      const int n = unzReadCurrentFile(z, to, room);
       if (n < 0) {
         unzCloseCurrentFile(z);
         throw TReadFailure{QStringLiteral("damaged part ") + Name};
       }
       if (n == 0) break;
-      if (out.size() + n > Max) {
+      if (filled + n > Max) {
         unzCloseCurrentFile(z);
         throw tooLarge();
       }
-      out.append(chunk, n);
+      if (!within) out.append(chunk, n);
+      filled += n;
     }
+    out.truncate(filled);
     if (unzCloseCurrentFile(z) != UNZ_OK) throw TReadFailure{QStringLiteral("damaged part ") + Name};
     return out;
   }
@@ -515,7 +532,7 @@ private:
     const auto add = [&] {
       if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings))
         throw TReadFailure{QStringLiteral("too many strings")};
-      FStrings.push_back(item.Text);
+      FStrings.push_back(item.OwnText());
       FStringRuns.push_back(item.SharedRuns());
       item.Clear();
     };
@@ -779,7 +796,7 @@ private:
       cell.Runs = FStringRuns[i];
     } else if (inlineText) {
       cell.Kind = TCellKind::Text;
-      cell.Text = item.Text;
+      cell.Text = item.OwnText();
       cell.Runs = item.SharedRuns();
     } else if (type == "str" || type == "inlineStr" || type == "d") {
       cell.Kind = TCellKind::Text;

@@ -1,5 +1,6 @@
 // The worksheet scanner: a plain byte walk with every index checked against the end.
 #include "sheet/XmlScanner.h"
+#include <QStringDecoder>
 #include <cstring>
 
 namespace {
@@ -136,9 +137,11 @@ QByteArray TXmlScanner::Text() {
 }
 
 QString TXmlScanner::Decode(QByteArrayView Raw) {
+  // Nearly every text has no line break: replacing in it would still build a matcher each time.
+  const bool returns = Raw.indexOf('\r') >= 0;
   if (Raw.indexOf('&') < 0) {
     QString s = QString::fromUtf8(Raw);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (returns) s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return s;
   }
   QString out;
@@ -179,6 +182,19 @@ QString TXmlScanner::Decode(QByteArrayView Raw) {
     }
     i = semi + 1;
   }
-  out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (returns || out.contains(u'\r')) out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return out;
+}
+
+void TXmlScanner::DecodeAppend(QByteArrayView Raw, QString& Out) {
+  if (Raw.indexOf('&') >= 0 || Raw.indexOf('\r') >= 0) {
+    Out += Decode(Raw);
+    return;
+  }
+  // A UTF-8 text never takes more UTF-16 units than it has bytes.
+  const qsizetype at = Out.size();
+  Out.resize(at + Raw.size());
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QChar* end = utf8.appendToBuffer(Out.data() + at, Raw);
+  Out.truncate(end - Out.constData());
 }

@@ -25,6 +25,9 @@ public:
   bool Damaged() const { return FDamaged; }
 
   static QString Decode(QByteArrayView Raw);
+  // Decode's text appended to Out, without a string of its own where the text needs no decoding
+  // beyond UTF-8: Out's room is used again item after item.
+  static void DecodeAppend(QByteArrayView Raw, QString& Out);
 
 private:
   const char* FP;

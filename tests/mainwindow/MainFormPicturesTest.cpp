@@ -44,6 +44,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -231,6 +232,49 @@ TEST_F(TPictureWindow, ThePictureErrorSpeaksTheWindowsLanguage) {
     EXPECT_TRUE(boxes.Calls[0].Text.startsWith(c.Text)) << boxes.Calls[0].Text.toStdString();
     EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("bad.png")));
     EXPECT_EQ(boxes.Calls[0].Caption, c.Caption);
+  }
+}
+
+// A dropped picture beyond the pixels a picture may have is named with why, in the window's
+// language; a damaged one beside it only by its name.
+TEST_F(TPictureWindow, ADroppedPictureOverTheBoundSaysWhy) {
+  QByteArray header;
+  for (quint32 v : {30000u, 30000u})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      header += char((v >> shift) & 0xFF);
+  header += QByteArray("\x08\x06\x00\x00\x00", 5);
+  const auto chunk = [](const char* Type, const QByteArray& Data) {
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out += char((Data.size() >> shift) & 0xFF);
+    const QByteArray body = QByteArray(Type, 4) + Data;
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+    out += body;
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out += char((crc >> shift) & 0xFF);
+    return out;
+  };
+  const QString huge =
+      Bytes("huge.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+                            chunk("IDAT", qCompress(QByteArray(1024, '\0')).mid(4)) + chunk("IEND", {}));
+  const QString damaged = Bytes("bad.png", "\x89PNG\r\n\x1a\nbroken");
+  for (const int tag : {0, 1}) {
+    SCOPED_TRACE(tag);
+    TScriptedBoxes boxes;
+    {
+      TLanguage language(tag);
+      Drop({huge, damaged}, 150, 90);
+    }
+    EXPECT_EQ(Page->Count(), 0);
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    const QString text = boxes.Calls[0].Text;
+    EXPECT_TRUE(
+        text.contains(tag ? QStringLiteral("30,000 x 30,000 pixels, more than the 33,554,432 pixels")
+                          : QStringLiteral("30,000 x 30,000 점으로, 이 프로그램이 읽는 33,554,432 점보다")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(huge)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("bad.png")));
   }
 }
 

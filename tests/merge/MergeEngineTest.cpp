@@ -377,6 +377,65 @@ TEST(MergeTemplate, AFieldIsAsHighAsTheTallestOfItsRecordsNeeds) {
   }
 }
 
+// Records a spreadsheet program wrote as runs (a fallback font for the Hangul, another for the
+// digits, as LibreOffice writes them) give their field the height their plain texts give it.
+TEST(MergeTemplate, RichRecordsTakeTheHeightOfTheirTexts) {
+  auto tall = TestStock();
+  tall->SetHeight(3.0f);
+  QRandomGenerator random(5);
+  QStringList records;
+  for (int r = 0; r < 60; ++r) {
+    QString text;
+    for (int i = 0, n = 4 + random.bounded(9); i < n; ++i) {
+      if (i > 0) text += u' ';
+      for (int k = 0, m = 2 + random.bounded(3); k < m; ++k)
+        text += QChar(char16_t(0xAC00 + random.bounded(11172)));
+    }
+    text += QStringLiteral(" %1-%2").arg(random.bounded(1, 999)).arg(random.bounded(1, 99));
+    records << text;
+  }
+  std::vector<int> heights;
+  for (bool rich : {false, true}) {
+    SCOPED_TRACE(rich);
+    TMergeDocument d(tall);
+    d.Sheet.AddRow({QStringLiteral("주소")});
+    for (const QString& r : records)
+      d.Sheet.AddRow({r});
+    if (rich) {
+      TSheet& sheet = *d.Sheet.ActiveSheet();
+      for (int row = 1; row <= records.size(); ++row) {
+        TCell& cell = sheet.Cell(row, 0);
+        const int digits = int(cell.Text.lastIndexOf(u' ')) + 1;
+        TTextRun hangul, number;
+        hangul.FontName = QStringLiteral("DejaVu Sans");
+        hangul.FontSize = 10;
+        number.Start = digits;
+        number.FontName = QStringLiteral("Arial");
+        number.FontSize = 10;
+        cell.Runs = std::make_shared<const TTextRuns>(TTextRuns{hangul, number});
+      }
+      // A measure reads the texts alone: the cell's rich text is told, not written.
+      TMergeCell cell;
+      ASSERT_TRUE(d.Sheet.GetCell(1, 0, cell, false));
+      EXPECT_TRUE(cell.Rich);
+      EXPECT_TRUE(cell.RichText.isEmpty());
+      ASSERT_TRUE(d.Sheet.GetCell(1, 0, cell));
+      EXPECT_FALSE(cell.RichText.isEmpty());
+      QString text;
+      ASSERT_TRUE(d.Sheet.GetDisplayText(1, 0, text));
+      EXPECT_EQ(text, records[0]);
+    }
+    d.Sheet.TickAll();
+    d.Link({0});
+    d.Engine.ConnectDB(false);
+    auto boxes = FramesOf(d.TemplatePage());
+    ASSERT_EQ(boxes.size(), 1u);
+    heights.push_back(boxes[0]->Height);
+  }
+  EXPECT_GT(heights[0], 17);
+  EXPECT_EQ(heights[1], heights[0]);
+}
+
 // A record of a few megabytes on one line: its field is measured in memory that grows with its
 // characters alone, not with the millions of lines it breaks into, whether its letters' widths
 // settle each line (Latin, Hangul) or only shaping does (Hanja). Laying out and keeping every line

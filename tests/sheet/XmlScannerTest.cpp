@@ -40,3 +40,27 @@ TEST(XmlScanner, CutShortIsDamaged) {
     EXPECT_TRUE(x.Damaged()) << bad;
   }
 }
+
+// A text appended in place reads as its decoded copy does: line breaks, entities, a character cut
+// short and one beyond the basic plane, after a text already there and after none.
+TEST(XmlScanner, TextAppendedInPlaceReadsAsDecoded) {
+  const QByteArray texts[] = {
+      "",
+      "plain",
+      "서울특별시 종로구 693-76 ",
+      "two\r\nlines\rand one",
+      "a &amp; b &#xD55C;",
+      "cut \xed\x95",
+      "\xf0\x9f\x98\x80 beyond",
+      "\xff\xfe not UTF-8",
+  };
+  for (const QString& before : {QString(), QStringLiteral("앞 ")}) {
+    QString out = before;
+    QString expected = before;
+    for (const QByteArray& t : texts) {
+      TXmlScanner::DecodeAppend(t, out);
+      expected += TXmlScanner::Decode(t);
+      EXPECT_EQ(out, expected) << t.toStdString();
+    }
+  }
+}
