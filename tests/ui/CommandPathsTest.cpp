@@ -205,6 +205,10 @@ bool Uncovered(QWidget* W) {
   return top == W || (top && W->isAncestorOf(top));
 }
 
+// Set while a menu path is clicked through with the X server's pointer: its menus are the way to
+// a command, not a window the command opened.
+bool ChoosingByX = false;
+
 // Closes every dialog and menu that shows while it lives, counting each, through the event that
 // shows it: a dialog or menu running its own loop gets its close from that loop.
 class TWindowCloser : public QObject {
@@ -219,6 +223,7 @@ protected:
   bool eventFilter(QObject* O, QEvent* E) override {
     if (E->type() != QEvent::Show) return false;
     if (auto* menu = qobject_cast<QMenu*>(O)) {
+      if (ChoosingByX) return false;
       ++FCount;
       QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
     } else if (auto* dialog = qobject_cast<QDialog*>(O);
@@ -281,6 +286,10 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
   size_t next = 0;
   QString first;
   bool opened = false;
+  struct TChoosing {
+    bool Was = std::exchange(ChoosingByX, true);
+    ~TChoosing() { ChoosingByX = Was; }
+  } choosing;
   TMenuShown shown([&](QMenu& M) {
     if (!opened) first = M.objectName().isEmpty() ? QStringLiteral("(a menu)") : M.objectName();
     opened = true;
