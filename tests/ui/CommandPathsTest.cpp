@@ -209,6 +209,9 @@ bool Uncovered(QWidget* W) {
 // a command, not a window the command opened.
 bool ChoosingByX = false;
 
+// Menus a command opened and the walk closed: a window the person sees, but no dialog to answer.
+int MenusShown = 0;
+
 // Closes every dialog and menu that shows while it lives, counting each, through the event that
 // shows it: a dialog or menu running its own loop gets its close from that loop.
 class TWindowCloser : public QObject {
@@ -224,7 +227,7 @@ protected:
     if (E->type() != QEvent::Show) return false;
     if (auto* menu = qobject_cast<QMenu*>(O)) {
       if (ChoosingByX) return false;
-      ++FCount;
+      ++MenusShown;
       QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
     } else if (auto* dialog = qobject_cast<QDialog*>(O);
                dialog && dialog->isWindow() && !FAnswered.contains(dialog)) {
@@ -337,6 +340,9 @@ bool HaveX() {
 struct TSnapshot {
   size_t Boxes = 0;
   int Dialogs = 0;
+  int Menus = 0;
+  // The window's title, which names the document.
+  QString Title;
   int Entries = 0;
   bool Modified = false;
   int Pages = 0, PageIndex = 0, Objects = 0, Selected = 0;
@@ -389,8 +395,8 @@ public:
   void Judge() const {
     const xinput::TLedger& l = xinput::Ledger();
     std::cout << FWalk << ": " << l.X - FX << " inputs through the X server, " << l.Other - FOther
-              << " any other way; " << l.Behind - FBehind
-              << " backstage (the walk putting the window back)\n";
+              << " any other way; " << l.Behind - FBehind << " backstage (the walk putting the window back)"
+              << std::endl;
     EXPECT_EQ(l.Other - FOther, 0) << FWalk << ": inputs that did not go through the X server: "
                                    << l.OtherWays.mid(FWays).join(QStringLiteral("; ")).toStdString();
   }
@@ -418,6 +424,57 @@ struct TPathWalk : TCommandWindow {
   std::set<QDialog*> Answered;
   // A script of its own for the next dialogs, in place of OK or Cancel.
   std::function<void(QDialog&)> Inside;
+  // The menus the last command searched and what they did, for a failure message.
+  QStringList Tried;
+  // How many OK answers were given: a dialog without one has none to judge.
+  int OkPressed = 0;
+  int FilesNamed = 0;
+
+  // The file a person names in a file dialog answered with OK: a new one where it saves, else one of
+  // the kind it opens (a document, a picture, data); empty where the walk has none of that kind.
+  QString FileFor(const QFileDialog& D) {
+    const QString filter = D.selectedNameFilter().toLower() + D.nameFilters().join(u' ').toLower();
+    if (D.acceptMode() == QFileDialog::AcceptSave) {
+      static const QRegularExpression suffix(QStringLiteral("\\*\\.([a-z0-9]+)"));
+      const QRegularExpressionMatch m = suffix.match(D.selectedNameFilter().toLower());
+      return Folder.Path(QStringLiteral("named%1.%2")
+                             .arg(++FilesNamed)
+                             .arg(m.hasMatch() ? m.captured(1) : QStringLiteral("tgw")));
+    }
+    if (filter.contains(QLatin1String("*.tgw"))) {
+      const QString file = Folder.Path(QStringLiteral("to-open.tgw"));
+      if (!QFileInfo::exists(file)) {
+        xinput::TBackstage stage;
+        TTestReport other;
+        TFakeMainForm main;
+        TTestReport templ;
+        main.Serve(other, templ);
+        other.SaveToFile(file);
+      }
+      return file;
+    }
+    if (filter.contains(QLatin1String("*.png")) || filter.contains(QLatin1String("*.bmp"))) {
+      const QString file = Folder.Path(QStringLiteral("to-open.png"));
+      QImage blue(40, 30, QImage::Format_RGB32);
+      blue.fill(Qt::blue);
+      blue.save(file);
+      return file;
+    }
+    if (filter.contains(QLatin1String("*.csv")) || filter.contains(QLatin1String("*.txt")) ||
+        filter.contains(QLatin1String("*.xls")))
+      return TestDataPath(QStringLiteral("sheet/addresses.lo.csv"));
+    return QString();
+  }
+
+  // A file named in the file dialog as a person names it: typed into the name box, then Enter.
+  static void TypeFileNameIn(QFileDialog& D, const QString& File) {
+    auto* name = D.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name || !QTest::qWaitForWindowActive(&D, xinput::Patience)) return;
+    xinput::ClickAt(name, name->rect().center());
+    xinput::Key("ctrl+a");
+    xinput::Type(File);
+    xinput::Key("Return");
+  }
 
   TPathWalk() {
     const TModalHook inside = AnswerInside([this](QDialog& D) { Answer(D); });
@@ -452,8 +509,18 @@ struct TPathWalk : TCommandWindow {
       if (d && d->isVisible()) Dismiss(*d);
       return;
     }
-    if (AnswerOk && !qobject_cast<QFileDialog*>(&D)) {
-      if (QAbstractButton* ok = OkOf(D)) PressIn(D, ok);
+    if (auto* files = qobject_cast<QFileDialog*>(&D); AnswerOk && files) {
+      // A file dialog's OK is a file named: a new one to save to, or one that is there to open.
+      if (const QString file = FileFor(*files); !file.isEmpty()) {
+        ++OkPressed;
+        TypeFileNameIn(*files, file);
+        if (!d || !d->isVisible()) return;
+      }
+    } else if (AnswerOk) {
+      if (QAbstractButton* ok = OkOf(D)) {
+        ++OkPressed;
+        PressIn(D, ok);
+      }
       if (!d || !d->isVisible()) return;
     }
     Dismiss(D);
@@ -511,6 +578,8 @@ struct TPathWalk : TCommandWindow {
     TSnapshot s;
     s.Boxes = Boxes.Calls.size();
     s.Dialogs = Dialogs;
+    s.Menus = MenusShown;
+    s.Title = Form->windowTitle();
     s.Entries = Surface->Document().Store->EntryCount();
     s.Modified = Surface->Document().Store->GetModified();
     s.Pages = Surface->Document().GetPages()->Count();
@@ -737,7 +806,7 @@ struct TPathWalk : TCommandWindow {
     if (!Menu || Depth > 4) return false;
     for (QAction* a : Menu->actions()) {
       if (!a->isVisible()) continue;
-      if (a == A) {
+      if (a == A || (!A->objectName().isEmpty() && a->property("Command").toString() == A->objectName())) {
         Chain.push_back(a);
         return true;
       }
@@ -813,16 +882,23 @@ struct TPathWalk : TCommandWindow {
       if (!Surface->EditorVisible()) roots.push_back({spot, at, 3, Form->SurfaceMenu(m)});
     roots.push_back({Form->tabPages, Form->tabPages->tabRect(Form->tabPages->currentIndex()).center(), 3,
                      Form->findChild<QMenu*>(QStringLiteral("pmPagePopup"))});
+    Tried.clear();
     for (const TRoot& r : roots) {
       std::vector<QAction*> chain;
       if (!PathTo(r.Menu, A, chain)) continue;
       if (auto* b = qobject_cast<QToolButton*>(r.Opener)) {
         ShowTabOf(b);
-        if (!b->isVisible() || !Uncovered(b)) continue;
+        if (!b->isVisible() || !Uncovered(b)) {
+          Tried << r.Opener->objectName() + QStringLiteral(" (hidden or covered)");
+          continue;
+        }
       }
       bool reached = false;
-      ChooseByX(r.Opener, r.At, r.Button, chain, &reached);
+      const QString opened = ChooseByX(r.Opener, r.At, r.Button, chain, &reached);
       if (reached) return true;
+      Tried << r.Opener->objectName() + (opened.isEmpty() ? QStringLiteral(" (no menu opened)")
+                                                          : QStringLiteral(" (") + opened +
+                                                                QStringLiteral(" opened, item not reached)"));
     }
     return false;
   }
@@ -924,14 +1000,7 @@ struct TPathWalk : TCommandWindow {
 // the Enter key.
 std::function<void(QDialog&)> TypeFileName(const QString& File) {
   return [File](QDialog& D) {
-    auto* files = qobject_cast<QFileDialog*>(&D);
-    if (!files) return;
-    auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (!name || !QTest::qWaitForWindowActive(files, xinput::Patience)) return;
-    xinput::ClickAt(name, name->rect().center());
-    xinput::Key("ctrl+a");
-    xinput::Type(File);
-    xinput::Key("Return");
+    if (auto* files = qobject_cast<QFileDialog*>(&D)) TPathWalk::TypeFileNameIn(*files, File);
   };
 }
 
@@ -1318,13 +1387,16 @@ struct TNothingToDo {
 };
 const TNothingToDo NothingToDo[] = {
     {"ActEdit_SelectAll",
-     {"text box", "picture", "three boxes", "table", "English at 13 pt", "text, picture and barcode"},
+     {"text box", "picture", "three boxes", "table", "English at 13 pt", "Korean at 13 pt", "English at 9 pt",
+      "text, picture and barcode"},
      "everything on the sheet is selected already"},
     {"ActEdit_BringToFront",
-     {"text box", "picture", "table", "English at 13 pt", "one table cell", "after the preview"},
+     {"text box", "picture", "table", "English at 13 pt", "Korean at 13 pt", "English at 9 pt",
+      "one table cell", "after the preview"},
      "the one box is in front"},
     {"ActEdit_SendToBack",
-     {"text box", "picture", "table", "English at 13 pt", "one table cell", "after the preview"},
+     {"text box", "picture", "table", "English at 13 pt", "Korean at 13 pt", "English at 9 pt",
+      "one table cell", "after the preview"},
      "the one box is at the back"},
     {"ActEdit_SelectAll", {"one table cell", "after the preview"}, "the one box is selected"},
     {"ActEdit_BringToFront", {"after Find"}, "the box found is the front one"},
@@ -1336,10 +1408,12 @@ const TNothingToDo NothingToDo[] = {
     {"ActFormat_AlignB", {"one table cell"}, "the cell stands at the bottom already"},
     {"ActFormat_AlignBR", {"one table cell"}, "the cell stands bottom-right already"},
     {"btnStepFront",
-     {"text box", "picture", "table", "English at 13 pt", "one table cell", "after the preview"},
+     {"text box", "picture", "table", "English at 13 pt", "Korean at 13 pt", "English at 9 pt",
+      "one table cell", "after the preview"},
      "the one box is in front"},
     {"btnStepBack",
-     {"text box", "picture", "table", "English at 13 pt", "one table cell", "after the preview"},
+     {"text box", "picture", "table", "English at 13 pt", "Korean at 13 pt", "English at 9 pt",
+      "one table cell", "after the preview"},
      "the one box is at the back"},
     {"btnStepFront",
      {"three boxes", "text, picture and barcode"},
@@ -1369,7 +1443,8 @@ const char* WhyNothing(const QString& State, const QString& Command) {
 QString Changed(const TSnapshot& B, const TSnapshot& A) {
   QStringList s;
   if (B.Boxes != A.Boxes) s << QStringLiteral("message");
-  if (B.Dialogs != A.Dialogs || B.Windows != A.Windows) s << QStringLiteral("window");
+  if (B.Dialogs != A.Dialogs || B.Menus != A.Menus || B.Windows != A.Windows) s << QStringLiteral("window");
+  if (B.Title != A.Title) s << QStringLiteral("title");
   if (B.Pages != A.Pages || B.PageIndex != A.PageIndex || B.Objects != A.Objects ||
       B.Geometry != A.Geometry || B.Looks != A.Looks || B.Sheet != A.Sheet)
     s << QStringLiteral("document");
@@ -1481,6 +1556,32 @@ QString SavedText(TPathWalk& W, const QString& Name) {
   return look.isEmpty() ? QStringLiteral("(not saved)") : look;
 }
 
+// Every text of the saved document, sheet by sheet: the boxes' texts and the table cells'.
+QStringList SavedTexts(TPathWalk& W) {
+  xinput::TBackstage stage;
+  const QString path = W.Folder.Path(QStringLiteral("walked.tgw"));
+  W.Surface->Document().SaveToFile(path);
+  TFakeMainForm main;
+  TTestReport report, templ;
+  main.Serve(report, templ);
+  report.LoadFromFile(path);
+  QStringList texts;
+  for (int p = 0; p < report.GetPages()->Count(); ++p) {
+    TPqPage* page = report.GetPages()->GetPage(p);
+    for (int i = 0; i < page->Count(); ++i) {
+      TPqControl* o = page->GetDControls(i);
+      if (auto* g = dynamic_cast<TDrawGrid*>(o)) {
+        for (int r = 0; r < g->Count(); ++r)
+          for (int c = 0; c < g->GetRow(r)->GetCount(); ++c)
+            texts << g->GetCell(r, c)->ShownText();
+      } else {
+        texts << TextLook(o);
+      }
+    }
+  }
+  return texts;
+}
+
 // The box as the sheet draws it, in the surface's pixels.
 QImage DrawnImage(TPathWalk& W, TPqControl* Box) {
   const TRect r = Box->SurroundRect();
@@ -1564,9 +1665,9 @@ public:
               << "\n"
               << S.Name << ": nothing to do here: " << listed.join(", ").toStdString() << "\n"
               << S.Name << ": dialogs answered in an earlier state: " << skipped.join(' ').toStdString()
-              << "\n";
+              << std::endl;
     if (!OkNotes.isEmpty())
-      std::cout << S.Name << ": " << OkNotes.join(QStringLiteral("; ")).toStdString() << "\n";
+      std::cout << S.Name << ": " << OkNotes.join(QStringLiteral("; ")).toStdString() << std::endl;
     OkNotes.clear();
   }
 
@@ -1751,7 +1852,8 @@ private:
     } else if (W->Command(Item.Action)) {
       return true;
     }
-    Fault(Item.Name + QStringLiteral(" is usable and no click of a person reaches it"));
+    Fault(Item.Name + QStringLiteral(" is usable and no click of a person reaches it; tried: ") +
+          (W->Tried.isEmpty() ? QStringLiteral("no menu holds it") : W->Tried.join(QStringLiteral(", "))));
     return false;
   }
 
@@ -1872,6 +1974,7 @@ private:
     const bool was = Checked(Item);
     const TSnapshot beforeOk = W->Take();
     const int dialogsBefore = W->Dialogs;
+    const int oksBefore = W->OkPressed;
     W->AnswerOk = true;
     bool clicked = false;
     {
@@ -1879,7 +1982,7 @@ private:
       clicked = Click(Item);
     }
     W->AnswerOk = false;
-    if (clicked && W->Dialogs > dialogsBefore) {
+    if (clicked && W->Dialogs > dialogsBefore && W->OkPressed > oksBefore) {
       W->Note(FName + QStringLiteral(" after ") + Item.Name + QStringLiteral(" was answered with OK"));
       const QString done = Beyond(beforeOk, W->Take());
       const char* why = OkLeavesAll(Item.Name);
@@ -1894,6 +1997,7 @@ private:
   // What changed beyond the dialog that was shown and answered.
   static QString Beyond(const TSnapshot& B, TSnapshot A) {
     A.Dialogs = B.Dialogs;
+    A.Menus = B.Menus;
     A.Boxes = B.Boxes;
     return Changed(B, A);
   }
@@ -2077,11 +2181,23 @@ private:
 };
 
 // The walk of some states in one window; what it finds is one failure.
-void WalkStates(std::initializer_list<TWalkState> States) {
+// Points: the desktop's font size the window is walked at; 0 keeps the one it has.
+void WalkStates(std::initializer_list<TWalkState> States, int Points = 0) {
   REQUIRE_X_INPUT();
   ConfigureTestScanner("");
+  const QFont font = QApplication::font();
+  struct TPutBack {
+    QFont Font;
+    ~TPutBack() { QApplication::setFont(Font); }
+  } putBack{font};
+  if (Points > 0) {
+    QFont sized = font;
+    sized.setPointSize(Points);
+    QApplication::setFont(sized);
+  }
   TWalk walk;
   const TLedgerMark inputs("the walk");
+  std::cout << "the walk at " << QApplication::font().pointSize() << " pt" << std::endl;
   for (const TWalkState& s : States)
     walk.Walk(s);
   EXPECT_TRUE(walk.Faults.empty()) << Join(walk.Faults);
@@ -2210,145 +2326,174 @@ void DragTheMarks(TPathWalk& W, std::vector<std::string>& Faults) {
 
 } // namespace
 
-// The walk a person takes through the window: from the empty start-up page and with boxes, a table
-// and a picture clicked on, every command and button the window offers, clicked where it is shown.
-// A command that is usable there must do something the person notices.
-TEST(CommandPathsPlain, EveryOfferedCommandThatIsUsableDoesSomething) {
-  WalkStates({
-      {"empty start-up page", [](TPathWalk&) {}, 0},
-      {"text box", TextBoxClicked, 1},
-      {"three boxes",
-       [](TPathWalk& W) {
-         W.BandAround({W.DrawText("btnRTF", TRect(400, 100, 520, 150), QStringLiteral("One")),
-                       W.DrawText("btnRTF", TRect(400, 300, 520, 350), QStringLiteral("Two")),
-                       W.DrawText("btnRTF", TRect(400, 500, 520, 550), QStringLiteral("Three"))});
-       },
-       3},
-      {"picture",
-       [](TPathWalk& W) {
-         {
-           // The picture box comes backstage: the picture command's own tests open its file.
-           xinput::TBackstage stage;
-           QImage red(40, 30, QImage::Format_RGB32);
-           red.fill(Qt::red);
-           const QString file = W.Folder.Path(QStringLiteral("red.png"));
-           red.save(file);
-           W.Surface->Document().Store->StopStore = true;
-           TdCustomFrame* f = W.Frame(200, 200);
-           f->FirstTextCell()->SetText(QString());
-           f->GetPicture()->LoadFromFile(file);
-           W.Surface->Document().Store->StopStore = false;
-         }
-         W.ClickSheet(230, 230);
-       },
-       1},
-      {"table",
-       [](TPathWalk& W) {
-         WalkTable(W, tpqLeftJustify, tlTop);
-         W.ClickSheet(320, 320);
-         TintCells(W);
-       },
-       1, false, DragTheMarks},
-      {"closed document",
-       [](TPathWalk& W) {
-         TextBoxClicked(W);
-         W.Boxes.Answers = {IDNO};
-         W.Command(TCommand::ActFile_CloseFile);
-         W.Boxes.Answers.clear();
-       },
-       0},
-  });
+// The walk a person takes through the window, one state to a test: from the empty start-up page and
+// with boxes, a table and a picture clicked on, every command and button the window offers, clicked
+// where it is shown. A command that is usable there must do something the person notices.
+TEST(CommandPathsStartUp, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"empty start-up page", [](TPathWalk&) {}, 0}});
+}
+
+TEST(CommandPathsTextBox, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"text box", TextBoxClicked, 1}});
+}
+
+TEST(CommandPathsThreeBoxes, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"three boxes",
+               [](TPathWalk& W) {
+                 std::vector<TPqControl*> boxes;
+                 for (const auto& [top, text] : {std::pair{100, "One"}, {300, "Two"}, {500, "Three"}}) {
+                   TPqControl* box =
+                       W.DrawText("btnRTF", TRect(400, top, 520, top + 50), QString::fromLatin1(text));
+                   ASSERT_NE(box, nullptr) << text << " was not drawn";
+                   boxes.push_back(box);
+                 }
+                 W.BandAround(boxes);
+               },
+               3}});
+}
+
+TEST(CommandPathsPicture, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"picture",
+               [](TPathWalk& W) {
+                 {
+                   // The picture box comes backstage: the picture command's own tests open its file.
+                   xinput::TBackstage stage;
+                   QImage red(40, 30, QImage::Format_RGB32);
+                   red.fill(Qt::red);
+                   const QString file = W.Folder.Path(QStringLiteral("red.png"));
+                   red.save(file);
+                   W.Surface->Document().Store->StopStore = true;
+                   TdCustomFrame* f = W.Frame(200, 200);
+                   f->FirstTextCell()->SetText(QString());
+                   f->GetPicture()->LoadFromFile(file);
+                   W.Surface->Document().Store->StopStore = false;
+                 }
+                 W.ClickSheet(230, 230);
+               },
+               1}});
+}
+
+TEST(CommandPathsTable, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"table",
+               [](TPathWalk& W) {
+                 WalkTable(W, tpqLeftJustify, tlTop);
+                 W.ClickSheet(320, 320);
+                 TintCells(W);
+               },
+               1, false, DragTheMarks}});
+}
+
+TEST(CommandPathsClosed, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"closed document",
+               [](TPathWalk& W) {
+                 TextBoxClicked(W);
+                 W.Boxes.Answers = {IDNO};
+                 W.Command(TCommand::ActFile_CloseFile);
+                 W.Boxes.Answers.clear();
+               },
+               0}});
 }
 
 // The states a person reaches beside the plain ones: a mixed selection, one table cell, a text
 // being typed, and what a cancelled new box, Find and the preview leave behind.
 TEST(CommandPathsMixed, EveryOfferedCommandThatIsUsableDoesSomething) {
-  WalkStates({
-      {"text, picture and barcode", MixedBoxes, 3},
-      {"one table cell",
-       [](TPathWalk& W) {
-         WalkTable(W, tpqRightJustify, tlBottom);
-         W.ClickSheet(310, 310);
-         TintCells(W);
-       },
-       1},
-      {"text being typed",
-       [](TPathWalk& W) {
-         TPqControl* f = W.DrawText("btnRTF", TRect(400, 100, 560, 160), QStringLiteral("Text"));
-         ASSERT_NE(f, nullptr);
-         W.DoubleClickSheet(f->SurroundRect().Left + 10, f->SurroundRect().Top + 10);
-         ASSERT_TRUE(W.Editing()) << "a double click on the text opens no editor";
-       },
-       1},
-      {"after a cancelled new barcode box",
-       [](TPathWalk& W) {
-         W.Press("btnBarcode");
-         W.DragSheet(300, 300, 450, 360);
-         ASSERT_EQ(W.Page()->Count(), 0);
-       },
-       0},
-      {"after Find",
-       [](TPathWalk& W) {
-         W.DrawText("btnRTF", TRect(400, 100, 560, 150), QStringLiteral("apple"));
-         W.DrawText("btnRTF", TRect(400, 200, 560, 250), QStringLiteral("findme"));
-         W.ClickSheet(300, 500);
-         W.Command(TCommand::ActEdit_Find);
-         TfrmDrawReportDesignFindReplace* find = DesignFindReplaceWindow();
-         ASSERT_NE(find, nullptr);
-         ASSERT_TRUE(QTest::qWaitForWindowActive(find, xinput::Patience));
-         xinput::ClickAt(find->cboFindText, find->cboFindText->rect().center());
-         xinput::Type(QStringLiteral("findme"));
-         xinput::ClickAt(find->btnOk, find->btnOk->rect().center());
-         xinput::TBackstage stage;
-         delete find;
-         QApplication::processEvents();
-       },
-       1},
-      {"after the preview",
-       [](TPathWalk& W) {
-         TextBoxClicked(W);
-         W.Command(TCommand::ActFile_Preview);
-       },
-       -1},
-  });
+  WalkStates({{"text, picture and barcode", MixedBoxes, 3}});
+}
+
+TEST(CommandPathsTableCell, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"one table cell",
+               [](TPathWalk& W) {
+                 WalkTable(W, tpqRightJustify, tlBottom);
+                 W.ClickSheet(310, 310);
+                 TintCells(W);
+               },
+               1}});
+}
+
+TEST(CommandPathsBeingTyped, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"text being typed",
+               [](TPathWalk& W) {
+                 TPqControl* f = W.DrawText("btnRTF", TRect(400, 100, 560, 160), QStringLiteral("Text"));
+                 ASSERT_NE(f, nullptr);
+                 W.DoubleClickSheet(f->SurroundRect().Left + 10, f->SurroundRect().Top + 10);
+                 ASSERT_TRUE(W.Editing()) << "a double click on the text opens no editor";
+               },
+               1}});
+}
+
+TEST(CommandPathsAfterFind, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"after a cancelled new barcode box",
+               [](TPathWalk& W) {
+                 W.Press("btnBarcode");
+                 W.DragSheet(300, 300, 450, 360);
+                 ASSERT_EQ(W.Page()->Count(), 0);
+               },
+               0},
+              {"after Find",
+               [](TPathWalk& W) {
+                 W.DrawText("btnRTF", TRect(400, 100, 560, 150), QStringLiteral("apple"));
+                 W.DrawText("btnRTF", TRect(400, 200, 560, 250), QStringLiteral("findme"));
+                 W.ClickSheet(300, 500);
+                 W.Command(TCommand::ActEdit_Find);
+                 TfrmDrawReportDesignFindReplace* find = DesignFindReplaceWindow();
+                 ASSERT_NE(find, nullptr);
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(find, xinput::Patience));
+                 xinput::ClickAt(find->cboFindText, find->cboFindText->rect().center());
+                 xinput::Type(QStringLiteral("findme"));
+                 xinput::ClickAt(find->btnOk, find->btnOk->rect().center());
+                 xinput::TBackstage stage;
+                 delete find;
+                 QApplication::processEvents();
+               },
+               1}});
+}
+
+TEST(CommandPathsAfterPreview, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"after the preview",
+               [](TPathWalk& W) {
+                 TextBoxClicked(W);
+                 W.Command(TCommand::ActFile_Preview);
+               },
+               -1}});
 }
 
 // Linked data, its second sheet reached by the next-sheet button, and a redo that a link ended.
 TEST(CommandPathsLinked, EveryOfferedCommandThatIsUsableDoesSomething) {
-  WalkStates({
-      {"linked",
-       [](TPathWalk& W) {
-         LinkFromTheDataTab(W);
-         ASSERT_FALSE(W.Surface->Document().SelRow.empty()) << "nothing was linked";
-         // A click on the sheet's corner sends the link panel away; its command brings it back.
-         W.ClickSheet(2, 2);
-         ASSERT_TRUE(W.Form->DBPanel && W.Form->DBPanel->isHidden());
-       },
-       0},
-      {"second sheet by next",
-       [](TPathWalk& W) {
-         LinkFromTheDataTab(W);
-         ASSERT_FALSE(W.Surface->Document().SelRow.empty()) << "nothing was linked";
-         if (W.Surface->Document().GetPages()->Count() < 2) W.Command(TCommand::ActPage_Add);
-         NextSheetByItsButton(W);
-         ASSERT_EQ(W.Surface->Document().GetPageIndex(), 1);
-       },
-       0},
-      {"redo after a link", RedoAfterALink, -1},
-  });
+  WalkStates({{"linked",
+               [](TPathWalk& W) {
+                 LinkFromTheDataTab(W);
+                 ASSERT_FALSE(W.Surface->Document().SelRow.empty()) << "nothing was linked";
+                 // A click on the sheet's corner sends the link panel away; its command brings it back.
+                 W.ClickSheet(2, 2);
+                 ASSERT_TRUE(W.Form->DBPanel && W.Form->DBPanel->isHidden());
+               },
+               0}});
 }
 
-// The English window on a desktop whose font is 13 points.
+TEST(CommandPathsLinkedNext, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"second sheet by next",
+               [](TPathWalk& W) {
+                 LinkFromTheDataTab(W);
+                 ASSERT_FALSE(W.Surface->Document().SelRow.empty()) << "nothing was linked";
+                 if (W.Surface->Document().GetPages()->Count() < 2) W.Command(TCommand::ActPage_Add);
+                 NextSheetByItsButton(W);
+                 ASSERT_EQ(W.Surface->Document().GetPageIndex(), 1);
+               },
+               0},
+              {"redo after a link", RedoAfterALink, -1}});
+}
+
+// The window on a desktop whose font is 9 or 13 points, in Korean and in English: a text box.
 TEST(CommandPathsEnglishLarge, EveryOfferedCommandThatIsUsableDoesSomething) {
-  const QFont font = QApplication::font();
-  struct TPutBack {
-    QFont Font;
-    ~TPutBack() { QApplication::setFont(Font); }
-  } putBack{font};
-  QFont large = font;
-  large.setPointSize(13);
-  QApplication::setFont(large);
-  WalkStates({{"English at 13 pt", TextBoxClicked, 1, true}});
+  WalkStates({{"English at 13 pt", TextBoxClicked, 1, true}}, 13);
+}
+
+TEST(CommandPathsKoreanLarge, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"Korean at 13 pt", TextBoxClicked, 1}}, 13);
+}
+
+TEST(CommandPathsEnglishSmall, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"English at 9 pt", TextBoxClicked, 1, true}}, 9);
 }
 
 namespace {
@@ -2442,7 +2587,10 @@ TEST(CommandPathsTyping, TypingGoesOnAfterTheBoxBeingTypedInIsCutDeletedOrUndone
       EXPECT_EQ(TextLook(w.Page()->GetDControls(0)), SavedText(w, name).chopped(1))
           << "what the sheet holds is not what is saved";
     } else {
-      EXPECT_EQ(SavedText(w, name), QStringLiteral("(not saved)")) << "the removed box was saved";
+      // A new box may take the removed one's name: the removed text is looked for, not its name.
+      const QStringList saved = SavedTexts(w);
+      EXPECT_FALSE(saved.join(QLatin1Char(';')).contains(QLatin1String("Hello")))
+          << "the removed text was saved: " << saved.join(QStringLiteral("; ")).toStdString();
       for (int i = 0; i < w.Page()->Count(); ++i)
         EXPECT_FALSE(TextLook(w.Page()->GetDControls(i)).contains(QLatin1String("Hello")))
             << "the removed text is back";
@@ -2546,32 +2694,6 @@ TEST(CommandPathsFormat, TheRightClickMenuEditsTheText) {
 
 namespace {
 
-// Every text of the saved document, sheet by sheet: the boxes' texts and the table cells'.
-QStringList SavedTexts(TPathWalk& W) {
-  xinput::TBackstage stage;
-  const QString path = W.Folder.Path(QStringLiteral("walked.tgw"));
-  W.Surface->Document().SaveToFile(path);
-  TFakeMainForm main;
-  TTestReport report, templ;
-  main.Serve(report, templ);
-  report.LoadFromFile(path);
-  QStringList texts;
-  for (int p = 0; p < report.GetPages()->Count(); ++p) {
-    TPqPage* page = report.GetPages()->GetPage(p);
-    for (int i = 0; i < page->Count(); ++i) {
-      TPqControl* o = page->GetDControls(i);
-      if (auto* g = dynamic_cast<TDrawGrid*>(o)) {
-        for (int r = 0; r < g->Count(); ++r)
-          for (int c = 0; c < g->GetRow(r)->GetCount(); ++c)
-            texts << g->GetCell(r, c)->ShownText();
-      } else {
-        texts << TextLook(o);
-      }
-    }
-  }
-  return texts;
-}
-
 // What the last paper change met, for its failure message.
 QString& PaperNote() {
   static QString note;
@@ -2611,7 +2733,10 @@ int ChangePaper(TPathWalk& W) {
       return;
     }
   };
+  // The question whether to save the work first is answered no: the work is kept on the sheet.
+  W.Boxes.Answers = {IDNO};
   const bool offered = W.Command(TCommand::ActFile_Resize);
+  W.Boxes.Answers.clear();
   W.Inside = nullptr;
   if (!offered) return 0;
   const TIndexLabelSize* now = W.Page()->GetLabelSize();
