@@ -103,12 +103,16 @@ template <class TDeliver> bool Delivered(QObject* O, QEvent* E, TDeliver Deliver
 
 // Counts the commands and button clicks of Root's actions and buttons that come any other way;
 // each one is watched once, however often this is called.
-inline void WatchCommands(QObject* Root) {
+inline QSet<QObject*>& WatchedObjects() {
   static QSet<QObject*> watched;
+  return watched;
+}
+inline void WatchCommands(QObject* Root) {
   auto watch = [](QObject* O, const QString& Name) {
+    QSet<QObject*>& watched = WatchedObjects();
     if (watched.contains(O)) return;
     watched.insert(O);
-    QObject::connect(O, &QObject::destroyed, [](QObject* Gone) { watched.remove(Gone); });
+    QObject::connect(O, &QObject::destroyed, [](QObject* Gone) { WatchedObjects().remove(Gone); });
     if (auto* a = qobject_cast<QAction*>(O))
       QObject::connect(a, &QAction::triggered,
                        [Name] { Ledger().Came(QStringLiteral("trigger of ") + Name, true); });
