@@ -1823,6 +1823,12 @@ private:
         (FState->English ? W->Form->mnuEnglish : W->Form->mnuKorean)->trigger();
       QFile::remove(CopyBufferFileName());
       QGuiApplication::clipboard()->clear();
+      if (ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Color")) !=
+          FBaselineColour) {
+        WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Color"),
+                      FBaselineColour);
+        if (W->Form->FontColor) W->Form->FontColor->SetColor(TColor(FBaselineColour.toInt()));
+      }
       if (W->Take().Tool.section(QLatin1Char('|'), 1) != FBaseline.Tool.section(QLatin1Char('|'), 1))
         W->Form->Action(TCommand::ActTool_None)->trigger();
       QApplication::processEvents();
@@ -1988,7 +1994,9 @@ private:
       Restore(Item, Checked(Item));
       return;
     }
-    if (changed.isEmpty() && W->Take().NextText != before.NextText) {
+    if (changed.isEmpty() && W->Take().NextText != before.NextText && !NextAction(Item.Name)) {
+      // A switch of what the bar shows (the shape's or the text's format) is judged by what it
+      // switches: a new text takes the format chosen for it, not the selected box's.
       // What the bar keeps for the next text is seen on the next text typed, in a 문자열 box and in a
       // 변형문자열 box, against the ones typed without it.
       const QString next = NextText();
@@ -2542,15 +2550,18 @@ TEST(CommandPathsBeingTyped, EveryOfferedCommandThatIsUsableDoesSomething) {
                1}});
 }
 
-TEST(CommandPathsAfterFind, EveryOfferedCommandThatIsUsableDoesSomething) {
+TEST(CommandPathsAfterCancelledBox, EveryOfferedCommandThatIsUsableDoesSomething) {
   WalkStates({{"after a cancelled new barcode box",
                [](TPathWalk& W) {
                  W.Press("btnBarcode");
                  W.DragSheet(300, 300, 450, 360);
                  ASSERT_EQ(W.Page()->Count(), 0);
                },
-               0},
-              {"after Find",
+               0}});
+}
+
+TEST(CommandPathsAfterFind, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"after Find",
                [](TPathWalk& W) {
                  W.DrawText("btnRTF", TRect(400, 100, 560, 150), QStringLiteral("apple"));
                  W.DrawText("btnRTF", TRect(400, 200, 560, 250), QStringLiteral("findme"));
@@ -2600,8 +2611,11 @@ TEST(CommandPathsLinkedNext, EveryOfferedCommandThatIsUsableDoesSomething) {
                  NextSheetByItsButton(W);
                  ASSERT_EQ(W.Surface->Document().GetPageIndex(), 1);
                },
-               0},
-              {"redo after a link", RedoAfterALink, -1}});
+               0}});
+}
+
+TEST(CommandPathsRedoAfterLink, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"redo after a link", RedoAfterALink, -1}});
 }
 
 // The window on a desktop whose font is 9 or 13 points, in Korean and in English: a text box.
