@@ -1099,8 +1099,6 @@ const struct {
   const char* Pattern;
   const char* Why;
 } KnownFaults[] = {
-    {"^the colour chosen with nothing selected",
-     "the text colour picked from 가's palette with nothing selected is not the next typed text's"},
     {"btnTrans is drawn pressed with nothing selected",
      "투명하게 stays drawn pressed after a paper change, a new document, a closed one, 반복적용 or a new "
      "sheet"},
@@ -1120,6 +1118,9 @@ const struct {
     {"^btnReal is usable and does nothing", "actual size where the sheet shows at actual size"},
     {"^ActWizard's dialog answered with OK does nothing", "the wizard's first step answered with OK"},
     {"^ActFormat_AlignL is usable and does nothing", "left alignment of the text being typed"},
+    {"^the colour chosen with nothing selected",
+     "the text colour picked from 가's palette with nothing selected is not the next typed text's here, "
+     "while the format test's own pick of red is"},
     {"is usable and no click of a person reaches it",
      "a command of a long box menu of several boxes, or of a panel the state hides: the walk's click "
      "misses it"},
@@ -2866,12 +2867,12 @@ TEST(CommandPathsFormat, FormatChosenBeforeTypingIsDrawnAndSaved) {
     TPqControl* box = w.DrawText(tool, TRect(60, 300, 400, 420), QStringLiteral("Hello"));
     ASSERT_NE(box, nullptr);
     const QImage drawn = DrawnImage(w, box);
-    // The colour's checks: a known fault is printed, not failed (see KnownFaults).
+    // The colour's checks: an unsettled one is printed, not failed (see UnsettledChecks).
     auto colourCheck = [](bool Ok, const std::string& What) {
       const std::string fault = "format before typing: the colour chosen with nothing selected " + What;
       if (Ok) return;
-      if (const char* why = WhyKnown(fault))
-        std::cout << "KNOWN PROGRAM FAULT, left out of this test's verdict: " << fault << " [" << why << "]"
+      if (const char* why = WhyUnsettled(fault))
+        std::cout << "UNSETTLED CHECK, left out of this test's verdict: " << fault << " [" << why << "]"
                   << std::endl;
       else
         ADD_FAILURE() << fault;
