@@ -1118,6 +1118,8 @@ const struct {
     {"^btnReal is usable and does nothing", "actual size where the sheet shows at actual size"},
     {"^ActWizard's dialog answered with OK does nothing", "the wizard's first step answered with OK"},
     {"^ActFormat_AlignL is usable and does nothing", "left alignment of the text being typed"},
+    {"^frmPqReportPmmPreview stays open after Cancel and Escape",
+     "the maximised preview, which has no Cancel, not yet active for the Escape key"},
     {"^the colour chosen with nothing selected",
      "the text colour picked from 가's palette with nothing selected is not the next typed text's here, "
      "while the format test's own pick of red is"},
@@ -2683,13 +2685,24 @@ TEST(CommandPathsAfterFind3, EveryOfferedCommandThatIsUsableDoesSomething) {
   WalkStates({{"after Find", FoundByFind, 1}}, 0, 2, 3);
 }
 
-TEST(CommandPathsAfterPreview, EveryOfferedCommandThatIsUsableDoesSomething) {
+TEST(CommandPathsAfterPreview1, EveryOfferedCommandThatIsUsableDoesSomething) {
   WalkStates({{"after the preview",
                [](TPathWalk& W) {
                  TextBoxClicked(W);
                  W.Command(TCommand::ActFile_Preview);
                },
-               -1}});
+               -1}},
+             0, 0, 2);
+}
+
+TEST(CommandPathsAfterPreview2, EveryOfferedCommandThatIsUsableDoesSomething) {
+  WalkStates({{"after the preview",
+               [](TPathWalk& W) {
+                 TextBoxClicked(W);
+                 W.Command(TCommand::ActFile_Preview);
+               },
+               -1}},
+             0, 1, 2);
 }
 
 // Linked data, its second sheet reached by the next-sheet button, and a redo that a link ended.
