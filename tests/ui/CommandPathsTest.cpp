@@ -44,6 +44,7 @@
 #include "platform/Application.h"
 #include "platform/RichText.h"
 #include "shapes/BoxShapes.h"
+#include "sheet/Workbook.h"
 #include "surface/CopyBuffer.h"
 #include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
@@ -252,33 +253,6 @@ bool ClickCentre(QWidget* W) {
   return xinput::ClickAt(W, W->rect().center());
 }
 
-// Calls Pick with each menu as soon as it shows, from inside the loop that runs it.
-class TMenuShown : public QObject {
-public:
-  explicit TMenuShown(std::function<void(QMenu&)> Pick) : FPick(std::move(Pick)) {
-    qApp->installEventFilter(this);
-  }
-  ~TMenuShown() override { qApp->removeEventFilter(this); }
-
-protected:
-  bool eventFilter(QObject* O, QEvent* E) override {
-    if (E->type() == QEvent::Show)
-      if (auto* menu = qobject_cast<QMenu*>(O)) {
-        QPointer<QMenu> shown(menu);
-        QMetaObject::invokeMethod(
-            menu,
-            [this, shown] {
-              if (shown) FPick(*shown);
-            },
-            Qt::QueuedConnection);
-      }
-    return false;
-  }
-
-private:
-  std::function<void(QMenu&)> FPick;
-};
-
 // Waits until the menu's window stands under the pointer's place of At, where a click lands on it.
 bool MenuUnder(QMenu* M, QPoint At) {
   QPointer<QMenu> menu(M);
@@ -294,6 +268,11 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
   size_t next = 0;
   QString first;
   bool opened = false, triggered = false;
+  // The menu last clicked into, where, and the count of releases when that click was sent.
+  QPointer<QMenu> last;
+  QPoint lastItem;
+  int sent = -1;
+  int opening = 0;
   // The last item's trigger is heard only while this runs: its menu outlives the flag.
   struct THeard {
     QMetaObject::Connection Connection;
@@ -303,7 +282,7 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
     bool Was = std::exchange(ChoosingByX, true);
     ~TChoosing() { ChoosingByX = Was; }
   } choosing;
-  TMenuShown shown([&](QMenu& M) {
+  xinput::TMenuShown shown([&](QMenu& M) {
     if (!opened) first = M.objectName().isEmpty() ? QStringLiteral("(a menu)") : M.objectName();
     opened = true;
     if (next >= Chain.size() || !M.actions().contains(Chain[next])) {
@@ -316,12 +295,36 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
       heard.Connection = QObject::connect(a, &QAction::triggered, &M, [&triggered] { triggered = true; });
     const QPoint item = M.actionGeometry(a).center();
     if (!MenuUnder(&M, item)) return;
+    // The release of the click that opened the menu comes first: counted after it, the item's own
+    // release tells when the item's click was handled.
+    xinput::WaitFor([&] { return xinput::Releases().Count > opening; }, 10000);
+    last = &M;
+    lastItem = item;
+    sent = xinput::Releases().Count;
     xinput::Xdotool(xinput::MoveArgs(&M, item) << QStringLiteral("click") << QStringLiteral("1"));
   });
+  opening = xinput::Releases().Count;
   if (!xinput::Xdotool(xinput::MoveArgs(Opener, At) << QStringLiteral("click") << QString::number(Button)))
     return QString();
   xinput::WaitFor([&] { return opened; }, 10000);
-  xinput::WaitFor([&] { return !QApplication::activePopupWidget(); }, 15000);
+  // The menus close once the last item is clicked; a submenu's item clicked opens the next menu,
+  // whose item is clicked in turn. A click the menu took as the end of the press that opened it
+  // leaves the menu standing with nothing chosen: a person clicks the item again.
+  for (int round = 0, again = 0; round < 8; ++round) {
+    const int clicked = sent;
+    xinput::WaitFor(
+        [&] {
+          return !QApplication::activePopupWidget() || (clicked >= 0 && xinput::Releases().Count > clicked);
+        },
+        15000);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    if (!QApplication::activePopupWidget() || triggered) break;
+    if (sent != clicked) continue;
+    if (again++ > 0 || !last || QApplication::activePopupWidget() != last) break;
+    sent = xinput::Releases().Count;
+    xinput::Xdotool(xinput::MoveArgs(last, lastItem) << QStringLiteral("click") << QStringLiteral("1"));
+  }
   QApplication::processEvents();
   if (auto* popup = QApplication::activePopupWidget()) {
     xinput::TBackstage stage;
@@ -477,7 +480,7 @@ struct TPathWalk : TCommandWindow {
   // A file named in the file dialog as a person names it: typed into the name box, then Enter.
   static void TypeFileNameIn(QFileDialog& D, const QString& File) {
     auto* name = D.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (!name || !QTest::qWaitForWindowActive(&D, xinput::Patience)) return;
+    if (!name || !xinput::WindowActive(&D, xinput::Patience)) return;
     xinput::ClickAt(name, name->rect().center());
     xinput::Key("ctrl+a");
     xinput::Type(File);
@@ -506,7 +509,7 @@ struct TPathWalk : TCommandWindow {
     xinput::WatchCommands(Form.get());
     Form->resize(1366, 740);
     QApplication::processEvents();
-    if (HaveX() && QTest::qWaitForWindowActive(Form.get(), xinput::Patience))
+    if (HaveX() && xinput::WindowActive(Form.get(), xinput::Patience))
       if (const QString m = ContextMenuOf(Form->tabPages, Form->tabPages->tabRect(0).center()); !m.isEmpty())
         ContextMenus.push_back(m);
   }
@@ -587,8 +590,14 @@ struct TPathWalk : TCommandWindow {
   // The dialog sent away as a person does: Cancel, or the Escape key.
   void Dismiss(QDialog& D) {
     QPointer<QDialog> d(&D);
-    if (QAbstractButton* cancel = CancelOf(D)) PressIn(D, cancel);
-    if (d && d->isVisible() && QTest::qWaitForWindowActive(d, 10000)) xinput::Key("Escape");
+    if (QAbstractButton* cancel = CancelOf(D)) {
+      PressIn(D, cancel);
+      // A click that came while the window manager still placed the dialog went past it: once the
+      // dialog is the active window, the person clicks again.
+      if (d && d->isVisible() && xinput::WindowActive(d, 10000))
+        if (QAbstractButton* again = CancelOf(*d)) PressIn(*d, again);
+    }
+    if (d && d->isVisible() && xinput::WindowActive(d, 10000)) xinput::Key("Escape");
     if (d && d->isVisible()) {
       Fault(QStringLiteral("dialog"), D.objectName() + QStringLiteral(" stays open after Cancel and Escape"));
       xinput::TBackstage stage;
@@ -930,6 +939,40 @@ struct TPathWalk : TCommandWindow {
   }
   bool Command(TCommand C) { return Command(Form->Action(C)); }
 
+  // Whether the window offers A where a person clicks, as Command would click it, without a click:
+  // a shown, uncovered button that runs it, or a path to it in a menu that a shown button or a
+  // right click opens.
+  bool Offers(QAction* A) {
+    const QString name = A->objectName();
+    auto uncovered = [this](QWidget* B) {
+      ShowTabOf(B);
+      return B->isVisible() && Uncovered(B);
+    };
+    for (auto* b : Form->findChildren<QToolButton*>())
+      if ((b->defaultAction() == A || b->property("Command").toString() == name) && b->isEnabled() &&
+          Shown(b, Form.get()) && uncovered(b))
+        return true;
+    for (auto* bar : Form->findChildren<QToolBar*>())
+      if (QWidget* w = bar->widgetForAction(A); w && w->isEnabled() && Shown(w, Form.get()) && uncovered(w))
+        return true;
+    std::vector<std::pair<QWidget*, QMenu*>> roots;
+    for (auto* b : Form->findChildren<QToolButton*>())
+      if (b->menu() && b->isEnabled() && Shown(b, Form.get())) roots.push_back({b, b->menu()});
+    const auto [spot, at] = RightClickSpot();
+    (void)at;
+    roots.push_back({spot, Form->SurfaceMenu(Surface->PopupMenuKind)});
+    for (TSurfaceMenu m : {TSurfaceMenu::Page, TSurfaceMenu::Report})
+      if (!Surface->EditorVisible()) roots.push_back({spot, Form->SurfaceMenu(m)});
+    roots.push_back({Form->tabPages, Form->findChild<QMenu*>(QStringLiteral("pmPagePopup"))});
+    for (const auto& [opener, menu] : roots) {
+      std::vector<QAction*> chain;
+      if (!PathTo(menu, A, chain)) continue;
+      if (auto* b = qobject_cast<QToolButton*>(opener); b && !uncovered(b)) continue;
+      return true;
+    }
+    return false;
+  }
+
   // Clicks every enabled, shown button of Names and expects each to be noticed; Restore puts the
   // state back after one that changed the document. Returns how many it clicked.
   int ClickEach(const QString& State, std::initializer_list<const char*> Names,
@@ -1028,7 +1071,8 @@ struct TPathWalk : TCommandWindow {
     QWidget* editor = Surface->InplaceMemoEditor() && Surface->InplaceMemoEditor()->isVisible()
                           ? static_cast<QWidget*>(Surface->InplaceMemoEditor())
                           : static_cast<QWidget*>(Surface->InplaceRTFEditor());
-    xinput::WaitFor([&] { return editor->hasFocus(); }, 10000);
+    // The keys go to the window's focus widget: the editor, once it has taken the focus there.
+    xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; }, 10000);
     TypeAndEnd(Text);
     return Page()->Count() > count ? Page()->GetDControls(Page()->Count() - 1) : nullptr;
   }
@@ -1112,8 +1156,6 @@ const struct {
 } UnsettledChecks[] = {
     {"^btn(SelectAllDB|NonSelectlDB|SortAsc|SortDesc) (is usable and does nothing|changes nothing and marks)",
      "the data tab's buttons over data read in where every row is ticked, none is, or the order is so"},
-    {"^ActEdit_DB's dialog answered with Cancel changed",
-     "생성하기's field dialog cancelled over data a state left behind"},
     {"^ActFile_Save is usable and does nothing", "Save over a linked document not marked modified"},
     {"^btnReal is usable and does nothing", "actual size where the sheet shows at actual size"},
     {"^ActWizard's dialog answered with OK does nothing", "the wizard's first step answered with OK"},
@@ -1546,6 +1588,30 @@ const TNothingToDo NothingToDo[] = {
     {"btnShift", {}, "a key held down for the next click in the data sheet"},
 };
 
+// Commands of the whole document, whose dialogs and windows do not look at what is selected: they
+// are clicked and their dialogs answered in the states where the document itself differs (empty,
+// typed in, closed, linked, on a second sheet, after the preview and Find windows, in English), and
+// only looked at in the others, which have the same document under another selection.
+const std::set<QString> DocumentCommands = {
+    "ActFile_New",  "ActFile_Open",   "ActFile_SaveAs", "ActFile_Environ",   "ActFile_PrintSetup",
+    "ActWizard",    "ActOpen_DB",     "ActSaveDB",      "ActPage_BackImage", "ActPage_BackColor",
+    "ActIns_Twain", "ActFile_Resize", "ActPage_Rename", "ActInsert_insImage"};
+const std::set<QString> DocumentStates = {"empty start-up page",  "text box",          "English at 13 pt",
+                                          "text being typed",     "closed document",   "linked",
+                                          "second sheet by next", "after the preview", "after Find"};
+
+// The repeat switch, and the style switches with nothing selected, are judged on the next text
+// typed, which is the same in every state where nothing is selected: they are clicked in these.
+const std::set<QString> NextTextStates = {"empty start-up page", "linked", "text box", "English at 13 pt"};
+
+bool WalkedElsewhere(const QString& State, const QString& Command, bool NothingSelected) {
+  if (DocumentCommands.contains(Command)) return !DocumentStates.contains(State);
+  const bool style = Command == QLatin1String("btnBold") || Command == QLatin1String("btnItalic") ||
+                     Command == QLatin1String("btnUnderline");
+  if (Command == QLatin1String("btnOn") || (style && NothingSelected)) return !NextTextStates.contains(State);
+  return false;
+}
+
 const char* WhyNothing(const QString& State, const QString& Command) {
   for (const TNothingToDo& n : NothingToDo)
     if (Command == QLatin1String(n.Command) && (n.States.empty() || n.States.contains(State))) return n.Why;
@@ -1725,6 +1791,10 @@ public:
   int SetUpsRedone = 0;
   // Which share of the state's items this walk clicks, of how many.
   int Share = 0, Shares = 1;
+  // The window only looked at: every usable item is where a person clicks it, shown and uncovered,
+  // and none is clicked. Where the same state is walked in full at another size and language, what
+  // a size and a language can spoil is the layout.
+  bool LookOnly = false;
 
   void Walk(const TWalkState& S) {
     QElapsedTimer clock;
@@ -1740,7 +1810,8 @@ public:
     W->Reached.clear();
     W->Note(FName);
     const std::vector<TItem> items = Items();
-    QStringList idle, listed, skipped;
+    QStringList idle, listed, skipped, elsewhere;
+    int looked = 0;
     std::vector<std::pair<qint64, QString>> slow;
     int clicked = 0;
     int index = -1;
@@ -1759,6 +1830,12 @@ public:
         skipped << item.Name;
         continue;
       }
+      if (LookOnly || WalkedElsewhere(FName, item.Name, NothingSelected())) {
+        if (!LookOnly) elsewhere << item.Name;
+        ++looked;
+        Look(item);
+        continue;
+      }
       QElapsedTimer one;
       one.start();
       ++clicked;
@@ -1770,7 +1847,7 @@ public:
       }
       slow.emplace_back(one.elapsed(), item.Name);
     }
-    if (S.Gestures && Share == 0) {
+    if (S.Gestures && Share == 0 && !LookOnly) {
       Enter();
       S.Gestures(*W, Faults);
     }
@@ -1782,12 +1859,14 @@ public:
     QStringList slowest;
     for (size_t i = 0; i < std::min<size_t>(5, slow.size()); ++i)
       slowest << QStringLiteral("%1 %2 ms").arg(slow[i].second).arg(slow[i].first);
-    std::cout << S.Name << ": " << clicked << " clicked, " << idle.size() << " not usable, " << FSetUps
-              << " set-ups, " << clock.elapsed() << " ms; slowest: " << slowest.join(", ").toStdString()
-              << "\n"
+    std::cout << S.Name << ": " << clicked << " clicked, " << looked << " looked at, " << idle.size()
+              << " not usable, " << FSetUps << " set-ups, " << clock.elapsed()
+              << " ms; slowest: " << slowest.join(", ").toStdString() << "\n"
               << S.Name << ": nothing to do here: " << listed.join(", ").toStdString() << "\n"
               << S.Name << ": dialogs answered in an earlier state: " << skipped.join(' ').toStdString()
-              << std::endl;
+              << "\n"
+              << S.Name << ": clicked in the states of another document, looked at here: "
+              << elsewhere.join(' ').toStdString() << std::endl;
     if (!OkNotes.isEmpty())
       std::cout << S.Name << ": " << OkNotes.join(QStringLiteral("; ")).toStdString() << std::endl;
     OkNotes.clear();
@@ -1810,6 +1889,15 @@ private:
   std::set<QString> FAnswered;
 
   void Fault(const QString& Text) { Faults.push_back((FName + QStringLiteral(": ") + Text).toStdString()); }
+
+  // The window active again where a window the walk closed took the activation with it and gave
+  // it to none: typing goes to the active window.
+  void Reactivate() {
+    QApplication::processEvents();
+    if (QApplication::activeWindow() || !W->Form->isVisible()) return;
+    W->Form->activateWindow();
+    xinput::WindowActive(W->Form.get(), 10000);
+  }
 
   // Every window but the main one closed, and every menu.
   void CloseWindows() {
@@ -1862,7 +1950,7 @@ private:
         QFile::remove(CopyBufferFileName());
         QGuiApplication::clipboard()->clear();
         if (W->Form->pgSelect->currentIndex() != 0) W->Form->pgSelect->setCurrentIndex(0);
-        QApplication::processEvents();
+        Reactivate();
       }
       FState->SetUp(*W);
       QApplication::processEvents();
@@ -1909,10 +1997,19 @@ private:
            ++guard)
         W->Form->ActEdit_RedoExecute();
       if (FBaseline.Entries == 0 && store.EntryCount() > 0) store.ClearEntries();
+      // The command's own steps, undone, wait to be redone: dropped, the undo list is the state's
+      // again, and the state need not be made anew for it.
+      if (!FBaseline.CanRedo && store.GetPointer() == FBaseline.UndoPointer && store.CanRedo()) {
+        while (store.EntryCount() > store.GetPointer() + 1)
+          store.Delete(store.EntryCount() - 1);
+        store.SetPointer(store.GetPointer());
+      }
       if (Application.IsEnglish() != FState->English)
         (FState->English ? W->Form->mnuEnglish : W->Form->mnuKorean)->trigger();
       QFile::remove(CopyBufferFileName());
       QGuiApplication::clipboard()->clear();
+      // The copy buffer went behind the window's back: Paste is told, as a copy tells it.
+      W->Form->ShowWindowCommands({TCommand::ActEdit_Paste});
       if (ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Color")) !=
           FBaselineColour) {
         WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Color"),
@@ -1921,7 +2018,7 @@ private:
       }
       if (W->Take().Tool.section(QLatin1Char('|'), 1) != FBaseline.Tool.section(QLatin1Char('|'), 1))
         W->Form->Action(TCommand::ActTool_None)->trigger();
-      QApplication::processEvents();
+      Reactivate();
     }
     if (!SameState(FBaseline, W->Take())) Enter();
   }
@@ -1983,6 +2080,11 @@ private:
       return "closing the untouched empty document leaves the same empty sheet";
     if (c == QLatin1String("ActFile_Save") && !W->Surface->Document().Store->GetModified())
       return "the untouched document has nothing to save";
+    if (c == QLatin1String("btnCraeteDB") && W->Surface->Document().SelRow.empty() && W->Form->FInspector) {
+      const TWorkbook& book = W->Form->FInspector->cxSpreadBook->Book();
+      if (book.Sheets.size() == 1 && book.Sheets.front()->CellCount() == 0)
+        return "the data sheet is a new empty one already";
+    }
     return nullptr;
   }
 
@@ -2002,6 +2104,31 @@ private:
     Fault(Item.Name + QStringLiteral(" is usable and no click of a person reaches it; tried: ") +
           (W->Tried.isEmpty() ? QStringLiteral("no menu holds it") : W->Tried.join(QStringLiteral(", "))));
     return false;
+  }
+
+  bool NothingSelected() const { return W->Page()->SelectedCount() == 0 && !W->Editing(); }
+
+  // The item looked at where a person would click it, without a click.
+  void Look(const TItem& Item) {
+    {
+      // The tab of the item before shown, and with it the data window: back to the state's own.
+      xinput::TBackstage stage;
+      if (W->Form->pgSelect->currentIndex() != FBaseline.Tab)
+        W->Form->pgSelect->setCurrentIndex(FBaseline.Tab);
+      if (W->Take().DataShown != FBaseline.DataShown) W->Form->Action(TCommand::ActView_Data)->trigger();
+      QApplication::processEvents();
+    }
+    if (Item.Button) {
+      W->ShowTabOf(Item.Button);
+      if (Item.Button->isVisible() && !Uncovered(Item.Button))
+        Fault(Item.Name + QStringLiteral(" is enabled and covered by ") +
+              Over(Item.Button, Item.Button->rect().center()));
+      else if (!Item.Button->isVisible())
+        Fault(Item.Name + QStringLiteral(" is usable and no click of a person reaches it: not shown"));
+      return;
+    }
+    if (!W->Offers(Item.Action))
+      Fault(Item.Name + QStringLiteral(" is usable and no click of a person reaches it"));
   }
 
   // What shows at At of W on the screen.
@@ -2214,7 +2341,7 @@ private:
           QToolBar* bar = preview ? preview->findChild<QToolBar*>() : nullptr;
           if (QWidget* print = bar ? bar->widgetForAction(preview->ActPrint) : nullptr) {
             // The preview opens maximised: the click waits for it to stand where it ends up.
-            (void)QTest::qWaitForWindowActive(preview, xinput::Patience);
+            (void)xinput::WindowActive(preview, xinput::Patience);
             xinput::WaitFor([&] { return preview->isMaximized(); }, 10000);
             const QPoint c = print->rect().center();
             xinput::WaitFor([&] { return QApplication::widgetAt(print->mapToGlobal(c)) == print; }, 10000);
@@ -2282,13 +2409,14 @@ private:
     int dialogs = 0;
     std::unique_ptr<TWindowCloser> closer;
     // A menu may run its own loop from the press that opens it: the item is picked from inside.
-    TMenuShown shown([&](QMenu& M) {
+    xinput::TMenuShown shown([&](QMenu& M) {
       if (opened) return;
       opened = true;
       std::vector<QAction*> usable;
       for (QAction* a : M.actions())
         if (a->isVisible() && a->isEnabled() && !a->isSeparator() && !a->menu() &&
             !FAnswered.contains(a->objectName()) && !WhyNothing(FName, a->objectName()) &&
+            !WalkedElsewhere(FName, a->objectName(), NothingSelected()) &&
             !(a->actionGroup() && a->isChecked()))
           usable.push_back(a);
       if (usable.empty()) {
@@ -2334,7 +2462,7 @@ private:
   // A sample of menus opened and their items clicked with the X server's pointer: the right-click
   // menu where the state's person works, and the menu of one of the shown buttons that have one.
   void MenuByX() {
-    if (!QTest::qWaitForWindowActive(W->Form.get(), xinput::Patience)) return;
+    if (!xinput::WindowActive(W->Form.get(), xinput::Patience)) return;
     if (W->Surface->EditorVisible()) {
       QWidget* editor = W->Surface->InplaceMemoEditor();
       if (!editor || !editor->isVisible()) editor = W->Surface->InplaceRTFEditor();
@@ -2360,7 +2488,8 @@ private:
 // The walk of some states in one window; what it finds is one failure.
 
 // Points: the desktop's font size the window is walked at; 0 keeps the one it has.
-void WalkStates(std::initializer_list<TWalkState> States, int Points = 0, int Share = 0, int Shares = 1) {
+void WalkStates(std::initializer_list<TWalkState> States, int Points = 0, int Share = 0, int Shares = 1,
+                bool LookOnly = false) {
   REQUIRE_X_INPUT();
   ConfigureTestScanner("");
   const QFont font = QApplication::font();
@@ -2376,9 +2505,10 @@ void WalkStates(std::initializer_list<TWalkState> States, int Points = 0, int Sh
   TWalk walk;
   walk.Share = Share;
   walk.Shares = Shares;
+  walk.LookOnly = LookOnly;
   const TLedgerMark inputs("the walk");
   std::cout << "the walk at " << QApplication::font().pointSize() << " pt, share " << Share + 1 << " of "
-            << Shares << std::endl;
+            << Shares << (LookOnly ? ", looked at without clicks" : "") << std::endl;
   for (const TWalkState& s : States)
     walk.Walk(s);
   std::vector<std::string> faults, known, unsettled;
@@ -2495,7 +2625,7 @@ void TintCells(TPathWalk& W) {
 // The selected table's position and size marks, pressed and dragged with the X server's pointer:
 // each moves or sizes the table, and the undo button takes it back.
 void DragTheMarks(TPathWalk& W, std::vector<std::string>& Faults) {
-  if (!QTest::qWaitForWindowActive(W.Form.get(), xinput::Patience)) return;
+  if (!xinput::WindowActive(W.Form.get(), xinput::Patience)) return;
   auto* g = dynamic_cast<TDrawGrid*>(W.Page()->Count() > 0 ? W.Page()->GetObj(0) : nullptr);
   if (!g) return;
   QToolButton* undo = W.Button("btnUndo");
@@ -2563,7 +2693,7 @@ void FoundByFind(TPathWalk& W) {
   W.Command(TCommand::ActEdit_Find);
   // A Find window not opened leaves nothing found: the walk sees it and sets up again.
   TfrmDrawReportDesignFindReplace* find = DesignFindReplaceWindow();
-  if (!find || !QTest::qWaitForWindowActive(find, xinput::Patience)) return;
+  if (!find || !xinput::WindowActive(find, xinput::Patience)) return;
   xinput::ClickAt(find->cboFindText, find->cboFindText->rect().center());
   xinput::Type(QStringLiteral("findme"));
   xinput::ClickAt(find->btnOk, find->btnOk->rect().center());
@@ -2589,11 +2719,11 @@ TEST(CommandPathsStartUp, EveryOfferedCommandThatIsUsableDoesSomething) {
 }
 
 TEST(CommandPathsTextBox1, EveryOfferedCommandThatIsUsableDoesSomething) {
-  WalkStates({{"text box", TextBoxClicked, 1}}, 0, 0, 2);
+  WalkStates({{"text box", TextBoxClicked, 1}}, 9, 0, 2);
 }
 
 TEST(CommandPathsTextBox2, EveryOfferedCommandThatIsUsableDoesSomething) {
-  WalkStates({{"text box", TextBoxClicked, 1}}, 0, 1, 2);
+  WalkStates({{"text box", TextBoxClicked, 1}}, 9, 1, 2);
 }
 
 TEST(CommandPathsThreeBoxes1, EveryOfferedCommandThatIsUsableDoesSomething) {
@@ -2730,7 +2860,9 @@ TEST(CommandPathsRedoAfterLink, EveryOfferedCommandThatIsUsableDoesSomething) {
   WalkStates({{"redo after a link", RedoAfterALink, -1}});
 }
 
-// The window on a desktop whose font is 9 or 13 points, in Korean and in English: a text box.
+// The window on a desktop whose font is 9 or 13 points, in Korean and in English: a text box. The
+// commands are clicked in Korean at 9 pt (the text box above) and in English at 13 pt; Korean at 13
+// pt and English at 9 pt are looked at, which is where a size and a language can spoil them.
 TEST(CommandPathsEnglishLarge1, EveryOfferedCommandThatIsUsableDoesSomething) {
   WalkStates({{"English at 13 pt", TextBoxClicked, 1, true}}, 13, 0, 2);
 }
@@ -2739,20 +2871,12 @@ TEST(CommandPathsEnglishLarge2, EveryOfferedCommandThatIsUsableDoesSomething) {
   WalkStates({{"English at 13 pt", TextBoxClicked, 1, true}}, 13, 1, 2);
 }
 
-TEST(CommandPathsKoreanLarge1, EveryOfferedCommandThatIsUsableDoesSomething) {
-  WalkStates({{"Korean at 13 pt", TextBoxClicked, 1}}, 13, 0, 2);
+TEST(CommandPathsKoreanLarge, EveryOfferedCommandIsWhereAPersonClicksIt) {
+  WalkStates({{"Korean at 13 pt", TextBoxClicked, 1}}, 13, 0, 1, true);
 }
 
-TEST(CommandPathsKoreanLarge2, EveryOfferedCommandThatIsUsableDoesSomething) {
-  WalkStates({{"Korean at 13 pt", TextBoxClicked, 1}}, 13, 1, 2);
-}
-
-TEST(CommandPathsEnglishSmall1, EveryOfferedCommandThatIsUsableDoesSomething) {
-  WalkStates({{"English at 9 pt", TextBoxClicked, 1, true}}, 9, 0, 2);
-}
-
-TEST(CommandPathsEnglishSmall2, EveryOfferedCommandThatIsUsableDoesSomething) {
-  WalkStates({{"English at 9 pt", TextBoxClicked, 1, true}}, 9, 1, 2);
+TEST(CommandPathsEnglishSmall, EveryOfferedCommandIsWhereAPersonClicksIt) {
+  WalkStates({{"English at 9 pt", TextBoxClicked, 1, true}}, 9, 0, 1, true);
 }
 
 namespace {
@@ -2995,7 +3119,7 @@ int ChangePaper(TPathWalk& W) {
         xinput::TBackstage stage;
         form->LabelListBox->scrollToItem(item);
       }
-      (void)QTest::qWaitForWindowActive(form, xinput::Patience);
+      (void)xinput::WindowActive(form, xinput::Patience);
       const QRect r = form->LabelListBox->visualItemRect(item);
       xinput::ClickAt(form->LabelListBox->viewport(), r.center());
       seen = QStringLiteral("stock %1 chosen, current %2")

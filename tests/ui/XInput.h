@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QProcess>
 #include <QSet>
 #include <QStringList>
@@ -15,7 +17,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <source_location>
 #include <vector>
 
 namespace xinput {
@@ -126,8 +130,19 @@ inline void WatchCommands(QObject* Root) {
     watch(b, b->objectName().isEmpty() ? b->text() : b->objectName());
 }
 
-inline bool WaitFor(const std::function<bool()>& Condition, int Timeout = Patience) {
-  return QTest::qWaitFor(Condition, Timeout);
+inline bool WaitFor(const std::function<bool()>& Condition, int Timeout = Patience,
+                    std::source_location Where = std::source_location::current()) {
+  const bool met = QTest::qWaitFor(Condition, Timeout);
+  if (!met && qEnvironmentVariableIsSet("TW_WALK_TRACE"))
+    fprintf(stderr, "WAIT RAN OUT %d ms at %s:%u\n", Timeout, Where.file_name(), unsigned(Where.line()));
+  return met;
+}
+inline bool WindowActive(QWidget* W, int Timeout = Patience,
+                         std::source_location Where = std::source_location::current()) {
+  const bool met = QTest::qWaitForWindowActive(W, Timeout);
+  if (!met && qEnvironmentVariableIsSet("TW_WALK_TRACE"))
+    fprintf(stderr, "ACTIVE RAN OUT %d ms at %s:%u\n", Timeout, Where.file_name(), unsigned(Where.line()));
+  return met;
 }
 
 // Counts the releases of buttons and keys the application receives.
@@ -178,13 +193,48 @@ inline bool Handled(const QStringList& Args) {
     ~TSending() { --Ledger().Sending; }
   } sending;
   const int before = Releases().Count;
+  // A key that sends its window away (Enter in a dialog) has its release go to no window of the
+  // application: the window gone says the key was handled.
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  const bool hadActive = active;
   if (!Xdotool(Args)) return false;
-  const bool seen = WaitFor([&] { return Releases().Count > before; });
+  const bool seen =
+      WaitFor([&] { return Releases().Count > before || (hadActive && (!active || !active->isVisible())); });
   // What the release queued runs too.
   QApplication::processEvents();
   QApplication::processEvents();
   return seen;
 }
+
+// Runs Pick from inside a menu's own loop once it shows: a drop-down opened by a press runs that
+// loop from the press, so its item can only be clicked from there.
+class TMenuShown : public QObject {
+public:
+  explicit TMenuShown(std::function<void(QMenu&)> Pick) : FPick(std::move(Pick)) {
+    qApp->installEventFilter(this);
+  }
+  ~TMenuShown() override {
+    if (qApp) qApp->removeEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* O, QEvent* E) override {
+    if (E->type() == QEvent::Show)
+      if (auto* menu = qobject_cast<QMenu*>(O)) {
+        QPointer<QMenu> shown(menu);
+        QMetaObject::invokeMethod(
+            menu,
+            [this, shown] {
+              if (shown) FPick(*shown);
+            },
+            Qt::QueuedConnection);
+      }
+    return false;
+  }
+
+private:
+  std::function<void(QMenu&)> FPick;
+};
 
 // xdotool's --sync waits for the pointer to move, which it never does when it is already there.
 inline QStringList MoveArgsTo(QPoint Global, QPoint From) {
