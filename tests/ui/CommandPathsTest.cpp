@@ -1071,8 +1071,13 @@ struct TPathWalk : TCommandWindow {
     QWidget* editor = Surface->InplaceMemoEditor() && Surface->InplaceMemoEditor()->isVisible()
                           ? static_cast<QWidget*>(Surface->InplaceMemoEditor())
                           : static_cast<QWidget*>(Surface->InplaceRTFEditor());
-    // The keys go to the window's focus widget: the editor, once it has taken the focus there.
-    xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; }, 10000);
+    // The keys go to the window's focus widget. The drag's release is handled: an editor that did
+    // not take the focus by then is clicked into, as a person clicks where the caret is not.
+    QApplication::processEvents();
+    if (editor->window()->focusWidget() != editor) {
+      xinput::ClickAt(editor, QPoint(8, editor->height() / 2));
+      xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; }, 10000);
+    }
     TypeAndEnd(Text);
     return Page()->Count() > count ? Page()->GetDControls(Page()->Count() - 1) : nullptr;
   }
