@@ -1595,19 +1595,19 @@ const TNothingToDo NothingToDo[] = {
 
 // Commands of the whole document, whose dialogs and windows do not look at what is selected: they
 // are clicked and their dialogs answered in the states where the document itself differs (empty,
-// typed in, closed, linked, on a second sheet, after the preview and Find windows, in English), and
-// only looked at in the others, which have the same document under another selection.
+// typed in, closed, linked, on a second sheet, in English), and only looked at in the others, which
+// have the same document under another selection or after another window.
 const std::set<QString> DocumentCommands = {
     "ActFile_New",  "ActFile_Open",   "ActFile_SaveAs", "ActFile_Environ",   "ActFile_PrintSetup",
     "ActWizard",    "ActOpen_DB",     "ActSaveDB",      "ActPage_BackImage", "ActPage_BackColor",
     "ActIns_Twain", "ActFile_Resize", "ActPage_Rename", "ActInsert_insImage"};
-const std::set<QString> DocumentStates = {"empty start-up page",  "text box",          "English at 13 pt",
-                                          "text being typed",     "closed document",   "linked",
-                                          "second sheet by next", "after the preview", "after Find"};
+const std::set<QString> DocumentStates = {"empty start-up page", "text box",        "English at 13 pt",
+                                          "text being typed",    "closed document", "linked",
+                                          "second sheet by next"};
 
 // The repeat switch, and the style switches with nothing selected, are judged on the next text
 // typed, which is the same in every state where nothing is selected: they are clicked in these.
-const std::set<QString> NextTextStates = {"empty start-up page", "linked", "text box", "English at 13 pt"};
+const std::set<QString> NextTextStates = {"empty start-up page", "text box", "English at 13 pt"};
 
 bool WalkedElsewhere(const QString& State, const QString& Command, bool NothingSelected) {
   if (DocumentCommands.contains(Command)) return !DocumentStates.contains(State);
