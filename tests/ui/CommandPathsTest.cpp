@@ -1149,8 +1149,8 @@ const struct {
   const char* Why;
 } KnownFaults[] = {
     {"btnTrans is drawn pressed with nothing selected",
-     "투명하게 stays drawn pressed after a paper change, a new document, a closed one, 반복적용 or a new "
-     "sheet"},
+     "투명하게 stays drawn pressed after 반복적용 or a paper change answered with OK, and on sheets added "
+     "while a box was selected"},
 };
 
 // Judgments of the walk not yet settled: the walk may be wrong or the program may be, and which
