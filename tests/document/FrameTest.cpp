@@ -461,8 +461,9 @@ TEST_F(FrameTest, DefaultNamesFollowEveryChangeOfThePage) {
   };
   for (const auto& step : steps) {
     step.Change();
-    EXPECT_EQ(Page->NewDefaultName(base), base + QLatin1String(step.Expected)) << step.What;
-    EXPECT_EQ(Page->NewDefaultName(base), looked()) << step.What;
+    EXPECT_EQ(Page->NewDefaultName(base).toStdString(), (base + QLatin1String(step.Expected)).toStdString())
+        << step.What;
+    EXPECT_EQ(Page->NewDefaultName(base).toStdString(), looked().toStdString()) << step.What;
   }
 }
 

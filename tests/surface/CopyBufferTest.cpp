@@ -180,7 +180,7 @@ TEST_F(CopyBuffer, PastesUndoneRedoneAndRemovedLeaveNoNameTwice) {
   };
   for (const auto& step : steps) {
     step.Step();
-    EXPECT_EQ(names(), QLatin1String(step.Names)) << step.What;
+    EXPECT_EQ(names().toStdString(), step.Names) << step.What;
   }
 }
 
