@@ -14,6 +14,12 @@
 // Before a time counts, the names are checked; the rounds alternate the counts and the medians of
 // five are printed, of the wall clock and of the thread's processor time. Linearity is judged on
 // the processor time, which a machine busy with other work leaves as it is.
+//
+// Those gestures are timed with undo recording off, no repaint and no main window. The lines of a
+// person at the window (a paste of 50 objects 400 times, a drag of 500 boxes, a repeat over the
+// labels of a sheet of 20,000 objects, each with undo recording and its paint) are FullSheetBench's,
+// which checks the same names: this program runs it beside itself (--only=window for those alone,
+// --no-window to leave them out).
 #include "BenchSupport.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
@@ -29,6 +35,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -227,9 +235,13 @@ int main(int argc, char** argv) {
         counts[k] = std::max(1, c[k].toInt());
     }
   }
+  bool window = true;
+  for (int i = 1; i < argc; ++i)
+    window &= QByteArray(argv[i]) != "--no-window";
   for (const TNamingGesture gesture :
        {TNamingGesture::Paste, TNamingGesture::Drop, TNamingGesture::Repeat, TNamingGesture::Insertion})
     for (const bool reopened : {false, true}) {
+      if (only == QLatin1String("window")) continue;
       const QStringList wanted = only.split(u',');
       if (!only.isEmpty() &&
           (wanted[0] != QLatin1String(GestureNames[int(gesture)]) ||
@@ -264,5 +276,15 @@ int main(int argc, char** argv) {
                   perObject[2] / perObject[0], perObject[2] / perObject[0] > 2 ? "  NOT LINEAR" : "");
       std::fflush(stdout);
     }
-  return 0;
+  if (!window || (!only.isEmpty() && only != QLatin1String("window"))) return 0;
+  const QString full = QCoreApplication::applicationDirPath() + QStringLiteral("/tw_bench_FullSheetBench");
+  if (!QFileInfo::exists(full)) {
+    std::printf("the window's lines: no figure: %s is not built\n", qPrintable(full));
+    return 1;
+  }
+  QProcess run;
+  run.setProcessChannelMode(QProcess::ForwardedChannels);
+  run.start(full, {QStringLiteral("--rounds=%1").arg(rounds)});
+  run.waitForFinished(-1);
+  return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : 1;
 }

@@ -1,6 +1,7 @@
 // Loading a 100,000-row x 10-column address list: our xlsx reader against openpyxl's read-only
 // mode over the same file, our xls reader (BIFF8 stops at 65,536 rows, so two sheets of 50,000),
-// and ticking every used row and column from the header corner.
+// and ticking every used row and column from the header corner. The ratio to openpyxl comes from
+// rounds that take turns at which side goes first.
 #include "BenchSupport.h"
 #include "sheet/TickRules.h"
 #include "sheet/WorkbookFiles.h"
@@ -118,7 +119,7 @@ void Load(benchmark::State& state, const QString& Path) {
 void BM_ReadXlsx(benchmark::State& state) {
   Load(state, XlsxPath());
 }
-BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadXls(benchmark::State& state) {
   Load(state, XlsPath());
@@ -210,31 +211,61 @@ bool SameValues(benchmark::State& State) {
   return false;
 }
 
-// openpyxl's read-only mode over the same file, every value visited; its own peak memory.
+// openpyxl's read-only mode over the same file, every value visited, in a process of its own; its
+// peak memory in MiB (0 when it did not run).
+double OpenpyxlRead() {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import sys, re, openpyxl\n"
+                          "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                          "n = 0\n"
+                          "for ws in wb.worksheets:\n"
+                          "  for row in ws.iter_rows(values_only=True):\n"
+                          "    n += len(row)\n"
+                          "print(int(re.search(r'VmHWM:\\s*(\\d+)', "
+                          "open('/proc/self/status').read()).group(1)) / 1024)\n"),
+           XlsxPath()});
+  p.waitForFinished(-1);
+  return p.readAllStandardOutput().trimmed().toDouble();
+}
+
 void BM_OpenpyxlReadOnly(benchmark::State& state) {
   MakeFiles();
   if (!SameValues(state)) return;
   double peak = 0;
-  for (auto _ : state) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sys, re, openpyxl\n"
-                            "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-                            "n = 0\n"
-                            "for ws in wb.worksheets:\n"
-                            "  for row in ws.iter_rows(values_only=True):\n"
-                            "    n += len(row)\n"
-                            "print(int(re.search(r'VmHWM:\\s*(\\d+)', "
-                            "open('/proc/self/status').read()).group(1)) / 1024)\n"),
-             XlsxPath()});
-    p.waitForFinished(-1);
-    peak = p.readAllStandardOutput().trimmed().toDouble();
-  }
+  for (auto _ : state)
+    peak = OpenpyxlRead();
   state.counters["peak_MiB"] = peak;
 }
-// One read a round: repeated, and the ratio takes the median round.
-BENCHMARK(BM_OpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_OpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The ratio: a load by the program and a read by openpyxl each round, the side that goes first
+// changing every round, medians set against each other.
+double XlsxRatio = 0;
+void BM_XlsxAgainstOpenpyxl(benchmark::State& state) {
+  MakeFiles();
+  if (!SameValues(state)) return;
+  TTurns turns;
+  for (auto _ : state)
+    turns.Round(
+        [] {
+          const auto t0 = Clock::now();
+          auto b = LoadWorkbookFile(XlsxPath());
+          benchmark::DoNotOptimize(b->Sheets[0]->CellCount());
+          return Seconds(t0, Clock::now());
+        },
+        [] {
+          const auto t0 = Clock::now();
+          OpenpyxlRead();
+          return Seconds(t0, Clock::now());
+        });
+  XlsxRatio = turns.Ratio();
+  state.counters["program_ms"] = turns.ProgramMedian() * 1000;
+  state.counters["openpyxl_ms"] = turns.FloorMedian() * 1000;
+  state.counters["ratio"] = XlsxRatio;
+}
+BENCHMARK(BM_XlsxAgainstOpenpyxl)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 struct TNoHost : TTickHost {
   bool IsCtrlButtonDown() override { return true; }
@@ -263,5 +294,5 @@ BENCHMARK(BM_TickAll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) return LoadPeak(argv[2]);
-  return RunWithRatio(argc, argv, "BM_ReadXlsx", "BM_OpenpyxlReadOnly", "xlsx load / openpyxl read-only");
+  return RunWithTurnsRatio(argc, argv, "xlsx load / openpyxl read-only", XlsxRatio);
 }

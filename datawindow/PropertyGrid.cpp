@@ -19,7 +19,7 @@ TfrxObjectInspectorGrid::~TfrxObjectInspectorGrid() = default;
 QString ObjectsCBText(const TObject* Object) {
   const auto* control = dynamic_cast<const TPqControl*>(Object);
   if (!control) return QString();
-  const QString name = control->Name.isEmpty() ? control->GetName() : control->Name;
+  const QString name = control->Name.isEmpty() ? control->GetName() : QString(control->Name);
   return name + QStringLiteral(": ") + control->ClassName();
 }
 

@@ -652,9 +652,18 @@ void TPqReportPmm::RenderArea(QPainter& Painter, const QRegion& Area) {
 void TPqReportPmm::PaintSurfaceMarks(TCanvas& Canvas) {
   // The handles of the selection lie above every object and the label outlines, so that an
   // object under another stays within reach.
-  if (TPqPage* page = Document().GetSelectedPage(); page && Document().HasOption(proSelectedForefront))
-    for (int i = 0; i < page->Count(); ++i)
-      if (TPqControl* obj = page->GetObj(i); obj->GetSelected()) obj->DrawHandles(Canvas);
+  // They go in the page's order, found from the selection: a full sheet need not be walked to
+  // find the few selected.
+  if (TPqPage* page = Document().GetSelectedPage(); page && Document().HasOption(proSelectedForefront)) {
+    std::vector<std::pair<int, TPqControl*>> marked;
+    for (int i = 0; i < page->SelectedCount(); ++i) {
+      TPqControl* obj = page->GetSelectedObject(i);
+      if (const int at = page->IndexOf(obj); at >= 0 && obj->GetSelected()) marked.emplace_back(at, obj);
+    }
+    std::sort(marked.begin(), marked.end());
+    for (const auto& [at, obj] : marked)
+      obj->DrawHandles(Canvas);
+  }
   // The path being drawn point by point.
   if (InsertStyle == isDraw && Document().DHandles && Document().DHandles->Count() > 1) {
     auto at = [&](int i) {

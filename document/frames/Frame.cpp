@@ -959,6 +959,14 @@ std::vector<TRect> TdCustomFrame::GetRepaintRectArr() {
   return rects;
 }
 
+bool TdCustomFrame::RepaintReaches(const TRect& Area) {
+  // The handles' areas lie inside the first one: a partial repaint of a full sheet asks this of
+  // every frame, and the list of areas cost more than the question.
+  const TRect v = GetZoomedRect();
+  return v.Left - 5 < Area.Right && Area.Left < v.Right + 5 && v.Top - 5 < Area.Bottom &&
+         Area.Top < v.Bottom + 5;
+}
+
 void TdCustomFrame::Redraw() {
   // The turned outline is worth working out only for a window to repaint: a document that none
   // shows (one being opened, printed or merged) would throw it away for every object it reads.

@@ -174,6 +174,7 @@ public:
   // The window rectangle to repaint for the frame (R is not used).
   virtual TRect RotateRect(const TRect& R);
   std::vector<TRect> GetRepaintRectArr() override;
+  bool RepaintReaches(const TRect& Area) override;
   void Redraw() override;
   // P turned by Angle about R's centre.
   TPoint Rot(const TPoint& P, const TRect& R) const;

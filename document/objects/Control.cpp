@@ -1,5 +1,6 @@
 #include "document/objects/Control.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -283,6 +284,13 @@ void TPqControl::PaintLinkPoint(TCanvas& Canvas, TLinkPoint* Point, const TPoint
   case ptNone:
     break;
   }
+}
+
+bool TPqControl::RepaintReaches(const TRect& Area) {
+  const std::vector<TRect> areas = GetRepaintRectArr();
+  return areas.empty() || std::any_of(areas.begin(), areas.end(), [&](const TRect& r) {
+           return r.Left < Area.Right && Area.Left < r.Right && r.Top < Area.Bottom && Area.Top < r.Bottom;
+         });
 }
 
 void TPqControl::DrawHandles(TCanvas& Canvas) {
@@ -679,4 +687,95 @@ void TOnlyNameIndex::Count(const QString& Name, int Delta) {
 
 void CountOnlyName(TPqControl& Obj, const TDocumentServices* Document) {
   if (TOnlyNameIndex* index = Document ? Document->OnlyNameIndex() : nullptr) index->Add(Obj.OnlyName);
+}
+
+// ---- the default-name index ---------------------------------------------------------------------
+
+namespace {
+std::unordered_map<quint64, TDefaultNameIndex*>& CountingNameIndexes() {
+  static std::unordered_map<quint64, TDefaultNameIndex*> indexes;
+  return indexes;
+}
+
+TDefaultNameIndex* NameIndexOfKey(quint64 Key) {
+  if (Key == 0) return nullptr;
+  const auto it = CountingNameIndexes().find(Key);
+  return it == CountingNameIndexes().end() ? nullptr : it->second;
+}
+
+// Where the number of a default name starts (its digits: at most 18, the first not 0), or -1.
+qsizetype NumberStart(const QString& Name) {
+  qsizetype i = Name.size();
+  while (i > 0 && Name[i - 1].unicode() >= u'0' && Name[i - 1].unicode() <= u'9')
+    --i;
+  const qsizetype digits = Name.size() - i;
+  return digits == 0 || digits > 18 || Name[i] == u'0' ? -1 : i;
+}
+} // namespace
+
+TObjectNameText::~TObjectNameText() {
+  if (FIndexKey) TDefaultNameIndex::Leave(*this);
+}
+
+TObjectNameText& TObjectNameText::operator=(const QString& Value) {
+  if (TDefaultNameIndex* index = NameIndexOfKey(FIndexKey)) {
+    // Counted before the text changes: Value may be this very text.
+    index->Count(Value, +1);
+    index->Count(*this, -1);
+  } else {
+    FIndexKey = 0;
+  }
+  QString::operator=(Value);
+  return *this;
+}
+
+TDefaultNameIndex::~TDefaultNameIndex() {
+  if (FKey) CountingNameIndexes().erase(FKey);
+}
+
+void TDefaultNameIndex::Begin() {
+  static quint64 lastKey = 0;
+  if (FKey) CountingNameIndexes().erase(FKey);
+  FKinds.clear();
+  FKey = ++lastKey;
+  CountingNameIndexes().emplace(FKey, this);
+}
+
+void TDefaultNameIndex::Add(TObjectNameText& Name) {
+  if (!FKey || Name.FIndexKey == FKey) return;
+  Leave(Name);
+  Name.FIndexKey = FKey;
+  Count(Name, +1);
+}
+
+void TDefaultNameIndex::Leave(TObjectNameText& Name) {
+  if (TDefaultNameIndex* index = NameIndexOfKey(Name.FIndexKey)) index->Count(Name, -1);
+  Name.FIndexKey = 0;
+}
+
+void TDefaultNameIndex::Count(const QString& Name, int Delta) {
+  const qsizetype at = NumberStart(Name);
+  if (at <= 0) return;
+  const qlonglong n = QStringView(Name).mid(at).toLongLong();
+  TKind& kind = KindOf(Name.left(at));
+  if (Delta > 0) {
+    ++kind.Counts[n];
+    return;
+  }
+  const auto it = kind.Counts.find(n);
+  if (it != kind.Counts.end() && --it->second <= 0) {
+    kind.Counts.erase(it);
+    kind.Lowest = std::min(kind.Lowest, n);
+  }
+}
+
+bool TDefaultNameIndex::Taken(const QString& Base, qlonglong N) {
+  return KindOf(Base).Counts.count(N) > 0;
+}
+
+qlonglong TDefaultNameIndex::LowestFree(const QString& Base) {
+  TKind& kind = KindOf(Base);
+  while (kind.Counts.count(kind.Lowest))
+    ++kind.Lowest;
+  return kind.Lowest;
 }

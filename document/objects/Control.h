@@ -44,6 +44,83 @@ struct TLinkSide {
   TDControlLinkEvent OnLinkRemoved;
 };
 
+class TDefaultNameIndex;
+
+// An object's name: a plain text to read, but every assignment keeps the count of the name index
+// of the page holding the object (see TDefaultNameIndex) in step, so that no writer of the name (a
+// record read, an undo step, a paste) can leave the index stale. The edits in place that would
+// pass the count by are closed.
+class TObjectNameText : public QString {
+public:
+  TObjectNameText() = default;
+  // A copy is a plain text: it is counted nowhere.
+  TObjectNameText(const TObjectNameText& Other) : QString(Other) {}
+  ~TObjectNameText();
+  TObjectNameText& operator=(const QString& Value);
+  TObjectNameText& operator=(const TObjectNameText& Value) {
+    return *this = static_cast<const QString&>(Value);
+  }
+
+  void clear() = delete;
+  void append() = delete;
+  void prepend() = delete;
+  void insert() = delete;
+  void remove() = delete;
+  void replace() = delete;
+  void resize() = delete;
+  void truncate() = delete;
+  void chop() = delete;
+  void fill() = delete;
+  void swap() = delete;
+  void operator+=(const QString&) = delete;
+
+private:
+  friend class TDefaultNameIndex;
+  // The index (and the counting run of it) this name is counted in; 0: none.
+  quint64 FIndexKey = 0;
+};
+
+// The default-name numbers the objects of one page bear ("Square12": 12 of "square"), each with
+// the number of objects bearing it, so that the smallest free number of a kind is found without
+// looking at the page's objects. The page starts counting when a default name is first asked of
+// it (by one pass over its objects); from then on it counts the objects that come and leave, and
+// each name counts its own changes.
+class TDefaultNameIndex {
+public:
+  TDefaultNameIndex() = default;
+  ~TDefaultNameIndex();
+  TDefaultNameIndex(const TDefaultNameIndex&) = delete;
+  TDefaultNameIndex& operator=(const TDefaultNameIndex&) = delete;
+
+  bool Counting() const { return FKey != 0; }
+  // Starts counting afresh (nothing counted yet).
+  void Begin();
+  // Counts Name here (once, however often it is added); nothing unless counting. A name counted
+  // in another index leaves that one.
+  void Add(TObjectNameText& Name);
+  // Name no longer counts in the index it is counted in.
+  static void Leave(TObjectNameText& Name);
+  // Whether Base (a kind's base that ends in no digit) has an index of its own here; bases ending
+  // in a digit are read into other kinds' numbers.
+  static bool Indexes(const QString& Base) { return !Base.isEmpty() && !Base.back().isDigit(); }
+  // Whether a counted object bears Base followed by N, and the smallest number no counted
+  // object bears after Base (Base as Indexes accepts).
+  bool Taken(const QString& Base, qlonglong N);
+  qlonglong LowestFree(const QString& Base);
+
+private:
+  friend class TObjectNameText;
+  struct TKind {
+    std::unordered_map<qlonglong, int> Counts;
+    // Every number below it is borne: it only goes back when a number is freed.
+    qlonglong Lowest = 1;
+  };
+  void Count(const QString& Name, int Delta);
+  TKind& KindOf(const QString& Base) { return FKinds[Base.toCaseFolded()]; }
+  quint64 FKey = 0;
+  std::unordered_map<QString, TKind> FKinds;
+};
+
 // The component base: a name, a class name and the destroying state.
 class TPqBaseControl : public TPersistent {
   static std::unique_ptr<TStretchHandles> MakeHandles(TPqBaseControl* Owner);
@@ -77,7 +154,7 @@ public:
   // without making them.
   TPartOnDemand<TStretchHandles, TPqBaseControl, &MakeHandles, &FillHandles> Handles{this};
   TObjectPage* Diagram = nullptr;
-  QString Name;
+  TObjectNameText Name;
   // The one-byte fields last, together with the flag below, so that the kinds built on this one
   // can put their own small fields right after them.
   TPqAlignment AlHorzPos = tpqLeftJustify;
@@ -297,6 +374,9 @@ public:
   virtual TRect RealDisplayRect() { return TRect(); }
   virtual void CompoSizing() {}
   virtual std::vector<TRect> GetRepaintRectArr() { return {}; }
+  // Whether a repaint of Area (zoomed design pixels) reaches the object: one of its repaint areas
+  // meets Area, or it names none.
+  virtual bool RepaintReaches(const TRect& Area);
   virtual void OffsetControl(int /*DX*/, int /*DY*/, bool /*DoInvalidate*/) {}
   virtual void BringToFront() {}
   virtual void SendToBack() {}

@@ -73,6 +73,21 @@ void TPqPage::SetObj(int Index, TPqControl* Value) {
   FPlace[Value] = Index;
   FCompList[Index].reset(Value);
   CountOnlyName(*Value, GetDocument());
+  CountName(*Value);
+}
+
+void TPqPage::CountName(TPqControl& AObject) {
+  if (FNames) FNames->Add(AObject.Name);
+}
+
+TDefaultNameIndex& TPqPage::NameIndex() const {
+  if (!FNames) {
+    FNames = std::make_unique<TDefaultNameIndex>();
+    FNames->Begin();
+    for (const auto& obj : FCompList)
+      FNames->Add(obj->Name);
+  }
+  return *FNames;
 }
 
 int TPqPage::IndexOf(const TPqControl* AObject) const {
@@ -91,6 +106,7 @@ int TPqPage::AddObject(TPqControl* Item) {
   FCompList.emplace_back(Item);
   FPlace.emplace(Item, Count() - 1);
   CountOnlyName(*Item, GetDocument());
+  CountName(*Item);
   return Count() - 1;
 }
 
@@ -105,6 +121,7 @@ void TPqPage::InsertObject(int AIndex, TPqControl* Item) {
     Renumber(size_t(AIndex));
   }
   CountOnlyName(*Item, GetDocument());
+  CountName(*Item);
 }
 
 // Takes AObject out of a side list. Objects register in the order they come, so the one going is
@@ -160,6 +177,7 @@ qlonglong NumberAfter(const QString& Name, const QString& Base) {
 } // namespace
 
 QString TPqPage::NewDefaultName(const QString& Base) const {
+  if (TDefaultNameIndex::Indexes(Base)) return Base + QString::number(NameIndex().LowestFree(Base));
   // Among n objects one of the numbers 1..n+1 is free; larger ones need not be looked at.
   std::vector<bool> taken(size_t(Count()) + 2, false);
   for (const auto& obj : FCompList) {
@@ -175,12 +193,23 @@ QString TPqPage::NewDefaultName(const QString& Base) const {
 QString TDefaultNamer::Next(const QString& Base) {
   const auto [it, fresh] = FKinds.try_emplace(Base.toCaseFolded());
   TKind& kind = it->second;
-  if (fresh)
+  if (TDefaultNameIndex::Indexes(Base)) {
+    // The names given may not have reached an object of the page yet: they are kept here too.
+    TDefaultNameIndex& index = FPage.NameIndex();
+    if (fresh) kind.Next = index.LowestFree(Base);
+    while (kind.Given.count(kind.Next) || index.Taken(Base, kind.Next))
+      ++kind.Next;
+    kind.Given.insert(kind.Next);
+    return Base + QString::number(kind.Next);
+  }
+  if (fresh) {
+    kind.Low.assign(size_t(FPage.Count()) * 2 + 64, false);
     for (int i = 0; i < FPage.Count(); ++i)
-      if (const qlonglong n = NumberAfter(FPage.GetObj(i)->GetName(), Base)) kind.Taken.insert(n);
-  while (kind.Taken.count(kind.Next))
+      if (const qlonglong n = NumberAfter(FPage.GetObj(i)->GetName(), Base)) kind.Take(n);
+  }
+  while (kind.Taken(kind.Next))
     ++kind.Next;
-  kind.Taken.insert(kind.Next);
+  kind.Take(kind.Next);
   return Base + QString::number(kind.Next);
 }
 
@@ -197,6 +226,7 @@ std::unique_ptr<TPqControl> TPqPage::Extract(TPqControl* AObject) {
   FPlace.erase(AObject);
   Renumber(size_t(i));
   TOnlyNameIndex::Leave(item->OnlyName);
+  TDefaultNameIndex::Leave(item->Name);
   return item;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TPqControl;
+class TDefaultNameIndex;
 class TPqPage;
 class TDocumentServices;
 class TPqCustomReportPmm;
@@ -243,7 +244,12 @@ private:
   // time made that quadratic. Every change of either list renumbers what it moved.
   std::unordered_map<const TPqControl*, int> FPlace;
   std::unordered_map<const TPqControl*, int> FSelectedPlace;
+  // The default-name numbers of the objects, counted from the first default name asked for on.
+  mutable std::unique_ptr<TDefaultNameIndex> FNames;
+  void CountName(TPqControl& AObject);
   void Renumber(size_t AFrom);
+  friend class TDefaultNamer;
+  TDefaultNameIndex& NameIndex() const;
   void RenumberSelected(size_t AFrom);
   void RenderDesign(TCanvas& Canvas, TRenderContext& Context, const std::vector<TMergeRecord>& Records);
   void PaintPaper(TCanvas& Canvas, int AOffX, int AOffY, const TRenderContext& Context);
@@ -255,10 +261,9 @@ private:
                      bool FirstColumn, bool LastColumn, const TRenderContext& Context);
 };
 
-// Default names for a run of new objects of one page (a paste of many), given in one look at the
-// page's objects for each kind, where NewDefaultName for each object would look at every object
-// every time. Names given count as taken for the next; the page must not gain other objects
-// meanwhile.
+// Default names for a run of new objects of one page (a paste of many): names given count as
+// taken for the next, whether or not they were given to an object of the page yet; the page must
+// not gain other objects meanwhile.
 class TDefaultNamer {
 public:
   explicit TDefaultNamer(const TPqPage& Page) : FPage(Page) {}
@@ -266,9 +271,22 @@ public:
   QString Next(const QString& Base);
 
 private:
+  // For a base the page's index cannot count (one ending in a digit) the page is looked through
+  // once, and numbers up to its object count and the names to come are kept as bits.
   struct TKind {
-    std::unordered_set<qlonglong> Taken;
+    std::vector<bool> Low;
+    std::unordered_set<qlonglong> High;
+    std::unordered_set<qlonglong> Given;
     qlonglong Next = 1;
+    bool Taken(qlonglong N) const {
+      return N < qlonglong(Low.size()) ? bool(Low[size_t(N)]) : High.count(N) > 0;
+    }
+    void Take(qlonglong N) {
+      if (N < qlonglong(Low.size()))
+        Low[size_t(N)] = true;
+      else
+        High.insert(N);
+    }
   };
   const TPqPage& FPage;
   std::unordered_map<QString, TKind> FKinds;

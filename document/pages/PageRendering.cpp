@@ -148,14 +148,10 @@ void TPqPage::RenderDesign(TCanvas& Canvas, TRenderContext& Context,
   const QRect box = painter && painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : QRect();
   const TRect clip =
       box.isEmpty() ? Canvas.ClipRect() : TRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+  const TRect reach(clip.Left + offX, clip.Top + offY, clip.Right + offX, clip.Bottom + offY);
   for (size_t i = 0; i < FCompList.size(); ++i) {
     TPqControl* obj = FCompList[i].get();
-    const std::vector<TRect> areas = obj->GetRepaintRectArr();
-    if (!areas.empty() && std::none_of(areas.begin(), areas.end(), [&](const TRect& r) {
-          return r.Left - offX < clip.Right && clip.Left < r.Right - offX && r.Top - offY < clip.Bottom &&
-                 clip.Top < r.Bottom - offY;
-        }))
-      continue;
+    if (!obj->RepaintReaches(reach)) continue;
     Context.Record = RecordOf(Records, *obj, i);
     obj->PaintObj(Canvas, Context.ToCanvas(obj->ControlRect()), Context);
   }

@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <tuple>
 
@@ -407,6 +408,62 @@ TEST_F(FrameTest, BatchNamingGivesTheNamesOfOneByOne) {
       together << f->Name;
     }
     EXPECT_EQ(together, oneByOne);
+  }
+}
+
+// The default name follows every change of the page's objects, however it is made: it is always
+// the smallest number of the kind no object of the page bears, letter case and leading zeros as a
+// look at every object reads them.
+TEST_F(FrameTest, DefaultNamesFollowEveryChangeOfThePage) {
+  const QString base = QStringLiteral("dCustomFrame");
+  auto looked = [&] {
+    for (qlonglong n = 1;; ++n) {
+      const QString name = base + QString::number(n);
+      bool borne = false;
+      for (int i = 0; i < Page->Count(); ++i)
+        borne |= Page->GetObj(i)->GetName().compare(name, Qt::CaseInsensitive) == 0;
+      if (!borne) return name;
+    }
+  };
+  std::vector<TdCustomFrame*> f;
+  for (int i = 0; i < 4; ++i)
+    f.push_back(NewFrame());
+  ASSERT_EQ(Page->NewDefaultName(base), base + QStringLiteral("5"));
+  std::unique_ptr<TPqControl> off;
+  TdCustomFrame* read = nullptr;
+  const struct {
+    const char* What;
+    std::function<void()> Change;
+    const char* Expected;
+  } steps[] = {
+      {"written straight", [&] { f[0]->Name = QStringLiteral("Other"); }, "1"},
+      {"renamed as one step", [&] { f[1]->SetName(QStringLiteral("DCUSTOMFRAME1")); }, "2"},
+      {"the renaming undone", [&] { Apply(true); }, "1"},
+      // Named dCustomFrame1 when made, dCustomFrame2 once read.
+      {"read from a record", [&] { read = ReadFrame(RecordOf(*f[1])); }, "1"},
+      {"removed",
+       [&] {
+         f[0]->Name = QStringLiteral("dCustomFrame1");
+         Page->Remove(f[2]);
+       },
+       "3"},
+      {"the removal undone", [&] { Apply(true); }, "5"},
+      {"taken off the page", [&] { off = Page->Extract(f[3]); }, "4"},
+      {"renamed off the page", [&] { off->Name = QStringLiteral("dCustomFrame4"); }, "4"},
+      {"put back", [&] { Page->AddObject(off.release()); }, "5"},
+      {"leading zeros",
+       [&] {
+         f[1]->Name = QStringLiteral("dCustomFrame02");
+         read->Name = QStringLiteral("DCustomFrame002");
+       },
+       "2"},
+      {"emptied", [&] { Page->Clear(); }, "1"},
+  };
+  for (const auto& step : steps) {
+    step.Change();
+    EXPECT_EQ(Page->NewDefaultName(base).toStdString(), (base + QLatin1String(step.Expected)).toStdString())
+        << step.What;
+    EXPECT_EQ(Page->NewDefaultName(base).toStdString(), looked().toStdString()) << step.What;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <functional>
 #include <set>
 
 namespace {
@@ -142,6 +143,45 @@ TEST_F(CopyBuffer, PastedObjectsTakeNewNamesAndLinkNamesAndUndoAsOneStep) {
   EXPECT_EQ(Report->Document().Store->GetPointer(), entries - 1);
   ASSERT_TRUE(Report->Document().Store->Redo());
   EXPECT_EQ(Page->Count(), 6);
+}
+
+// Pastes, their undo and redo and a removal among them leave the names a look at every object
+// gives: each paste takes the smallest free numbers, and no name is borne twice.
+TEST_F(CopyBuffer, PastesUndoneRedoneAndRemovedLeaveNoNameTwice) {
+  TdCustomFrame* a = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("dCustomFrame1"));
+  TdCustomFrame* b = AddFrame(TRect(40, 150, 140, 190), QStringLiteral("dCustomFrame2"));
+  Select({a, b});
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  TPqStore& store = *Report->Document().Store;
+  auto names = [&] {
+    QStringList all;
+    for (int i = 0; i < Page->Count(); ++i)
+      all << Page->GetObj(i)->GetName().toCaseFolded();
+    all.sort();
+    return all.join(u',');
+  };
+  auto paste = [&] { ASSERT_TRUE(Report->PasteFromClipboard(false, QString())); };
+  const struct {
+    const char* What;
+    std::function<void()> Step;
+    const char* Names;
+  } steps[] = {
+      {"pasted", paste, "dcustomframe1,dcustomframe2,dcustomframe3,dcustomframe4"},
+      {"pasted again", paste,
+       "dcustomframe1,dcustomframe2,dcustomframe3,dcustomframe4,dcustomframe5,dcustomframe6"},
+      {"undone", [&] { ASSERT_TRUE(store.Undo()); },
+       "dcustomframe1,dcustomframe2,dcustomframe3,dcustomframe4"},
+      {"redone", [&] { ASSERT_TRUE(store.Redo()); },
+       "dcustomframe1,dcustomframe2,dcustomframe3,dcustomframe4,dcustomframe5,dcustomframe6"},
+      {"one removed", [&] { Page->Remove(Page->GetObj(2)); },
+       "dcustomframe1,dcustomframe2,dcustomframe4,dcustomframe5,dcustomframe6"},
+      {"pasted into the gap", paste,
+       "dcustomframe1,dcustomframe2,dcustomframe3,dcustomframe4,dcustomframe5,dcustomframe6,dcustomframe7"},
+  };
+  for (const auto& step : steps) {
+    step.Step();
+    EXPECT_EQ(names().toStdString(), step.Names) << step.What;
+  }
 }
 
 TEST_F(CopyBuffer, APasteAtAPointPutsTheGroupCornerThereAndAUserSampleCountsFromItsCorner) {
