@@ -2,7 +2,6 @@
 // its status text, page names and page tabs in the other language.
 #include "datawindow/DataWindow.h"
 #include "mainwindow/Commands.h"
-#include "mainwindow/FontBoxText.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 
@@ -187,7 +186,10 @@ void TMainForm::SwitchLanguage() {
   // words, the selection's is read again from the selection.
   SetStatusText(1, MousePanelInLanguage(GetStatusText(1), english));
   SetStatusText(2, QString());
-  if (cboFN) ShowFontBoxText(cboFN, FontNameInLanguage(cboFN->currentText(), english));
+  if (cboFN) {
+    const QSignalBlocker quiet(cboFN);
+    cboFN->setEditText(FontNameInLanguage(cboFN->currentText(), english));
+  }
   ShowProperty();
   TPqPages* pages = drReport()->GetPages();
   if (pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;

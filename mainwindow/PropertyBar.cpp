@@ -13,7 +13,6 @@
 #include "mainwindow/BarcodeCheck.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/Commands.h"
-#include "mainwindow/FontBoxText.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PropertyDisplay.h"
 #include "platform/Application.h"
@@ -91,10 +90,10 @@ void TMainForm::ApplyPropertyView(const TPropertyView& View) {
   const QSignalBlocker quietSize(FindControl<QComboBox>(this, TCommand::cmbFS));
   if (View.FontName)
     if (auto* box = FindControl<QComboBox>(this, TCommand::cboFN))
-      ShowFontBoxText(box, FontNameInLanguage(*View.FontName, Application.IsEnglish()));
+      box->setEditText(FontNameInLanguage(*View.FontName, Application.IsEnglish()));
   if (View.FontSize)
     if (auto* box = FindControl<QComboBox>(this, TCommand::cmbFS))
-      ShowFontBoxText(box, QString::number(*View.FontSize));
+      box->setEditText(QString::number(*View.FontSize));
 }
 
 void TMainForm::ShowProperty() {
@@ -201,7 +200,10 @@ void TMainForm::FontSizeChange() {
   const QString typed = text;
   surface->ApplyFontSize(text);
   if (surface->InplaceMemoEditor() && surface->InplaceMemoEditor()->isVisible()) FitInplaceMemo();
-  if (text != typed) ShowFontBoxText(box, text);
+  if (text != typed) {
+    const QSignalBlocker quiet(box);
+    box->setEditText(text);
+  }
   ShowSelectionGeometry();
 }
 

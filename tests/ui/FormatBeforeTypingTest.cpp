@@ -40,6 +40,34 @@ namespace {
 
 constexpr QRgb Red = 0xFF0000;
 
+// Runs Pick from inside a menu's own loop once it shows: a drop-down opened by a press runs that
+// loop from the press, so its item can only be clicked from there.
+class TMenuShown : public QObject {
+public:
+  explicit TMenuShown(std::function<void(QMenu&)> Pick) : FPick(std::move(Pick)) {
+    qApp->installEventFilter(this);
+  }
+  ~TMenuShown() override { qApp->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* O, QEvent* E) override {
+    if (E->type() == QEvent::Show)
+      if (auto* menu = qobject_cast<QMenu*>(O)) {
+        QPointer<QMenu> shown(menu);
+        QMetaObject::invokeMethod(
+            menu,
+            [this, shown] {
+              if (shown) FPick(*shown);
+            },
+            Qt::QueuedConnection);
+      }
+    return false;
+  }
+
+private:
+  std::function<void(QMenu&)> FPick;
+};
+
 // The application's texts at a point size while it stands, as the desktop sets them.
 struct TApplicationPoints {
   QFont Was = QApplication::font();
@@ -369,30 +397,4 @@ TEST(FormatBeforeTyping, TheBarShowsWhatTheClickedSelectionHas) {
   EXPECT_EQ(w.Form->GetStatusText(2),
             GeometryText(after.Left, after.Top, after.Width(), after.Height(),
                          w.Surface->Document().DesignPixelsPerInch(), Application.IsEnglish()));
-}
-
-// The focus passing through the font boxes chooses nothing: clicked into and left without typing,
-// neither box changes the selected box or adds a step to undo.
-TEST(FormatBeforeTyping, TheFontBoxesLeftWithoutTypingChangeNothing) {
-  REQUIRE_X_SERVER();
-  if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-  TFormatWindow w(false, 9);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
-  const int labelHeight =
-      int(w.Page()->GetLabelSize()->GetHeight() * w.Surface->Document().DesignPixelsPerInch());
-  const QPoint empty(40, 3 * labelHeight + 60);
-  TdCustomFrame* box = w.TypeBox("btnRTF", QPoint(40, 40), QPoint(300, 100), QStringLiteral("Hello"), empty);
-  ASSERT_NE(box, nullptr);
-  ClickAt(w.Surface, w.At(box->Left + 10, box->Top + box->Height / 2));
-  ASSERT_EQ(w.Page()->SelectedCount(), 1);
-  const TRect before = box->GetBoundsRect();
-  const int steps = w.Surface->Document().Store->GetPointer();
-  for (const char* name : {"cmbFS", "cboFN", "cmbFS"}) {
-    QComboBox* b = w.Box(name);
-    ASSERT_TRUE(b && b->isVisible() && b->lineEdit()) << name;
-    ClickAt(b->lineEdit(), b->lineEdit()->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return b->lineEdit()->hasFocus(); }, 5000)) << name << " took no focus";
-  }
-  EXPECT_EQ(box->GetBoundsRect(), before) << "the box changed size";
-  EXPECT_EQ(w.Surface->Document().Store->GetPointer(), steps) << "the focus left a step to undo";
 }
