@@ -21,19 +21,6 @@
 
 namespace {
 
-Qt::Alignment QtAlignment(int H) {
-  switch (H) {
-  case 1:
-    return Qt::AlignRight;
-  case 2:
-    return Qt::AlignHCenter;
-  case 3:
-    return Qt::AlignJustify;
-  default:
-    return Qt::AlignLeft;
-  }
-}
-
 // Every paragraph of the rich text takes the alignment; the rest of its formatting stays.
 QString RealignedRtf(const QString& Rtf, int H) {
   QTextDocument doc;

@@ -36,23 +36,6 @@
 #include <QToolButton>
 #include <cmath>
 
-namespace {
-
-Qt::Alignment QtAlignment(int H) {
-  switch (H) {
-  case 1:
-    return Qt::AlignRight;
-  case 2:
-    return Qt::AlignHCenter;
-  case 3:
-    return Qt::AlignJustify;
-  default:
-    return Qt::AlignLeft;
-  }
-}
-
-} // namespace
-
 void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
   TPqReportPmm* surface = Surface(*this);
   if (!surface) return;

@@ -645,6 +645,19 @@ QString FamilyOf(const QTextCharFormat& F, const QTextDocument& Doc) {
 
 } // namespace
 
+Qt::Alignment QtAlignment(int H) {
+  switch (H) {
+  case 1:
+    return Qt::AlignRight;
+  case 2:
+    return Qt::AlignHCenter;
+  case 3:
+    return Qt::AlignJustify;
+  default:
+    return Qt::AlignLeft;
+  }
+}
+
 QString DocumentToRtf(const QTextDocument& Doc) {
   QStringList fonts;
   std::vector<QRgb> colors;

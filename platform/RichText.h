@@ -30,6 +30,9 @@ QString ReadableText(const QString& Text);
 // Replaces the content of Doc with the RTF in Rtf. Text without an RTF header is taken as plain.
 void RtfToDocument(const QString& Rtf, QTextDocument& Doc);
 QString DocumentToRtf(const QTextDocument& Doc);
+// The paragraph alignment of an object's horizontal text place (0 left, 1 right, 2 centre, 3 both
+// edges), as the editors and the rich text take it.
+Qt::Alignment QtAlignment(int H);
 
 // The rich text with every character, empty paragraphs included, in the face Family (unless
 // empty) and at PointSize points (unless 0 or below); everything else stays as it was.
