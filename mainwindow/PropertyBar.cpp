@@ -13,6 +13,7 @@
 #include "mainwindow/BarcodeCheck.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/Commands.h"
+#include "mainwindow/FontBoxText.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PropertyDisplay.h"
 #include "platform/Application.h"
@@ -90,10 +91,10 @@ void TMainForm::ApplyPropertyView(const TPropertyView& View) {
   const QSignalBlocker quietSize(FindControl<QComboBox>(this, TCommand::cmbFS));
   if (View.FontName)
     if (auto* box = FindControl<QComboBox>(this, TCommand::cboFN))
-      box->setEditText(FontNameInLanguage(*View.FontName, Application.IsEnglish()));
+      ShowFontBoxText(*box, FontNameInLanguage(*View.FontName, Application.IsEnglish()));
   if (View.FontSize)
     if (auto* box = FindControl<QComboBox>(this, TCommand::cmbFS))
-      box->setEditText(QString::number(*View.FontSize));
+      ShowFontBoxText(*box, QString::number(*View.FontSize));
 }
 
 void TMainForm::ShowProperty() {
@@ -202,7 +203,7 @@ void TMainForm::FontSizeChange() {
   if (surface->InplaceMemoEditor() && surface->InplaceMemoEditor()->isVisible()) FitInplaceMemo();
   if (text != typed) {
     const QSignalBlocker quiet(box);
-    box->setEditText(text);
+    ShowFontBoxText(*box, text);
   }
   ShowSelectionGeometry();
 }
