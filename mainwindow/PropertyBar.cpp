@@ -104,12 +104,7 @@ void TMainForm::ShowProperty() {
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) {
     if (surface) FocusReportUnlessTaken();
-    SetStatusText(2, QString());
-    // Left as the last box showed it, the bar offered that box's bold and colour as the format of
-    // the next text, which takes what the bar shows.
-    ApplyPropertyView(NextTextView([](const char* Key) {
-      return ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QString::fromLatin1(Key));
-    }));
+    ShowNothingSelected();
     return;
   }
   IsShowProp = true;
@@ -124,6 +119,32 @@ void TMainForm::ShowProperty() {
     ShowHonorTitle(page->GetSelectedObject(0));
   }
   IsShowProp = false;
+}
+
+void TMainForm::ShowNothingSelected() {
+  SetStatusText(2, QString());
+  // Left as the last box showed it, the bar offered that box's bold and colour as the format of
+  // the next text, which takes what the bar shows, and its transparency and lock as though some
+  // box had them.
+  ApplyPropertyView(NextTextView([](const char* Key) {
+    return ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QString::fromLatin1(Key));
+  }));
+}
+
+void TMainForm::FollowShownSelection() {
+  RefreshInspector();
+  // Only an emptied selection is shown here: a selection that a command or a gesture makes is
+  // shown by it once it is whole. A copy over labels, a paper change or a sheet switched to leave
+  // none, and no click on the page shows that.
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() > 0) return;
+  // While a text is typed the bar shows the editor's format.
+  const TDiagramMemo* memo = surface->InplaceMemoEditor();
+  const TDiagramRTF* rtf = surface->InplaceRTFEditor();
+  if ((memo && memo->isVisible()) || (rtf && rtf->isVisible()) || surface->EditorVisible()) return;
+  ShowSelectedObjectCommands();
+  ShowNothingSelected();
 }
 
 void TMainForm::ShowSelectionGeometry() {
