@@ -122,6 +122,9 @@ void TMainForm::ShowProperty() {
 }
 
 void TMainForm::ShowNothingSelected() {
+  // Every sheet that a paper change or a run of copies passes through comes here: the settings
+  // file is read once, not once for each value.
+  const TIniReadScope once;
   SetStatusText(2, QString());
   // Left as the last box showed it, the bar offered that box's bold and colour as the format of
   // the next text, which takes what the bar shows, and its transparency and lock as though some
