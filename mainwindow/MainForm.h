@@ -190,6 +190,8 @@ public:
   // The data window and the bar follow the shown sheet's selection, however it changed: a box's
   // own switches are released once nothing is selected.
   void FollowShownSelection();
+  // The bar's look at the selection is posted and not yet taken.
+  bool FSelectionLookPosted = false;
   // Everything the window shows of the document's state that a command may have changed without a
   // click on the page: the page box and the sheet moves, the property bar and status panel 2.
   void RefreshShownState();

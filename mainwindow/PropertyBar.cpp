@@ -122,8 +122,7 @@ void TMainForm::ShowProperty() {
 }
 
 void TMainForm::ShowNothingSelected() {
-  // Every sheet that a paper change or a run of copies passes through comes here: the settings
-  // file is read once, not once for each value.
+  // The settings file is read once, not once for each value.
   const TIniReadScope once;
   SetStatusText(2, QString());
   // Left as the last box showed it, the bar offered that box's bold and colour as the format of
@@ -136,18 +135,29 @@ void TMainForm::ShowNothingSelected() {
 
 void TMainForm::FollowShownSelection() {
   RefreshInspector();
-  // Only an emptied selection is shown here: a selection that a command or a gesture makes is
-  // shown by it once it is whole. A copy over labels, a paper change or a sheet switched to leave
-  // none, and no click on the page shows that.
-  TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
-  if (!page || page->SelectedCount() > 0) return;
-  // While a text is typed the bar shows the editor's format.
-  const TDiagramMemo* memo = surface->InplaceMemoEditor();
-  const TDiagramRTF* rtf = surface->InplaceRTFEditor();
-  if ((memo && memo->isVisible()) || (rtf && rtf->isVisible()) || surface->EditorVisible()) return;
-  ShowSelectedObjectCommands();
-  ShowNothingSelected();
+  // The bar looks once the command or the gesture that changed the selection is done: one that
+  // empties the selection on its way to another would show nothing selected over what it then
+  // selects, and a run over many sheets would show each.
+  if (FSelectionLookPosted) return;
+  FSelectionLookPosted = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        FSelectionLookPosted = false;
+        // Only an emptied selection is shown here: one that a command or a gesture makes, it
+        // shows. A copy over labels, a paper change or a sheet switched to leave none selected,
+        // with no click on the page that would show it.
+        TPqReportPmm* surface = Surface(*this);
+        TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
+        if (!page || page->SelectedCount() > 0) return;
+        // While a text is typed the bar shows the editor's format.
+        const TDiagramMemo* memo = surface->InplaceMemoEditor();
+        const TDiagramRTF* rtf = surface->InplaceRTFEditor();
+        if ((memo && memo->isVisible()) || (rtf && rtf->isVisible()) || surface->EditorVisible()) return;
+        ShowSelectedObjectCommands();
+        ShowNothingSelected();
+      },
+      Qt::QueuedConnection);
 }
 
 void TMainForm::ShowSelectionGeometry() {
