@@ -187,11 +187,18 @@ public:
 
   // The property bar and status panel 2 from the selection of the design surface.
   void ShowProperty();
+  // The data window and the bar follow the shown sheet's selection, however it changed: a box's
+  // own switches are released once nothing is selected.
+  void FollowShownSelection();
+  // The bar's look at the selection is posted and not yet taken.
+  bool FSelectionLookPosted = false;
   // Everything the window shows of the document's state that a command may have changed without a
   // click on the page: the page box and the sheet moves, the property bar and status panel 2.
   void RefreshShownState();
   // Status panel 2 from the selection as it stands, after a change that may have resized it.
   void ShowSelectionGeometry();
+  // The bar and status panel 2 with nothing selected: the next text's format, no box's switches.
+  void ShowNothingSelected();
   void ApplyPropertyView(const TPropertyView& View);
   // The rich-text editor's selection shown on the property bar.
   void OnRTFSelectionChanged();

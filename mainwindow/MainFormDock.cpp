@@ -157,12 +157,13 @@ void TMainForm::CreateDataWindow() {
     if (FInspector) FInspector->KeepLabelsUsable();
   });
 
-  // The grid follows the selection, the objects an undo step brings or takes, and the page.
+  // The grid and the bar follow the selection, the grid the objects an undo step brings or takes,
+  // and both the page.
   if (auto* surface = ShownSurface()) {
     auto previous = surface->OnSelectionChanged;
     surface->OnSelectionChanged = [this, previous](TObject* Sender) {
       if (previous) previous(Sender);
-      RefreshInspector();
+      FollowShownSelection();
     };
   }
   {
@@ -243,5 +244,5 @@ void TMainForm::SelectPageTab(int PageIndex) {
     const QSignalBlocker quiet(tabPages);
     tabPages->setCurrentIndex(PageIndex);
   }
-  RefreshInspector();
+  FollowShownSelection();
 }

@@ -2,6 +2,7 @@
 // its status text, page names and page tabs in the other language.
 #include "datawindow/DataWindow.h"
 #include "mainwindow/Commands.h"
+#include "mainwindow/FontBoxText.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 
@@ -188,7 +189,7 @@ void TMainForm::SwitchLanguage() {
   SetStatusText(2, QString());
   if (cboFN) {
     const QSignalBlocker quiet(cboFN);
-    cboFN->setEditText(FontNameInLanguage(cboFN->currentText(), english));
+    ShowFontBoxText(*cboFN, FontNameInLanguage(cboFN->currentText(), english));
   }
   ShowProperty();
   TPqPages* pages = drReport()->GetPages();

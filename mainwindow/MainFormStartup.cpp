@@ -6,6 +6,7 @@
 #include "mainwindow/AutoSaveRuns.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/Commands.h"
+#include "mainwindow/FontBoxText.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "mainwindow/OptionsDesk.h"
@@ -142,11 +143,11 @@ void TMainForm::FormCreate() {
       f.Style |= fsItalic;
     if (UserValue(QStringLiteral("Font"), QStringLiteral("Underline")) == QLatin1String("1"))
       f.Style |= fsUnderline;
-    if (cmbFS) cmbFS->setCurrentText(QString::number(f.GetSize()));
+    if (cmbFS) ShowFontBoxText(*cmbFS, QString::number(f.GetSize()));
     // A vertical face is listed under its plain name.
     if (cboFN)
-      cboFN->setCurrentText(FontNameInLanguage(f.Name.startsWith(QLatin1Char('@')) ? f.Name.mid(1) : f.Name,
-                                               Application.IsEnglish()));
+      ShowFontBoxText(*cboFN, FontNameInLanguage(f.Name.startsWith(QLatin1Char('@')) ? f.Name.mid(1) : f.Name,
+                                                 Application.IsEnglish()));
     // The colour last chosen is the next text's too, as the face, the size and the styles are.
     if (FontColor) FontColor->SetColor(f.Color);
   }
@@ -449,7 +450,7 @@ void TMainForm::FormShow() {
   QFile::remove(ProgramPath(QStringLiteral("CopyObj.acp")));
   if (auto* surface = ShownSurface()) surface->ClipNum = -1;
   if (cboFN && cboFN->currentText().isEmpty())
-    cboFN->setCurrentText(FontNameInLanguage(QStringLiteral("굴림체"), Application.IsEnglish()));
+    ShowFontBoxText(*cboFN, FontNameInLanguage(QStringLiteral("굴림체"), Application.IsEnglish()));
 }
 
 void TMainForm::paintEvent(QPaintEvent* Event) {

@@ -2,6 +2,7 @@
 #include "datawindow/DataWindow.h"
 #include "dialogs/OptionsForm.h"
 #include "mainwindow/AutoSaveRuns.h"
+#include "mainwindow/FontBoxText.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
@@ -57,7 +58,7 @@ void TOptionsDesk::Run() {
   const bool previews = form.Value(QStringLiteral("ShowFontName")) == QLatin1String("True");
   if (form.Value(QStringLiteral("ShowFontName")) != shownPreviews) {
     ShowFontPreviews(previews);
-    if (F.cboFN) F.cboFN->setCurrentText(fontName);
+    if (F.cboFN) ShowFontBoxText(*F.cboFN, fontName);
   }
 
   QFont f = F.font();

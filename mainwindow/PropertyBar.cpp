@@ -13,6 +13,7 @@
 #include "mainwindow/BarcodeCheck.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/Commands.h"
+#include "mainwindow/FontBoxText.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PropertyDisplay.h"
 #include "platform/Application.h"
@@ -90,10 +91,10 @@ void TMainForm::ApplyPropertyView(const TPropertyView& View) {
   const QSignalBlocker quietSize(FindControl<QComboBox>(this, TCommand::cmbFS));
   if (View.FontName)
     if (auto* box = FindControl<QComboBox>(this, TCommand::cboFN))
-      box->setEditText(FontNameInLanguage(*View.FontName, Application.IsEnglish()));
+      ShowFontBoxText(*box, FontNameInLanguage(*View.FontName, Application.IsEnglish()));
   if (View.FontSize)
     if (auto* box = FindControl<QComboBox>(this, TCommand::cmbFS))
-      box->setEditText(QString::number(*View.FontSize));
+      ShowFontBoxText(*box, QString::number(*View.FontSize));
 }
 
 void TMainForm::ShowProperty() {
@@ -103,12 +104,7 @@ void TMainForm::ShowProperty() {
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) {
     if (surface) FocusReportUnlessTaken();
-    SetStatusText(2, QString());
-    // Left as the last box showed it, the bar offered that box's bold and colour as the format of
-    // the next text, which takes what the bar shows.
-    ApplyPropertyView(NextTextView([](const char* Key) {
-      return ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QString::fromLatin1(Key));
-    }));
+    ShowNothingSelected();
     return;
   }
   IsShowProp = true;
@@ -123,6 +119,45 @@ void TMainForm::ShowProperty() {
     ShowHonorTitle(page->GetSelectedObject(0));
   }
   IsShowProp = false;
+}
+
+void TMainForm::ShowNothingSelected() {
+  // The settings file is read once, not once for each value.
+  const TIniReadScope once;
+  SetStatusText(2, QString());
+  // Left as the last box showed it, the bar offered that box's bold and colour as the format of
+  // the next text, which takes what the bar shows, and its transparency and lock as though some
+  // box had them.
+  ApplyPropertyView(NextTextView([](const char* Key) {
+    return ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QString::fromLatin1(Key));
+  }));
+}
+
+void TMainForm::FollowShownSelection() {
+  RefreshInspector();
+  // The bar looks once the command or the gesture that changed the selection is done: one that
+  // empties the selection on its way to another would show nothing selected over what it then
+  // selects, and a run over many sheets would show each.
+  if (FSelectionLookPosted) return;
+  FSelectionLookPosted = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        FSelectionLookPosted = false;
+        // Only an emptied selection is shown here: one that a command or a gesture makes, it
+        // shows. A copy over labels, a paper change or a sheet switched to leave none selected,
+        // with no click on the page that would show it.
+        TPqReportPmm* surface = Surface(*this);
+        TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
+        if (!page || page->SelectedCount() > 0) return;
+        // While a text is typed the bar shows the editor's format.
+        const TDiagramMemo* memo = surface->InplaceMemoEditor();
+        const TDiagramRTF* rtf = surface->InplaceRTFEditor();
+        if ((memo && memo->isVisible()) || (rtf && rtf->isVisible()) || surface->EditorVisible()) return;
+        ShowSelectedObjectCommands();
+        ShowNothingSelected();
+      },
+      Qt::QueuedConnection);
 }
 
 void TMainForm::ShowSelectionGeometry() {
@@ -202,7 +237,7 @@ void TMainForm::FontSizeChange() {
   if (surface->InplaceMemoEditor() && surface->InplaceMemoEditor()->isVisible()) FitInplaceMemo();
   if (text != typed) {
     const QSignalBlocker quiet(box);
-    box->setEditText(text);
+    ShowFontBoxText(*box, text);
   }
   ShowSelectionGeometry();
 }

@@ -7,7 +7,6 @@
 #include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/PropertyDisplay.h"
 #include "surface/CommandState.h"
 #include "surface/CopyBuffer.h"
 #include "surface/PqReportPmm.h"
@@ -259,18 +258,8 @@ void TMainForm::ShowSelectionState(const TSelectionState& State) {
     if (!asked) canPaste = ClipboardCanPaste(), asked = true;
     return canPaste;
   };
-  const TWindowState window = WindowState();
-  for (const TCommandState& s : WindowCommandStates(window))
+  for (const TCommandState& s : WindowCommandStates(WindowState()))
     SetCommandEnabled(s.Component, SwitchedOn(s.Switch, State, clipboardCanPaste));
-  // A box's own switches, left pressed from the box shown before, belong to no box once nothing
-  // is selected: a paper change, a new or closed document or a new sheet empties the selection
-  // without a click on the page.
-  if (window.Selected == 0) {
-    TPropertyView released;
-    for (TCommand b : {TCommand::btnTrans, TCommand::btnLock, TCommand::btnLayText})
-      released.Down[b] = false;
-    ApplyPropertyView(released);
-  }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "document/pages/Page.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"

@@ -9,7 +9,10 @@
 #include "TestSupport.h"
 #include "XInput.h"
 #include "XServer.h"
+#include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/EditScope.h"
+#include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
@@ -241,6 +244,13 @@ std::vector<TStoredRun> StoredRuns(const QString& Rtf) {
   return runs;
 }
 
+// A click with the shift key held, as a person adds a box to the selection.
+bool ShiftClickAt(QWidget* W, QPoint At) {
+  return Handled(MoveArgs(W, At) << QStringLiteral("keydown") << QStringLiteral("shift")
+                                 << QStringLiteral("click") << QStringLiteral("1") << QStringLiteral("keyup")
+                                 << QStringLiteral("shift"));
+}
+
 } // namespace
 
 TEST(FormatBeforeTyping, TheNextTextTakesWhatTheBarShowsDrawnAndSaved) {
@@ -397,4 +407,84 @@ TEST(FormatBeforeTyping, TheBarShowsWhatTheClickedSelectionHas) {
   EXPECT_EQ(w.Form->GetStatusText(2),
             GeometryText(after.Left, after.Top, after.Width(), after.Height(),
                          w.Surface->Document().DesignPixelsPerInch(), Application.IsEnglish()));
+}
+
+// A click into a font box and out again, nothing typed, is no choice: the selected boxes keep
+// their face, size and extent, no undo step appears and the next text's size stays. The boxes
+// hold a face and a size that the boxes' lists hold too, another entry of each chosen before.
+TEST(FormatBeforeTyping, AClickIntoAFontBoxAndOutChangesNothing) {
+  REQUIRE_X_SERVER();
+  if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+  TFormatWindow w(false, 9);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+  // Chosen with nothing selected, in this order: the lists hold both faces, the second chosen.
+  w.TypeInto("cboFN", QStringLiteral("NanumMyeongjo"));
+  w.TypeInto("cboFN", QStringLiteral("NanumGothic"));
+  w.TypeInto("cmbFS", QStringLiteral("20"));
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(w.Page()->SelectedCount(), 0);
+
+  // Two boxes in the first face at 12 points, as a document holds them, wider than their texts:
+  // a fit to the text would show.
+  TdCustomFrame* boxes[] = {w.Frame(420, 40), w.Frame(420, 160)};
+  {
+    const TEditScope quiet(w.Surface->Document(), TEditMode::Quiet);
+    for (TdCustomFrame* b : boxes) {
+      TFont f = *b->Font;
+      f.Name = QStringLiteral("NanumMyeongjo");
+      f.SetSize(12);
+      b->ChangeFont(f);
+      b->SetBounds(b->Left, b->Top, 200, 80);
+    }
+  }
+  struct TShape {
+    TRect Bounds;
+    QString Face;
+    int Size;
+    bool operator==(const TShape&) const = default;
+  };
+  auto shapes = [&] {
+    std::vector<TShape> s;
+    for (TdCustomFrame* b : boxes)
+      s.push_back({b->GetBoundsRect(), b->Font->Name, b->Font->GetSize()});
+    return s;
+  };
+  const std::vector<TShape> before = shapes();
+  auto nextSize = [] {
+    return ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Size"));
+  };
+  // Two places on the page away from the boxes, far enough apart that clicks on them make no
+  // double click.
+  const QPoint empty = w.At(40, 500), elsewhere = w.At(300, 420);
+
+  const struct {
+    const char* Box;
+    bool ByTab;
+  } leaves[] = {{"cboFN", true}, {"cmbFS", true}, {"cboFN", false}, {"cmbFS", false}};
+  for (const auto& l : leaves) {
+    SCOPED_TRACE(std::string(l.Box) + (l.ByTab ? " left by Tab" : " left by a click on the page"));
+    // The first box alone shows its face and size on the bar; a shift-click adds the second.
+    ClickAt(w.Surface, empty);
+    ClickAt(w.Surface, w.At(boxes[0]->Left + 20, boxes[0]->Top + 20));
+    ASSERT_EQ(w.Page()->SelectedCount(), 1);
+    ASSERT_EQ(w.Box("cboFN")->currentText(), QStringLiteral("NanumMyeongjo"));
+    ASSERT_EQ(w.Box("cmbFS")->currentText(), QStringLiteral("12"));
+    ShiftClickAt(w.Surface, w.At(boxes[1]->Left + 20, boxes[1]->Top + 20));
+    ASSERT_EQ(w.Page()->SelectedCount(), 2) << "the shift-click did not add the second box";
+    const int entries = w.Surface->Document().Store->EntryCount();
+    const QString size = nextSize();
+
+    QComboBox* box = w.Box(l.Box);
+    ClickAt(box->lineEdit(), box->lineEdit()->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }, 5000));
+    if (l.ByTab)
+      Key("Tab");
+    else
+      ClickAt(w.Surface, elsewhere);
+    ASSERT_FALSE(box->lineEdit()->hasFocus());
+
+    EXPECT_TRUE(shapes() == before) << "the boxes changed with nothing typed";
+    EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries) << "an undo step for nothing typed";
+    EXPECT_EQ(nextSize(), size) << "the next text's size changed";
+  }
 }

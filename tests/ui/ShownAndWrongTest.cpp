@@ -2,7 +2,8 @@
 // drawn by a drag has the size dragged and one placed by a click stays inside its label; the list
 // block and the building are taken by grips all round them, and their bottom grip dragged down
 // makes them taller; a message that comes up while a print runs stands above the print's progress
-// window, where the person can answer it.
+// window, where the person can answer it; a box's own switches on the bar are up whenever nothing
+// is selected, however the selection went.
 #include "CommandWindow.h"
 #include "TestSupport.h"
 #include "XInput.h"
@@ -10,15 +11,22 @@
 #include "tests/common/FakePrintSystem.h"
 #include "tests/merge/MergeRecords.h"
 
+#include "dialogs/NewJob.h"
+#include "document/EditScope.h"
 #include "document/LabelCells.h"
 #include "document/barcode/Barcode.h"
 #include "shapes/Buildings.h"
 #include "shapes/ListBlock.h"
 
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
 #include <optional>
@@ -59,6 +67,47 @@ int StackPlace(const std::vector<WId>& Ids, QWidget* W) {
   const auto it = std::find(Ids.begin(), Ids.end(), W->window()->winId());
   return it == Ids.end() ? -1 : int(it - Ids.begin());
 }
+
+// The ribbon's button Name, its tab brought forward by a click first; null unless it can be clicked.
+QToolButton* RibbonButton(TCommandWindow& W, const char* Name) {
+  auto* tabs = W.Form->findChild<QTabWidget*>(QStringLiteral("pgSelect"));
+  QToolButton* b = tabs ? tabs->findChild<QToolButton*>(QString::fromLatin1(Name)) : nullptr;
+  if (!b) return nullptr;
+  for (int i = 0; !b->isVisible() && i < tabs->count(); ++i)
+    if (tabs->widget(i)->isAncestorOf(b)) {
+      ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
+      WaitFor([&] { return b->isVisible(); }, 5000);
+    }
+  return ShownButton(W, Name);
+}
+
+// Runs Pick from inside a menu's own loop once it shows: a drop-down opened by a press runs that
+// loop from the press, so its item can only be clicked from there.
+class TMenuShown : public QObject {
+public:
+  explicit TMenuShown(std::function<void(QMenu&)> Pick) : FPick(std::move(Pick)) {
+    qApp->installEventFilter(this);
+  }
+  ~TMenuShown() override { qApp->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* O, QEvent* E) override {
+    if (E->type() == QEvent::Show)
+      if (auto* menu = qobject_cast<QMenu*>(O)) {
+        QPointer<QMenu> shown(menu);
+        QMetaObject::invokeMethod(
+            menu,
+            [this, shown] {
+              if (shown) FPick(*shown);
+            },
+            Qt::QueuedConnection);
+      }
+    return false;
+  }
+
+private:
+  std::function<void(QMenu&)> FPick;
+};
 
 } // namespace
 
@@ -217,4 +266,101 @@ TEST(ShownAndWrong, AMessageDuringAPrintStandsAboveItsProgressWindow) {
   EXPECT_TRUE(progressShown) << "no progress window while the message waited";
   EXPECT_TRUE(wasAbove) << "the message lies below the progress window";
   EXPECT_TRUE(answered) << "the message was not answered by its button";
+}
+
+// 투명하게, the lock, the text layout switch and B/I/U show the selected box's own state. Once
+// nothing is selected they are up, however the selection went: the box copied over the sheet's
+// labels, the paper changed, or a sheet added while the box was selected.
+TEST(ShownAndWrong, ABoxsOwnSwitchesAreUpWithNothingSelected) {
+  REQUIRE_X_SERVER();
+  if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+  // Each way ends with a click through the X server; OK in a dialog is clicked inside its exec().
+  const struct {
+    const char* Way;
+    std::function<void(TCommandWindow&)> Go;
+  } ways[] = {
+      {"반복적용",
+       [](TCommandWindow& W) {
+         const TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
+           auto* ok = D.findChild<QPushButton*>(QStringLiteral("OkBtn"));
+           if (!D.inherits("TApplyTextImageForm") || !ok) return D.reject();
+           ClickAt(ok, ok->rect().center());
+         }));
+         QToolButton* apply = RibbonButton(W, "btnApply");
+         ASSERT_NE(apply, nullptr);
+         ClickAt(apply, apply->rect().center());
+         SetModalHook(previous);
+         ASSERT_GT(W.Page()->Count(), 1) << "no copies were made";
+       }},
+      {"용지변경",
+       [](TCommandWindow& W) {
+         // The document is not saved before the paper changes.
+         W.Boxes.Answers = {IDNO};
+         const TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
+           auto* job = qobject_cast<TNewJobForm*>(&D);
+           if (!job) return D.reject();
+           QListWidget* list = job->LabelListBox;
+           for (int i = 0; i < list->count(); ++i) {
+             const QString product = list->item(i)->data(Qt::UserRole).toString();
+             const TStockRow* row =
+                 job->Catalogue().Find(product.isEmpty() ? list->item(i)->text() : product, false);
+             if (row && row->Columns == 2 && row->Rows == 8) {
+               list->scrollToItem(list->item(i));
+               ClickAt(list->viewport(), list->visualItemRect(list->item(i)).center());
+               break;
+             }
+           }
+           ClickAt(job->OkBtn, job->OkBtn->rect().center());
+         }));
+         QToolButton* resize = RibbonButton(W, "btnResize");
+         ASSERT_NE(resize, nullptr);
+         ClickAt(resize, resize->rect().center());
+         SetModalHook(previous);
+         ASSERT_EQ(W.Page()->GetLabelSize()->fColumns, 2) << "the paper did not change";
+       }},
+      {"새 시트",
+       [](TCommandWindow& W) {
+         const int sheets = W.Surface->Document().GetPages()->Count();
+         QToolButton* page = RibbonButton(W, "btnPage");
+         ASSERT_NE(page, nullptr);
+         QAction* add = W.Form->Action(TCommand::ActPage_Add);
+         bool picked = false;
+         TMenuShown shown([&](QMenu& M) {
+           if (M.actions().contains(add)) picked = ClickAt(&M, M.actionGeometry(add).center());
+           M.close();
+         });
+         ClickAt(page, page->rect().center());
+         WaitFor([&] { return picked; }, 5000);
+         ASSERT_EQ(W.Surface->Document().GetPages()->Count(), sheets + 1) << "no sheet was added";
+       }},
+  };
+  const char* switches[] = {"btnTrans", "btnLock", "btnLayText", "btnBold", "btnItalic", "btnUnderline"};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Way);
+    TCommandWindow w;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+    // A bold box, clicked, then made transparent with its switch.
+    TdCustomFrame* box = w.Frame(40, 40);
+    {
+      const TEditScope quiet(w.Surface->Document(), TEditMode::Quiet);
+      TFont f = *box->Font;
+      f.Style |= fsBold;
+      box->ChangeFont(f);
+    }
+    ClickAt(w.Surface, CanvasAt(w, 80, 60));
+    ASSERT_TRUE(box->GetSelected());
+    QToolButton* transparent = ShownButton(w, "btnTrans");
+    ASSERT_NE(transparent, nullptr);
+    ClickAt(transparent, transparent->rect().center());
+    ASSERT_TRUE(box->GetTransparent()) << "the switch did not make the box transparent";
+    ASSERT_TRUE(transparent->isChecked());
+    ASSERT_TRUE(w.Form->findChild<QToolButton*>(QStringLiteral("btnBold"))->isChecked());
+
+    way.Go(w);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(w.Page()->SelectedCount(), 0) << "something is still selected";
+    for (const char* name : switches)
+      for (QToolButton* b : w.Form->findChildren<QToolButton*>(QString::fromLatin1(name)))
+        EXPECT_FALSE(b->isChecked() || b->isDown()) << name << " is drawn pressed with nothing selected";
+  }
 }
