@@ -27,22 +27,27 @@ void TraceStartup(const char* Step) {
   std::fflush(stderr);
 }
 
-// The first paint of anything in Window; the time is taken once that round of painting and
-// its flush to the window system are over.
+// The first paint of anything in a window named Name (the splash), or else in Window; the time is
+// taken once that round of painting and its flush to the window system are over.
 class TFirstPaintTrace : public QObject {
 public:
-  explicit TFirstPaintTrace(QWidget* Window) : FWindow(Window) {}
+  TFirstPaintTrace(const char* Step, QWidget* Window, const QString& Name = QString())
+      : FStep(Step), FWindow(Window), FName(Name) {}
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (!FSeen && Event->type() == QEvent::Paint && Watched->isWidgetType() &&
-        static_cast<QWidget*>(Watched)->window() == FWindow) {
-      FSeen = true;
-      QTimer::singleShot(0, [] { TraceStartup("painted"); });
+    if (!FSeen && Event->type() == QEvent::Paint && Watched->isWidgetType()) {
+      const QWidget* window = static_cast<QWidget*>(Watched)->window();
+      if (FWindow ? window == FWindow : window->objectName() == FName) {
+        FSeen = true;
+        QTimer::singleShot(0, [Step = FStep] { TraceStartup(Step); });
+      }
     }
     return false;
   }
 
 private:
+  const char* FStep;
   QWidget* FWindow;
+  QString FName;
   bool FSeen = false;
 };
 
@@ -54,6 +59,7 @@ int main(int argc, char** argv) {
   // Qt connects to the session bus on this thread and would wait for a silent one for ever.
   SetAsideSilentSessionBus();
   QApplication app(argc, argv);
+  if (trace) TraceStartup("app");
   // Qt's accessibility bridge connects on this thread too, when the first window shows.
   SetAsideSilentAccessibilityBus();
   QApplication::setStyle(QStringLiteral("Fusion"));
@@ -67,7 +73,14 @@ int main(int argc, char** argv) {
 
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
+  std::unique_ptr<TFirstPaintTrace> splashPaint;
+  if (trace) {
+    TraceStartup("splash");
+    splashPaint = std::make_unique<TFirstPaintTrace>("splash-painted", nullptr, QStringLiteral("SplashForm"));
+    app.installEventFilter(splashPaint.get());
+  }
   std::unique_ptr<TSplashForm> splash = TSplashForm::Execute(arguments);
+  if (splashPaint) app.removeEventFilter(splashPaint.get());
   // The updater took over.
   if (splash->Terminate) return 0;
   Application.Title = QStringLiteral("Tagweller");
@@ -78,7 +91,7 @@ int main(int argc, char** argv) {
   splash.reset();
   std::unique_ptr<TFirstPaintTrace> firstPaint;
   if (trace) {
-    firstPaint = std::make_unique<TFirstPaintTrace>(window.get());
+    firstPaint = std::make_unique<TFirstPaintTrace>("painted", window.get());
     app.installEventFilter(firstPaint.get());
     TraceStartup("show");
   }
