@@ -56,12 +56,12 @@ private:
 int main(int argc, char** argv) {
   const bool trace = qEnvironmentVariableIsSet("TW_STARTUP_TRACE");
   if (trace) TraceStartup("main");
-  // Qt connects to the session bus on this thread and would wait for a silent one for ever.
-  SetAsideSilentSessionBus();
+  // Qt connects to the session bus and, when the first window shows, to the accessibility bus on
+  // this thread, and would wait for a silent one for ever. They are asked while the start goes on.
+  TStartBusProbes buses(StartBusProbeMs);
   QApplication app(argc, argv);
   if (trace) TraceStartup("app");
-  // Qt's accessibility bridge connects on this thread too, when the first window shows.
-  SetAsideSilentAccessibilityBus();
+  buses.AskAccessibilityBusOfX();
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setApplicationName(QStringLiteral("Tagweller"));
   UseUsersProgramFolder(QCoreApplication::applicationDirPath());
@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   RegisterShapeClasses();
   RegisterTableClasses();
   RegisterDocumentKinds();
+  // Before anything shows: the update check may ask its question before the splash.
+  buses.SetAsideSilentBuses();
 
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
