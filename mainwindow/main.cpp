@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
   RegisterTableClasses();
   RegisterDocumentKinds();
   // Before anything shows: the update check may ask its question before the splash.
+  if (trace) TraceStartup("buses-asked");
   buses.SetAsideSilentBuses();
+  if (trace) TraceStartup("buses-known");
 
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();

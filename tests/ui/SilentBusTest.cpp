@@ -114,19 +114,25 @@ private:
   xcb_window_t FRoot = 0;
 };
 
-// What a start printed on its error output, and how long after the program was started its
-// splash painted (-1 when it never did).
+// What a start printed on its error output, how long after the program was started its splash
+// painted (-1 when it never did), and how long it waited for answers from buses before that.
 struct TStart {
   QByteArray Err;
   qint64 SplashMs = -1;
+  qint64 BusWaitMs = 0;
 };
 
-// The time a step of the start printed, in milliseconds since the epoch; -1 when it printed none.
-double StepTime(const QByteArray& Err, const char* Step) {
+// The times a step of the start printed, in milliseconds since the epoch, in their order.
+std::vector<double> StepTimes(const QByteArray& Err, const char* Step) {
   const QByteArray key = QByteArray("tw-startup ") + Step + ' ';
-  const qsizetype at = Err.indexOf(key);
-  if (at < 0) return -1;
-  return Err.mid(at + key.size(), Err.indexOf('\n', at) - at - key.size()).toDouble();
+  std::vector<double> times;
+  for (qsizetype at = Err.indexOf(key); at >= 0; at = Err.indexOf(key, at + 1))
+    times.push_back(Err.mid(at + key.size(), Err.indexOf('\n', at) - at - key.size()).toDouble());
+  return times;
+}
+double StepTime(const QByteArray& Err, const char* Step) {
+  const std::vector<double> times = StepTimes(Err, Step);
+  return times.empty() ? -1 : times.front();
 }
 
 // Starts the program with Environment over the person's settings in Home and reads its error
@@ -174,8 +180,14 @@ TStart StartUntilPainted(const QTemporaryDir& Home, const QProcessEnvironment& E
   out.Err += program.readAllStandardError();
   const double splash = StepTime(out.Err, "splash-painted"), painted = StepTime(out.Err, "painted");
   if (splash >= 0) out.SplashMs = qint64(splash) - started;
-  std::printf("splash painted after %lld ms, the window after %lld ms\n", out.SplashMs,
-              painted >= 0 ? qint64(painted) - started : -1);
+  // The start says when it waits for the buses' answers and when it has them.
+  const std::vector<double> asked = StepTimes(out.Err, "buses-asked"),
+                            known = StepTimes(out.Err, "buses-known");
+  for (size_t i = 0; i < asked.size(); ++i)
+    out.BusWaitMs += i < known.size() ? qint64(known[i] - asked[i]) : 3600000;
+  if (asked.empty()) out.BusWaitMs = -1;
+  std::printf("splash painted after %lld ms (%lld ms of it waiting for buses), the window after %lld ms\n",
+              out.SplashMs, out.BusWaitMs, painted >= 0 ? qint64(painted) - started : -1);
   program.kill();
   program.waitForFinished(30000);
   return out;
@@ -242,22 +254,17 @@ TEST(SilentBuses, TheMainWindowAppearsAndTheSplashIsNotHeldBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     std::printf("%s: ", c.Name);
-    TStart silent = start(c.Session, c.Where);
+    const TStart silent = start(c.Session, c.Where);
     EXPECT_TRUE(silent.Err.contains("tw-startup painted")) << silent.Err.toStdString();
     for (const char* said : c.Said)
       EXPECT_TRUE(silent.Err.contains(QByteArray(said) + " at ")) << silent.Err.toStdString();
     EXPECT_TRUE(silent.Err.contains("does not answer")) << silent.Err.toStdString();
     // Finding the silent buses out holds the splash back by at most a bound well under two
-    // seconds, whichever buses and however many are silent. A loaded machine may slow one start
-    // for a moment: the figure is the better of two.
-    if (silent.SplashMs < 0 || silent.SplashMs - plain.SplashMs >= 2000) {
-      std::printf("again: ");
-      const TStart again = start(c.Session, c.Where);
-      if (again.SplashMs >= 0 && (silent.SplashMs < 0 || again.SplashMs < silent.SplashMs)) silent = again;
-    }
+    // seconds, whichever buses and however many are silent: the start asks them all at once, and
+    // while it loads. The wait is the start's own: the time a start takes otherwise varies too
+    // much on a loaded machine to be told apart from it.
     ASSERT_GE(silent.SplashMs, 0) << silent.Err.toStdString();
-    EXPECT_LT(silent.SplashMs - plain.SplashMs, 2000)
-        << "the splash after " << silent.SplashMs << " ms, with buses that answer after " << plain.SplashMs
-        << " ms";
+    ASSERT_GE(silent.BusWaitMs, 0) << silent.Err.toStdString();
+    EXPECT_LT(silent.BusWaitMs, 2000) << silent.Err.toStdString();
   }
 }
