@@ -27,22 +27,27 @@ void TraceStartup(const char* Step) {
   std::fflush(stderr);
 }
 
-// The first paint of anything in Window; the time is taken once that round of painting and
-// its flush to the window system are over.
+// The first paint of anything in a window named Name (the splash), or else in Window; the time is
+// taken once that round of painting and its flush to the window system are over.
 class TFirstPaintTrace : public QObject {
 public:
-  explicit TFirstPaintTrace(QWidget* Window) : FWindow(Window) {}
+  TFirstPaintTrace(const char* Step, QWidget* Window, const QString& Name = QString())
+      : FStep(Step), FWindow(Window), FName(Name) {}
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (!FSeen && Event->type() == QEvent::Paint && Watched->isWidgetType() &&
-        static_cast<QWidget*>(Watched)->window() == FWindow) {
-      FSeen = true;
-      QTimer::singleShot(0, [] { TraceStartup("painted"); });
+    if (!FSeen && Event->type() == QEvent::Paint && Watched->isWidgetType()) {
+      const QWidget* window = static_cast<QWidget*>(Watched)->window();
+      if (FWindow ? window == FWindow : window->objectName() == FName) {
+        FSeen = true;
+        QTimer::singleShot(0, [Step = FStep] { TraceStartup(Step); });
+      }
     }
     return false;
   }
 
 private:
+  const char* FStep;
   QWidget* FWindow;
+  QString FName;
   bool FSeen = false;
 };
 
@@ -51,11 +56,12 @@ private:
 int main(int argc, char** argv) {
   const bool trace = qEnvironmentVariableIsSet("TW_STARTUP_TRACE");
   if (trace) TraceStartup("main");
-  // Qt connects to the session bus on this thread and would wait for a silent one for ever.
-  SetAsideSilentSessionBus();
+  // Qt connects to the session bus and, when the first window shows, to the accessibility bus on
+  // this thread, and would wait for a silent one for ever. They are asked while the start goes on.
+  TStartBusProbes buses(StartBusProbeMs);
   QApplication app(argc, argv);
-  // Qt's accessibility bridge connects on this thread too, when the first window shows.
-  SetAsideSilentAccessibilityBus();
+  if (trace) TraceStartup("app");
+  buses.AskAccessibilityBusOfX();
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setApplicationName(QStringLiteral("Tagweller"));
   UseUsersProgramFolder(QCoreApplication::applicationDirPath());
@@ -64,10 +70,21 @@ int main(int argc, char** argv) {
   RegisterShapeClasses();
   RegisterTableClasses();
   RegisterDocumentKinds();
+  // Before anything shows: the update check may ask its question before the splash.
+  if (trace) TraceStartup("buses-asked");
+  buses.SetAsideSilentBuses();
+  if (trace) TraceStartup("buses-known");
 
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
+  std::unique_ptr<TFirstPaintTrace> splashPaint;
+  if (trace) {
+    TraceStartup("splash");
+    splashPaint = std::make_unique<TFirstPaintTrace>("splash-painted", nullptr, QStringLiteral("SplashForm"));
+    app.installEventFilter(splashPaint.get());
+  }
   std::unique_ptr<TSplashForm> splash = TSplashForm::Execute(arguments);
+  if (splashPaint) app.removeEventFilter(splashPaint.get());
   // The updater took over.
   if (splash->Terminate) return 0;
   Application.Title = QStringLiteral("Tagweller");
@@ -78,7 +95,7 @@ int main(int argc, char** argv) {
   splash.reset();
   std::unique_ptr<TFirstPaintTrace> firstPaint;
   if (trace) {
-    firstPaint = std::make_unique<TFirstPaintTrace>(window.get());
+    firstPaint = std::make_unique<TFirstPaintTrace>("painted", window.get());
     app.installEventFilter(firstPaint.get());
     TraceStartup("show");
   }

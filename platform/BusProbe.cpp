@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -363,10 +364,6 @@ QString AccessibilityBusOfX() {
   return address;
 }
 
-// A bus that answers at all answers a greeting within milliseconds; the bound allows for a
-// loaded machine and stays within what a start may take.
-constexpr int StartProbeMs = 1500;
-
 } // namespace
 
 TBusAnswer ProbeBus(const QString& Address, int TimeoutMs, QByteArray* AccessibilityBus) {
@@ -400,39 +397,81 @@ TBusAnswer ProbeBus(const QString& Address, int TimeoutMs, QByteArray* Accessibi
   return TBusAnswer::Absent;
 }
 
-void SetAsideSilentSessionBus() {
-  const QString address = SessionBusAddress();
-  if (address.isEmpty()) return;
-  if (ProbeBus(address, StartProbeMs) != TBusAnswer::Silent) return;
-  // An address of no known kind: every connection fails at once, and none is started in its
-  // place as an unset one would be.
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-  std::fprintf(stderr, "The session bus at %s does not answer; the program runs without it.\n",
-               qPrintable(address));
+struct TStartBusProbes::TProbe {
+  QString Address;
+  bool Session = false;
+  TBusAnswer Answer = TBusAnswer::Unknown;
+  // The accessibility bus the session bus's service hands out, and its own answer.
+  QString HandedOut;
+  TBusAnswer HandedOutAnswer = TBusAnswer::Unknown;
+  std::thread Thread;
+};
+
+TStartBusProbes::TStartBusProbes(int TimeoutMs) : FTimeoutMs(TimeoutMs) {
+  const QString named = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
+  FNamedAccessibilityBus = !named.isEmpty();
+  const QString session = SessionBusAddress();
+  if (!session.isEmpty()) Start(session, true);
+  if (FNamedAccessibilityBus) Start(named, false);
 }
 
-void SetAsideSilentAccessibilityBus() {
-  // Qt takes the bus named in the environment before any other; without one, the bus the X
-  // server's root window names and the one the session bus's accessibility service hands out.
-  QStringList addresses;
-  const QString named = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
-  if (!named.isEmpty()) {
-    addresses << named;
-  } else {
-    addresses << AccessibilityBusOfX();
-    const QString session = SessionBusAddress();
+TStartBusProbes::~TStartBusProbes() {
+  for (const auto& p : FProbes)
+    if (p->Thread.joinable()) p->Thread.join();
+}
+
+void TStartBusProbes::Start(const QString& Address, bool Session) {
+  auto probe = std::make_unique<TProbe>();
+  probe->Address = Address;
+  probe->Session = Session;
+  TProbe* p = probe.get();
+  // Qt takes the bus named in the environment before any other: the session bus's service is
+  // asked only without one.
+  const bool askHandedOut = Session && !FNamedAccessibilityBus;
+  const int timeout = FTimeoutMs;
+  p->Thread = std::thread([p, askHandedOut, timeout] {
     QByteArray handedOut;
-    if (!session.isEmpty() && ProbeBus(session, StartProbeMs, &handedOut) == TBusAnswer::Answers)
-      addresses << QString::fromUtf8(handedOut);
+    p->Answer = ProbeBus(p->Address, timeout, askHandedOut ? &handedOut : nullptr);
+    if (p->Answer != TBusAnswer::Answers || handedOut.isEmpty()) return;
+    p->HandedOut = QString::fromUtf8(handedOut);
+    p->HandedOutAnswer = ProbeBus(p->HandedOut, timeout);
+  });
+  FProbes.push_back(std::move(probe));
+}
+
+void TStartBusProbes::AskAccessibilityBusOfX() {
+  if (FNamedAccessibilityBus) return;
+  const QString address = AccessibilityBusOfX();
+  if (!address.isEmpty()) Start(address, false);
+}
+
+void TStartBusProbes::SetAsideSilentBuses() {
+  // A kind the probe cannot open itself (a program the library starts) is left to the library for
+  // the session bus, but keeps the bridge off an accessibility bus.
+  const auto silent = [](TBusAnswer A, bool Session) {
+    return Session ? A == TBusAnswer::Silent : A != TBusAnswer::Answers && A != TBusAnswer::Absent;
+  };
+  QString silentSession, silentAccessibility;
+  for (const auto& p : FProbes) {
+    if (p->Thread.joinable()) p->Thread.join();
+    if (p->Session && silent(p->Answer, true)) silentSession = p->Address;
+    if (!p->Session && silent(p->Answer, false) && silentAccessibility.isEmpty())
+      silentAccessibility = p->Address;
+    if (!p->HandedOut.isEmpty() && silent(p->HandedOutAnswer, false) && silentAccessibility.isEmpty())
+      silentAccessibility = p->HandedOut;
   }
-  for (const QString& address : std::as_const(addresses)) {
-    if (address.isEmpty()) continue;
-    const TBusAnswer answer = ProbeBus(address, StartProbeMs);
-    if (answer == TBusAnswer::Answers || answer == TBusAnswer::Absent) continue;
+  FProbes.clear();
+  if (!silentSession.isEmpty()) {
+    // An address of no known kind: every connection fails at once, and none is started in its
+    // place as an unset one would be.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    std::fprintf(stderr, "The session bus at %s does not answer; the program runs without it.\n",
+                 qPrintable(silentSession));
+  }
+  if (!silentAccessibility.isEmpty()) {
     // Qt connects to the bus named here and nowhere else, and to this one not at all.
     qputenv("AT_SPI_BUS_ADDRESS", "disabled:");
     std::fprintf(stderr, "The accessibility bus at %s does not answer; the program runs without it.\n",
-                 qPrintable(address));
-    return;
+                 qPrintable(silentAccessibility));
   }
 }

@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -196,6 +198,122 @@ TEST(BusProbe, TheAccessibilityServiceHandsOutItsBus) {
     service.unregisterObject(QStringLiteral("/org/a11y/bus"));
   }
   QDBusConnection::disconnectFromBus(QStringLiteral("tw-a11y"));
+  daemon.kill();
+  daemon.waitForFinished(30000);
+}
+
+namespace {
+
+// The environment variables a test changes, put back as they were.
+class TEnvironmentScope {
+public:
+  explicit TEnvironmentScope(std::initializer_list<const char*> Names) {
+    for (const char* name : Names)
+      FSaved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+  }
+  ~TEnvironmentScope() {
+    for (const auto& s : FSaved)
+      if (s.Set)
+        qputenv(s.Name, s.Value);
+      else
+        qunsetenv(s.Name);
+  }
+  TEnvironmentScope(const TEnvironmentScope&) = delete;
+  TEnvironmentScope& operator=(const TEnvironmentScope&) = delete;
+
+private:
+  struct TSaved {
+    const char* Name;
+    bool Set;
+    QByteArray Value;
+  };
+  std::vector<TSaved> FSaved;
+};
+
+// The accessibility service of a desktop whose bus is Address.
+class TAccessibilityService : public QDBusVirtualObject {
+public:
+  explicit TAccessibilityService(const QString& Address) : FAddress(Address) {}
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& Message, const QDBusConnection& Connection) override {
+    if (Message.member() != QLatin1String("GetAddress")) return false;
+    Connection.send(Message.createReply(FAddress));
+    return true;
+  }
+
+private:
+  QString FAddress;
+};
+
+} // namespace
+
+// The start asks every bus at once: two silent ones cost one bound, not two, and each is set aside
+// for the run (Qt then fails at once where it would have waited for ever).
+TEST(StartBusProbes, SilentBusesAreAskedAtOnceAndSetAside) {
+  TEnvironmentScope scope({"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"});
+  QTemporaryDir dir;
+  const QString session = dir.filePath("session"), accessibility = dir.filePath("a11y");
+  TMuteServer silentSession(session, {}, true), silentAccessibility(accessibility, {}, true);
+  qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + session));
+  qputenv("AT_SPI_BUS_ADDRESS", QFile::encodeName("unix:path=" + accessibility));
+  // The bound is long against the moment a loaded machine takes to start a thread.
+  const int bound = 2000;
+  QElapsedTimer clock;
+  clock.start();
+  TStartBusProbes probes(bound);
+  probes.SetAsideSilentBuses();
+  const qint64 took = clock.elapsed();
+  EXPECT_LT(took, bound * 3 / 2) << "asked one after the other";
+  EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:"));
+  EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS"), QByteArray("disabled:"));
+}
+
+// A session bus that answers is kept, and so is the accessibility bus its service hands out when
+// that answers too; a silent one handed out keeps the accessibility bridge off.
+TEST(StartBusProbes, TheBusTheSessionsServiceHandsOutIsAskedToo) {
+  QProcess daemon;
+  daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+  if (!daemon.waitForStarted(30000)) GTEST_SKIP() << "dbus-daemon is not installed";
+  while (!daemon.canReadLine() && daemon.waitForReadyRead(30000)) {
+  }
+  const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+  QTemporaryDir dir;
+  const QString silent = dir.filePath("silent");
+  TMuteServer mute(silent, {}, true);
+  const struct {
+    const char* Name;
+    QString HandedOut; // empty: no accessibility service
+    QByteArray Accessibility;
+    // A bus answers at once; the bound is that of a loaded machine, and a silent bus costs all of it.
+    int Bound;
+  } cases[] = {
+      {"no accessibility service", {}, {}, 30000},
+      {"an accessibility bus that answers", address, {}, 30000},
+      {"a silent accessibility bus", "unix:path=" + silent, "disabled:", 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEnvironmentScope scope({"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"});
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    qunsetenv("AT_SPI_BUS_ADDRESS");
+    QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("tw-a11y-service"));
+    TAccessibilityService standIn(c.HandedOut);
+    if (!c.HandedOut.isEmpty()) {
+      ASSERT_TRUE(service.registerService(QStringLiteral("org.a11y.Bus")));
+      ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/a11y/bus"), &standIn));
+    }
+    // Asked while this thread answers as the service.
+    auto asked = std::async(std::launch::async, [Bound = c.Bound] {
+      TStartBusProbes probes(Bound);
+      probes.SetAsideSilentBuses();
+    });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 120000));
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), address.toUtf8());
+    EXPECT_EQ(qgetenv("AT_SPI_BUS_ADDRESS"), c.Accessibility);
+    if (!c.HandedOut.isEmpty()) service.unregisterObject(QStringLiteral("/org/a11y/bus"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("tw-a11y-service"));
+  }
   daemon.kill();
   daemon.waitForFinished(30000);
 }

@@ -1,10 +1,11 @@
 // The program started as a person starts it, on desktops whose buses take connections and never
-// answer: the main window still appears, since nothing waits for such a bus.
+// answer: the main window still appears, since nothing waits for such a bus, and the splash is
+// not held back for long by finding that out.
 #include "XServer.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -14,9 +15,11 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace {
@@ -111,21 +114,42 @@ private:
   xcb_window_t FRoot = 0;
 };
 
+// What a start printed on its error output, how long after the program was started its splash
+// painted (-1 when it never did), and how long it waited for answers from buses before that.
+struct TStart {
+  QByteArray Err;
+  qint64 SplashMs = -1;
+  qint64 BusWaitMs = 0;
+};
+
+// The times a step of the start printed, in milliseconds since the epoch, in their order.
+std::vector<double> StepTimes(const QByteArray& Err, const char* Step) {
+  const QByteArray key = QByteArray("tw-startup ") + Step + ' ';
+  std::vector<double> times;
+  for (qsizetype at = Err.indexOf(key); at >= 0; at = Err.indexOf(key, at + 1))
+    times.push_back(Err.mid(at + key.size(), Err.indexOf('\n', at) - at - key.size()).toDouble());
+  return times;
+}
+double StepTime(const QByteArray& Err, const char* Step) {
+  const std::vector<double> times = StepTimes(Err, Step);
+  return times.empty() ? -1 : times.front();
+}
+
 // Starts the program with Environment over the person's settings in Home and reads its error
 // output until its window has painted or it ends; a start that hangs on a bus never paints, and the
 // patience is that of a loaded machine under the sanitizers.
-QByteArray StartUntilPainted(const QTemporaryDir& Home, const QProcessEnvironment& Extra) {
+TStart StartUntilPainted(const QTemporaryDir& Home, const QProcessEnvironment& Extra) {
   const QString bin = QCoreApplication::applicationDirPath();
   // The person's settings, as shipped, without the new-job dialog that would stand before the
   // window's first paint.
   const QString user = Home.filePath("data/tagweller");
   QDir().mkpath(user);
   QFile shipped(bin + "/User.ini");
-  if (!shipped.open(QIODevice::ReadOnly)) return "no User.ini beside the program";
+  if (!shipped.open(QIODevice::ReadOnly)) return {"no User.ini beside the program"};
   QByteArray ini = shipped.readAll();
   ini.replace("ShowForm=True", "ShowForm=0");
   QFile settings(user + "/User.ini");
-  if (!settings.open(QIODevice::WriteOnly)) return "User.ini cannot be written";
+  if (!settings.open(QIODevice::WriteOnly)) return {"User.ini cannot be written"};
   settings.write(ini);
   settings.close();
 
@@ -145,68 +169,102 @@ QByteArray StartUntilPainted(const QTemporaryDir& Home, const QProcessEnvironmen
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::SeparateChannels);
   program.setReadChannel(QProcess::StandardError);
-  QElapsedTimer clock;
-  clock.start();
+  // The program prints its steps' times on the same clock.
+  const qint64 started = QDateTime::currentMSecsSinceEpoch();
   program.start(bin + "/tagweller");
-  if (!program.waitForStarted(30000)) return "the program did not start";
-  QByteArray err;
-  while (!err.contains("tw-startup painted") && program.state() == QProcess::Running &&
+  if (!program.waitForStarted(30000)) return {"the program did not start"};
+  TStart out;
+  while (!out.Err.contains("tw-startup painted") && program.state() == QProcess::Running &&
          program.waitForReadyRead(120000))
-    err += program.readAllStandardError();
-  err += program.readAllStandardError();
-  std::printf("painted after %lld ms\n", qint64(clock.elapsed()));
+    out.Err += program.readAllStandardError();
+  out.Err += program.readAllStandardError();
+  const double splash = StepTime(out.Err, "splash-painted"), painted = StepTime(out.Err, "painted");
+  if (splash >= 0) out.SplashMs = qint64(splash) - started;
+  // The start says when it waits for the buses' answers and when it has them.
+  const std::vector<double> asked = StepTimes(out.Err, "buses-asked"),
+                            known = StepTimes(out.Err, "buses-known");
+  for (size_t i = 0; i < asked.size(); ++i)
+    out.BusWaitMs += i < known.size() ? qint64(known[i] - asked[i]) : 3600000;
+  if (asked.empty()) out.BusWaitMs = -1;
+  std::printf("splash painted after %lld ms (%lld ms of it waiting for buses), the window after %lld ms\n",
+              out.SplashMs, out.BusWaitMs, painted >= 0 ? qint64(painted) - started : -1);
   program.kill();
   program.waitForFinished(30000);
-  return err;
+  return out;
 }
 
 } // namespace
 
-TEST(SilentBuses, TheMainWindowAppearsAndPaints) {
+TEST(SilentBuses, TheMainWindowAppearsAndTheSplashIsNotHeldBack) {
   REQUIRE_X_SERVER();
   ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/tagweller"));
   TWorkingBus working;
   if (working.Address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
-  enum TWhere { SessionBus, AccessibilityBusNamed, AccessibilityBusOnRoot };
+  enum TWhere { Nowhere, SessionBus, AccessibilityBusNamed, AccessibilityBusOnRoot };
   const struct {
     const char* Name;
     TWhere Where;
     // The session bus's address, where the silent socket's is %1, the working bus's %2 and the
     // silent TCP port %3.
     const char* Session;
-    const char* Said;
+    std::vector<const char*> Said;
   } cases[] = {
-      {"a silent session bus", SessionBus, "unix:path=%1", "The session bus"},
-      {"a silent one after a missing one", SessionBus, "unix:path=%1-missing;unix:path=%1",
-       "The session bus"},
-      {"a silent one over TCP", SessionBus, "tcp:host=127.0.0.1,port=%3", "The session bus"},
-      {"a silent accessibility bus named in the environment", AccessibilityBusNamed, "%2",
-       "The accessibility bus"},
-      {"a silent accessibility bus named on the X server", AccessibilityBusOnRoot, "%2",
-       "The accessibility bus"},
+      {"a silent session bus", SessionBus, "unix:path=%1", {"The session bus"}},
+      {"a silent one after a missing one",
+       SessionBus,
+       "unix:path=%1-missing;unix:path=%1",
+       {"The session bus"}},
+      {"a silent one over TCP", SessionBus, "tcp:host=127.0.0.1,port=%3", {"The session bus"}},
+      {"a silent accessibility bus named in the environment",
+       AccessibilityBusNamed,
+       "%2",
+       {"The accessibility bus"}},
+      {"a silent accessibility bus named on the X server",
+       AccessibilityBusOnRoot,
+       "%2",
+       {"The accessibility bus"}},
+      {"a silent session bus over TCP and a silent accessibility bus",
+       AccessibilityBusNamed,
+       "tcp:host=127.0.0.1,port=%3",
+       {"The session bus", "The accessibility bus"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    std::printf("%s: ", c.Name);
+  const auto start = [&working](const char* Session, TWhere Where) {
     QTemporaryDir home;
     const QString silentPath = home.filePath("silent");
     TSilentSocket silent(silentPath), silentTcp;
-    ASSERT_TRUE(silent.Listening && silentTcp.Listening);
+    EXPECT_TRUE(silent.Listening && silentTcp.Listening);
     QProcessEnvironment extra;
     extra.insert("DBUS_SESSION_BUS_ADDRESS",
-                 QString::fromLatin1(c.Session)
+                 QString::fromLatin1(Session)
                      .replace(QLatin1String("%1"), silentPath)
                      .replace(QLatin1String("%2"), working.Address)
                      .replace(QLatin1String("%3"), QString::number(silentTcp.Port)));
-    if (c.Where == AccessibilityBusNamed) extra.insert("AT_SPI_BUS_ADDRESS", "unix:path=" + silentPath);
+    if (Where == AccessibilityBusNamed) extra.insert("AT_SPI_BUS_ADDRESS", "unix:path=" + silentPath);
     std::optional<TRootAccessibilityBus> root;
-    if (c.Where == AccessibilityBusOnRoot) {
+    if (Where == AccessibilityBusOnRoot) {
       root.emplace(QFile::encodeName("unix:path=" + silentPath));
-      ASSERT_TRUE(root->Set);
+      EXPECT_TRUE(root->Set);
     }
-    const QByteArray err = StartUntilPainted(home, extra);
-    EXPECT_TRUE(err.contains("tw-startup painted")) << err.toStdString();
-    EXPECT_TRUE(err.contains(QByteArray(c.Said) + " at ")) << err.toStdString();
-    EXPECT_TRUE(err.contains("does not answer")) << err.toStdString();
+    return StartUntilPainted(home, extra);
+  };
+  std::printf("buses that answer: ");
+  const TStart plain = start("%2", Nowhere);
+  ASSERT_TRUE(plain.Err.contains("tw-startup painted")) << plain.Err.toStdString();
+  ASSERT_GE(plain.SplashMs, 0) << plain.Err.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::printf("%s: ", c.Name);
+    const TStart silent = start(c.Session, c.Where);
+    EXPECT_TRUE(silent.Err.contains("tw-startup painted")) << silent.Err.toStdString();
+    for (const char* said : c.Said)
+      EXPECT_TRUE(silent.Err.contains(QByteArray(said) + " at ")) << silent.Err.toStdString();
+    EXPECT_TRUE(silent.Err.contains("does not answer")) << silent.Err.toStdString();
+    // Finding the silent buses out holds the splash back by at most a bound well under two
+    // seconds, whichever buses and however many are silent: the start asks them all at once, and
+    // while it loads. The wait is the start's own: the time a start takes otherwise varies too
+    // much on a loaded machine to be told apart from it.
+    ASSERT_GE(silent.SplashMs, 0) << silent.Err.toStdString();
+    ASSERT_GE(silent.BusWaitMs, 0) << silent.Err.toStdString();
+    EXPECT_LT(silent.BusWaitMs, 2000) << silent.Err.toStdString();
   }
 }
