@@ -1184,8 +1184,8 @@ const struct {
   const char* Pattern;
   const char* Why;
 } UnsettledChecks[] = {
-    {"^btn(SelectAllDB|NonSelectlDB|SortAsc|SortDesc) (is usable and does nothing|changes nothing and marks)",
-     "the data tab's buttons over data read in where every row is ticked, none is, or the order is so"},
+    {"^btn(SortAsc|SortDesc) is usable and does nothing",
+     "the data tab's sort buttons sort the data sheet's selected range, one cell where the link leaves it"},
     {"^ActFile_Save is usable and does nothing", "Save over a linked document not marked modified"},
     {"^btnReal is usable and does nothing", "actual size where the sheet shows at actual size"},
     {"^ActWizard's dialog answered with OK does nothing", "the wizard's first step answered with OK"},
@@ -2099,6 +2099,19 @@ private:
             static_cast<QWidget*>(Item.Action->parent())->parentWidget()->isEnabled());
   }
 
+  // Whether every shown row of the data sheet that holds data is ticked.
+  bool EveryDataRowTicked() const {
+    TSheet* sheet = W->Form->FInspector->cxSpreadBook->ActiveSheet();
+    if (!sheet || sheet->FSelRowList.Count() == 0) return false;
+    const TWorkbook& book = W->Form->FInspector->cxSpreadBook->Book();
+    for (int r = 0; r <= sheet->LastRow(); ++r) {
+      if (sheet->IsRowHidden(r) || sheet->FSelRowList.Contains(r)) continue;
+      for (int col = 0; col <= sheet->LastCol(); ++col)
+        if (!book.DisplayText(*sheet, r, col).trimmed().isEmpty()) return false;
+    }
+    return true;
+  }
+
   // Why an enabled command has nothing to do as the window stands, or nullptr.
   const char* NothingNow(const TItem& Item) const {
     if (const char* why = WhyNothing(FName, Item.Name)) return why;
@@ -2116,6 +2129,8 @@ private:
       return "closing the untouched empty document leaves the same empty sheet";
     if (c == QLatin1String("ActFile_Save") && !W->Surface->Document().Store->GetModified())
       return "the untouched document has nothing to save";
+    if (c == QLatin1String("btnSelectAllDB") && W->Form->FInspector && EveryDataRowTicked())
+      return "every row of the data sheet that holds data is ticked already";
     if (c == QLatin1String("btnCraeteDB") && W->Surface->Document().SelRow.empty() && W->Form->FInspector) {
       const TWorkbook& book = W->Form->FInspector->cxSpreadBook->Book();
       if (book.Sheets.size() == 1 && book.Sheets.front()->CellCount() == 0)
@@ -2287,20 +2302,29 @@ private:
         Fault(Item.Name + QStringLiteral("'s dialog answered with Cancel changed the ") + beyond);
     }
     if (const TSnapshot after = W->Take();
-        changed == QLatin1String("text being typed") && after.EditorLook != before.EditorLook) {
-      // A format the editor shows is seen on the text once typing ends, against the text ended
-      // without it: as the sheet draws it and as the document keeps it. What the bar keeps of it for
-      // the next text is seen on the next text.
+        changed == QLatin1String("text being typed") && after.Editing &&
+        (after.EditorLook != before.EditorLook ||
+         (W->Surface->InplaceRTFEditor() && W->Surface->InplaceRTFEditor()->isVisible()))) {
+      // A format chosen while typing is seen on the text typed on and ended, against the same text
+      // typed on and ended without it: as the sheet draws it and as the saved document keeps it.
+      // What the bar keeps of it for the next text is seen on the next text.
       const bool forNext = after.NextText != before.NextText;
-      W->EndTyping();
-      const QString with = Drawn() + W->Take().Looks;
+      const auto typedOn = [this, &Item]() -> QString {
+        xinput::Type(QStringLiteral("Z"));
+        W->EndTyping();
+        const QStringList saved = SavedTexts(*W);
+        if (!saved.join(QLatin1Char('|')).contains(QLatin1Char('Z')))
+          Fault(QStringLiteral("the letter typed on after ") + Item.Name +
+                QStringLiteral(" is not in the saved document: ") + saved.join(QStringLiteral(", ")));
+        return Drawn() + saved.join(QLatin1Char('|'));
+      };
+      const QString with = typedOn();
       const QString nextWith = forNext ? NextText() : QString();
       Restore(Item, wasChecked);
-      W->EndTyping();
-      const QString without = Drawn() + W->Take().Looks;
+      const QString without = W->Take().Editing ? typedOn() : QStringLiteral("(not typing)");
       const QString nextWithout = forNext ? NextText() : QString();
       if (with == without)
-        Fault(Item.Name + QStringLiteral(" is usable and the text typed does not keep it"));
+        Fault(Item.Name + QStringLiteral(" is usable and the text typed on does not keep it"));
       if (forNext && nextWith == nextWithout)
         Fault(Item.Name + QStringLiteral(" is usable and the next text typed does not take it"));
       Restore(Item, Checked(Item));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPoint>
 #include <QPointer>
@@ -259,9 +260,17 @@ inline bool ClickAt(QWidget* W, QPoint At, int Button = 1) {
 }
 
 // Keys go to the window the window manager made active, which it does in its own time after a
-// window closed or opened: they are sent once one of the application's windows is.
+// window closed or opened: they are sent once one of the application's windows is. Where the
+// manager left the focus with none of them, it is asked to give it to the modal dialog or the main
+// window, as a person clicks that window's title before typing.
 inline bool AnyWindowActive() {
-  return WaitFor([] { return QApplication::activeWindow() || QApplication::activePopupWidget(); });
+  const auto active = [] { return QApplication::activeWindow() || QApplication::activePopupWidget(); };
+  if (WaitFor(active, 5000)) return true;
+  QWidget* target = QApplication::activeModalWidget();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!target && w->isVisible() && qobject_cast<QMainWindow*>(w)) target = w;
+  if (target) target->activateWindow();
+  return WaitFor(active);
 }
 
 inline bool Key(const char* Keys) {
