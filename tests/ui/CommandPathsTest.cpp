@@ -12,11 +12,15 @@
 // must be none. Keys alone are no way in: nobody presses a key they were never shown. Dialogs run
 // their own exec() and are answered from inside it with the X server's pointer, once with Cancel,
 // which must leave the document alone, and once with OK, which must do what the dialog is for.
-// Text is typed into the 문자열 and 변형문자열 boxes a person uses and judged as the sheet draws it
-// and as the saved document keeps it. Beside the walk, the visits a person makes where work was
-// lost: typing on after the box being typed in is cut, deleted or undone, formatting chosen before
-// typing, B over several boxes, the right-click text command, and a paper change after typing in
-// a table and after an undone size. Nothing here waits on a clock.
+// Text is typed into the 문자열 and 변형문자열 boxes a person uses, before and after each format
+// command, and judged as the sheet draws it and as the saved document keeps it; a style switch over
+// selected boxes must reach their text; after a command ends the typing, the person types on where
+// the text stood. Each command is clicked once in each state whose document differs; the states
+// that hold the same document under another selection or after another window are looked at.
+// Beside the walk, the visits a person makes where work was lost: typing on after the box being
+// typed in is cut, deleted or undone, a face and a size typed into the bar before typing, and a
+// paper change after typing in a table and after an undone size. Nothing here waits on a clock:
+// every wait is for a condition (a dialog active, a dialog gone, a release handled).
 #include "CommandWindow.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
