@@ -2242,9 +2242,9 @@ private:
     Judge(Item, wasChecked, before, dialogs, changed, true);
   }
 
-  // A command that ended the typing (it took the box away, brought an older one back, or closed the
-  // editor): the person clicks where the text stood and types on. Nothing is typed into a box that
-  // is gone or into the document behind the person's back, and no editor is left open.
+  // A command that takes the box being typed in away or brings an older one back: the person clicks
+  // where the text stood and types on. Nothing is typed into a box that is gone or into the
+  // document behind the person's back, and no editor is left open.
   void TypeOnWhereTheTextStood(const TItem& Item) {
     const QStringList texts = SavedTexts(*W);
     const int objects = W->Page()->Count();
@@ -2252,10 +2252,10 @@ private:
     xinput::Type(QStringLiteral("x"));
     if (W->Editing())
       Fault(QStringLiteral("typing on after ") + Item.Name +
-            QStringLiteral(" ended the text being typed: a click and a key open an editor"));
+            QStringLiteral(" took the box being typed in: a click and a key find an editor open"));
     else if (W->Page()->Count() != objects || SavedTexts(*W) != texts)
       Fault(QStringLiteral("typing on after ") + Item.Name +
-            QStringLiteral(" ended the text being typed changed the document: ") +
+            QStringLiteral(" took the box being typed in changed the document: ") +
             SavedTexts(*W).join(QStringLiteral(", ")));
     ++FTypedOn;
   }
@@ -2290,10 +2290,10 @@ private:
   void Judge(const TItem& Item, bool wasChecked, const TSnapshot& before, int dialogs, QString changed,
              bool Ok) {
     const bool dialog = W->Dialogs > dialogs;
-    static const std::set<QString> takesTheBox = {"ActEdit_Cut", "ActEdit_Delete", "ActEdit_Undo",
-                                                  "ActEdit_Redo", "ActEdit_Clear"};
-    if (before.Editing && !W->Take().Editing && FTypedAt.x() >= 0 && takesTheBox.contains(Item.Name))
-      TypeOnWhereTheTextStood(Item);
+    // An editor these leave open stands over a box that is gone or came back: the click and the key
+    // find it open.
+    static const std::set<QString> takesTheBox = {"ActEdit_Cut", "ActEdit_Delete", "ActEdit_Undo"};
+    if (before.Editing && FTypedAt.x() >= 0 && takesTheBox.contains(Item.Name)) TypeOnWhereTheTextStood(Item);
     if (const TSnapshot now = W->Take(); !before.Modified && now.Modified &&
                                          !Beyond(before, now).contains(QLatin1String("document")) &&
                                          !Beyond(before, now).contains(QLatin1String("undo list")))
