@@ -2,6 +2,7 @@
 // manager, and Qt's xcb platform, because the offscreen platform hides faults of focus and of
 // where typed keys go. Without Xvfb every test skips and says why.
 #include "XServer.h"
+#include "XInput.h"
 
 #include "platform/Application.h"
 
@@ -127,6 +128,16 @@ void StopChildren() {
     }
 }
 
+// Every event goes through the input ledger, which tells what the X server brought from what
+// came another way.
+class TLedgerApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject* O, QEvent* E) override {
+    return xinput::Delivered(O, E, [&] { return QApplication::notify(O, E); });
+  }
+};
+
 } // namespace
 
 const std::string& XServerMissing() {
@@ -155,7 +166,7 @@ int main(int argc, char** argv) {
   qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0");
   int result = 0;
   {
-    QApplication app(argc, argv);
+    TLedgerApplication app(argc, argv);
     SetMessageBoxHook([](const TMessageBoxCall& c) {
       unsigned buttons = c.Flags & 0xF;
       return (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? int(IDYES) : int(IDOK);
