@@ -543,6 +543,11 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   }
 }
 
+QString& DataSheetLostReason() {
+  static QString reason;
+  return reason;
+}
+
 void ShowDataLink(TMainFormLink& main, TDataWindowLink& Data, bool Linked) {
   Data.ShowLinked(Linked);
   main.DataLinkPanelChanged(Linked ? TDataLinkPanel::Shown : TDataLinkPanel::Empty);
@@ -578,10 +583,11 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
   if (Doc.HasSheet) {
     try {
       data.LoadWorkbook(Doc.Workbook);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
       if (!FromFile) throw;
       Doc.HasSheet = false;
       R.DataSheetLost = true;
+      DataSheetLostReason() = e.Message();
     }
   }
   if (FromFile) ResetDataWindow(main, data, !Doc.HasSheet);
@@ -659,6 +665,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TPqCustomReportPmm* templ = TemplateReport(R);
   const int oldFileVer = R.FileVer;
   R.DataSheetLost = false;
+  DataSheetLostReason().clear();
   TLostPictures::SetLastDocument({});
   const int oldTemplateFileVer = templ ? templ->FileVer : 0;
   // Declared before the pages read, so that the stores are still stopped when those are freed.
@@ -703,6 +710,10 @@ QString LoadErrorText(const QString& FileName) {
 }
 
 } // namespace
+
+const QString& LastDataSheetLostReason() {
+  return DataSheetLostReason();
+}
 
 void LoadDocumentFromStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   LoadDocument(AReport, AStream, false);

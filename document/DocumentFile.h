@@ -38,6 +38,10 @@ void LoadDocumentFromStream(TPqCustomReportPmm& AReport, TStream& AStream);
 // "lmd" files of an older program generation are answered with a message and change nothing; any
 // other extension raises EDocumentLoadError.
 void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName);
+// Why the data sheet of the last document read was left out (the report's DataSheetLost), in the
+// workbook reader's own words and the user's language: a sheet over a limit is not a damaged one,
+// and the person opening it is told which. Empty when the sheet was read or none was stored.
+const QString& LastDataSheetLostReason();
 
 // Progress of a save or load: called with the position and the maximum (the document's AllCount)
 // as the work advances. Returns the previous handler.

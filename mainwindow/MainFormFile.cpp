@@ -18,6 +18,7 @@
 #include "datawindow/DataWindowHost.h"
 #include "dialogs/NewJob.h"
 #include "document/Document.h"
+#include "document/DocumentFile.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Icons.h"
@@ -236,6 +237,29 @@ QString PicturesLostText(const QString& FileName, const QStringList& Objects, co
                    .arg(FileName, lines.join(u'\n'));
 }
 
+// The reader's reason, where it gave one, says whether the sheet is damaged or only beyond what
+// this program reads; without one the sheet can only be called damaged.
+QString DataSheetLostText(const QString& FileName, const QString& Reason) {
+  const bool english = Application.IsEnglish();
+  const QString why = Reason.trimmed();
+  if (why.isEmpty())
+    return english ? QStringLiteral("The data sheet stored in the document \"%1\" is damaged and could not "
+                                    "be read.\nThe labels were opened. Save them under a new name to keep "
+                                    "the original file.")
+                         .arg(FileName)
+                   : QStringLiteral("문서 \"%1\" 에 저장된 자료(데이터 창의 시트)가 손상되어 읽지 "
+                                    "못했습니다.\n라벨은 열렸습니다. 원래 파일을 지키려면 새 이름으로 "
+                                    "저장하십시오.")
+                         .arg(FileName);
+  return english
+             ? QStringLiteral("The data sheet stored in the document \"%1\" could not be read:\n%2\nThe "
+                              "labels were opened. Save them under a new name to keep the original file.")
+                   .arg(FileName, why)
+             : QStringLiteral("문서 \"%1\" 에 저장된 자료(데이터 창의 시트)를 읽지 못했습니다:\n%2\n라벨은 "
+                              "열렸습니다. 원래 파일을 지키려면 새 이름으로 저장하십시오.")
+                   .arg(FileName, why);
+}
+
 } // namespace
 
 bool TMainForm::OpenDocument(const QString& Path) {
@@ -299,17 +323,8 @@ bool TMainForm::OpenDocument(const QString& Path) {
   Application.Title = windowTitle().remove(QStringLiteral("[*]"));
   if (running) tmrSave->start();
   if (dataLost)
-    MessageBox(
-        Application.IsEnglish()
-            ? QStringLiteral("The data sheet stored in the document \"%1\" is damaged and could not be "
-                             "read.\nThe labels were opened. Save them under a new name to keep the "
-                             "original file.")
-                  .arg(name)
-            : QStringLiteral("문서 \"%1\" 에 저장된 자료(데이터 창의 시트)가 손상되어 읽지 "
-                             "못했습니다.\n라벨은 열렸습니다. 원래 파일을 지키려면 새 이름으로 "
-                             "저장하십시오.")
-                  .arg(name),
-        QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
+    MessageBox(DataSheetLostText(name, LastDataSheetLostReason()), QStringLiteral("TAGWELLer"),
+               MB_OK | MB_ICONWARNING);
   if (!picturesLost.isEmpty())
     MessageBox(PicturesLostText(name, picturesLost, TLostPictures::LastDocumentReasons()),
                QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);

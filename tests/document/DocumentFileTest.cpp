@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -180,6 +181,33 @@ TEST(DocumentFile, LoadErrorNamesTheFileAndTheOldFileStays) {
   EXPECT_EQ(d.Report.GetPages()->Count(), 3);
   // A file that is not there is the platform's own file error.
   EXPECT_THROW(LoadDocumentFromFile(d.Report, d.Folder.Path(QStringLiteral("none.tgw"))), EFOpenError);
+}
+
+// A stored sheet the data window refuses costs the sheet, not the labels, and the refusal keeps
+// the reader's own reason for the person opening it; the next document read starts without it.
+TEST(DocumentFile, ARefusedDataSheetKeepsTheReadersReason) {
+  TDocumentSetup d;
+  d.FillDocument();
+  const QByteArray plain = Expand(d.Save());
+  const QString good = d.Folder.Path(QStringLiteral("good.tgw"));
+  const QString refused = d.Folder.Path(QStringLiteral("refused.tgw"));
+  for (const auto& [path, bytes] :
+       {std::pair{good, Compressed(plain)},
+        std::pair{refused, Compressed(plain.left(plain.indexOf("PK\x03\x04")) + "BAD workbook")}}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  for (int round = 0; round < 2; ++round) {
+    LoadDocumentFromFile(d.Report, refused);
+    EXPECT_EQ(PageNames(*d.Report.GetPages()), QStringLiteral("Page1:1,Page2:2,Page3:3"));
+    EXPECT_TRUE(d.Report.DataSheetLost);
+    EXPECT_EQ(LastDataSheetLostReason(), QStringLiteral("not a workbook"));
+    LoadDocumentFromFile(d.Report, good);
+    EXPECT_FALSE(d.Report.DataSheetLost);
+    EXPECT_TRUE(LastDataSheetLostReason().isEmpty()) << LastDataSheetLostReason().toStdString();
+    EXPECT_EQ(d.Data.SaveWorkbook(), TestWorkbook());
+  }
 }
 
 TEST(DocumentFile, ExtensionsDecideWhatIsSavedAndOpened) {

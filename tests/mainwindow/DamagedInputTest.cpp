@@ -11,6 +11,7 @@
 #include "datawindow/DataWindow.h"
 #include "dialogs/NewJob.h"
 #include "document/Document.h"
+#include "document/DocumentFile.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
@@ -609,6 +610,9 @@ TEST(DamagedInput, ADocumentWhoseDataSheetIsDamaged) {
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
   EXPECT_TRUE(boxes.Calls[0].Text.contains(QLatin1Char('"') + damaged + QLatin1Char('"')));
+  // The reader's own words say what is wrong with the sheet.
+  EXPECT_FALSE(LastDataSheetLostReason().isEmpty());
+  EXPECT_TRUE(boxes.Calls[0].Text.contains(LastDataSheetLostReason())) << boxes.Calls[0].Text.toStdString();
   TPqPage* page = w.Form.drReport()->GetPages()->GetPage(0);
   ASSERT_GE(page->Count(), 1);
   EXPECT_EQ(page->GetDControls(0)->FirstTextCell()->GetText(), QStringLiteral("keep me"));
@@ -629,6 +633,58 @@ TEST(DamagedInput, ADocumentWhoseDataSheetIsDamaged) {
   EXPECT_EQ(w.Form.SaveFileName, withData);
   EXPECT_FALSE(w.Form.drReport()->DataSheetLost);
   ASSERT_TRUE(w.Form.FInspector->GetCell(0, 0, cell));
+}
+
+// A stored sheet the reader refuses for a limit (70,000 fonts) is not called damaged: the box says
+// which limit, in the person's language, and the labels open as with a damaged sheet.
+TEST(DamagedInput, ADocumentWhoseDataSheetIsOverALimitSaysWhy) {
+  TDamagedWindow w;
+  {
+    TScriptedBoxes boxes;
+    w.Answers.Files = {TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))};
+    w.Form.Action(TCommand::ActFile_Open)->trigger();
+    ASSERT_TRUE(w.Form.FInspector->LinkPaperNDB());
+  }
+  const QString withData = w.Folder.Path(QStringLiteral("with data.tgw"));
+  {
+    TScriptedBoxes boxes;
+    w.Answers.Files = {withData};
+    w.Form.Action(TCommand::ActFile_SaveAs)->trigger();
+    ASSERT_EQ(w.Form.SaveFileName, withData);
+  }
+  // The plain bytes end with the workbook: put one of 70,000 fonts in its place.
+  const QString styles = w.Folder.Path(QStringLiteral("many styles.tgw"));
+  RunTool(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import sys,zlib,struct,io,zipfile\n"
+                          "b=open(sys.argv[1],'rb').read(); p=zlib.decompress(b[4:])\n"
+                          "x=io.BytesIO(); z=zipfile.ZipFile(x,'w',zipfile.ZIP_DEFLATED)\n"
+                          "z.writestr('xl/styles.xml','<styleSheet><fonts>'+'<font/>'*70000+"
+                          "'</fonts></styleSheet>')\n"
+                          "z.close(); p=p[:p.index(b'PK\\x03\\x04')]+x.getvalue()\n"
+                          "open(sys.argv[2],'wb').write(struct.pack('<i',len(p))+zlib.compress(p))\n"),
+           withData, styles});
+  ASSERT_TRUE(QFile::exists(styles));
+  for (const bool english : {false, true}) {
+    TLanguage language(english ? 1 : 0);
+    TScriptedBoxes boxes;
+    w.Form.drReport()->Store->SetModified(false);
+    ASSERT_TRUE(w.Form.OpenDocument(styles));
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    const QString text = boxes.Calls[0].Text;
+    EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
+    EXPECT_TRUE(text.contains(QLatin1Char('"') + styles + QLatin1Char('"'))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("65,536"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(english ? QStringLiteral("damaged") : QStringLiteral("손상")))
+        << text.toStdString();
+    EXPECT_EQ(english, !text.contains(QStringLiteral("서식"))) << text.toStdString();
+    TPqPage* page = w.Form.drReport()->GetPages()->GetPage(0);
+    ASSERT_GE(page->Count(), 1);
+    EXPECT_EQ(page->GetDControls(0)->FirstTextCell()->GetText(), QStringLiteral("keep me"));
+    EXPECT_TRUE(w.Form.SaveFileName.isEmpty());
+    TMergeCell cell;
+    EXPECT_FALSE(w.Form.FInspector->GetCell(0, 0, cell));
+  }
 }
 
 // The help entries come from a file the update server sends: a damaged count must not hold the
