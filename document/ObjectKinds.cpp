@@ -8,119 +8,10 @@
 
 namespace {
 
-// The object kinds in the order the user is offered them, by class name: a kind whose class no
-// layer registered is left out. The table object comes first and again last: the first entry holds
-// its place without a caption, and the last finds that entry and gives it its caption and category.
-const char* const DocumentKinds[] = {
-    "TdCustomFrame",
-    "TBeeLine",
-    "TDiagramSideLine",
-    "TPolyLine",
-    "TArc",
-    "TBezier",
-    "TTriangle",
-    "TSquare",
-    "TMultiAngle",
-    "TRhomb",
-    "TParallelogram",
-    "TTrapezoid",
-    "TInputBlock",
-    "TDocumentBlock",
-    "TCommentBlock",
-    "TListBlock",
-    "TOval",
-    "TVesselBlock",
-    "TPolygon",
-    "TArrowhead",
-    "TArrow",
-    "TUpperArrow",
-    "TLowerArrow",
-    "TRoundArrow",
-    "TCylinder",
-    "THexahedron",
-    "TTrigonalPrism",
-    "TCircularCone",
-    "TTrigonalPyramid",
-    "TSquarePyramid",
-    "TManShape",
-    "TWomanShape",
-    "TRoom",
-    "THeart",
-    "TMoon",
-    "TCloud",
-    "TSpeech",
-    "TFlash",
-    "TFlower",
-    "TFlowerEx",
-    "TZero",
-    "TOne",
-    "TTwo",
-    "TThree",
-    "TFour",
-    "TFive",
-    "TSix",
-    "TSeven",
-    "TNine",
-    "TTen",
-    "THundred",
-    "TEight",
-    "TEllipArrow",
-    "TPentagon",
-    "TStar",
-    "TStarEx",
-    "TExcept",
-    "TRoundSquare",
-    "TLTArrow",
-    "TRTArrow",
-    "TSArrow",
-    "TRSArrow",
-    "TUArrow",
-    "TRUArrow",
-    "TDArrow",
-    "TDGArrow",
-    "TDRGArrow",
-    "TDEllipArrow",
-    "TDSArrow",
-    "TDRSArrow",
-    "TDUArrow",
-    "TDTArrow",
-    "TDFTArrow",
-    "TStail",
-    "TRStail",
-    "TEtail",
-    "TThink",
-    "TScroll",
-    "TPost",
-    "TRibbon",
-    "TWaveRibbon",
-    "TBook",
-    "TWilfulStreet",
-    "THouse",
-    "TBldg",
-    "TPetal",
-    "TPetalEx",
-    "TKivoraLogo",
-    "TCircularArrow",
-    "TBuilding",
-    "TMap",
-    "TTree",
-    "TRoundRibbon",
-    "TCommonRibbon",
-    "TDoughnut",
-    "TSignboard",
-    "TTStreet",
-    "TSStreet",
-    "TStraightStreet",
-    "TSlashStreet",
-    "TRSlashStreet",
-    "TGStreet",
-    "TRGStreet",
-    "TCrossStreet",
-};
-
 // The object kinds of this library (frame, lines, polygon) make their classes known here, so
-// that the start-up finds them like the kinds of the higher layers.
-void RegisterDocumentClasses() {
+// that the start-up finds them like the kinds of the higher layers. They are offered in this
+// order, before the kinds of the higher layers.
+std::vector<TDControlClass> RegisterDocumentClasses() {
   RegisterClass(ClassOf<TdCustomFrame>(), "TdCustomFrame", "Frames");
   RegisterClass(ClassOf<TBeeLine>(), "Line", "Lines");
   RegisterClass(ClassOf<TDiagramSideLine>(), "Side line", "Lines");
@@ -128,17 +19,30 @@ void RegisterDocumentClasses() {
   RegisterClass(ClassOf<TArc>(), "Arc", "Lines");
   RegisterClass(ClassOf<TBezier>(), "Bezier", "Lines");
   RegisterClass(ClassOf<TPolygon>(), "Polygon", "Flowchart");
+  return {ClassOf<TdCustomFrame>(), ClassOf<TBeeLine>(), ClassOf<TDiagramSideLine>(), ClassOf<TPolyLine>(),
+          ClassOf<TArc>(),          ClassOf<TBezier>(),  ClassOf<TPolygon>()};
+}
+
+// Offers Kind under the caption and category its class was registered with (its name when it came
+// without); a kind offered already keeps its place.
+void Offer(TDControlClass Kind) {
+  RegisterDControl(Kind, QString(), KindCaption(Kind), KindCategory(Kind));
 }
 
 } // namespace
 
 void RegisterDocumentKinds() {
-  RegisterDocumentClasses();
-  const TDControlClass table = GetClass(QStringLiteral("TDrawGrid"));
-  RegisterDControl(table);
-  for (const char* name : DocumentKinds) {
-    const TDControlClass kind = GetClass(QString::fromLatin1(name));
-    RegisterDControl(kind, QString(), KindCaption(kind), KindCategory(kind));
-  }
-  RegisterDControl(table, QString(), KindCaption(table), KindCategory(table));
+  const std::vector<TDControlClass> own = RegisterDocumentClasses();
+  // The table comes first; then this library's own kinds (the class registered first under each
+  // name answers for it), then every other kind in the order its layer registered it, those
+  // registered with a caption before those without. A kind is offered because it is registered:
+  // there is no second list of kinds that one could be missing from.
+  Offer(GetClass(QStringLiteral("TDrawGrid")));
+  for (TDControlClass kind : own)
+    Offer(GetClass(kind->ClassName));
+  // A kind offered already (by an earlier start-up, or by hand) keeps its entry as it is.
+  const std::vector<TDControlClass> registered = RegisteredClasses();
+  for (const bool captioned : {true, false})
+    for (TDControlClass kind : registered)
+      if (!KindCaption(kind).isEmpty() == captioned && !RegDControls().FindByID(kind->ClassName)) Offer(kind);
 }

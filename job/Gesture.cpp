@@ -190,15 +190,6 @@ void TGesture::Carry(TPqControl& Object, TChange Kind) {
   if (std::find(FCarries.begin(), FCarries.end(), carry) == FCarries.end()) FCarries.push_back(carry);
 }
 
-void TGesture::Carry(int SelIndex, TChange Kind) {
-  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
-  if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) {
-    FChanged = true;
-    return;
-  }
-  if (TPqControl* object = page->GetSelectedObject(SelIndex)) Carry(*object, Kind);
-}
-
 void TGesture::CarryAll() {
   // Carrying may name more (a copy's own gesture folds into this one): take them as they come.
   for (size_t i = 0; i < FCarries.size(); ++i) {

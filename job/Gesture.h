@@ -65,8 +65,6 @@ public:
   // gesture closes, inside its step: once however often it is named, and whatever the selection
   // has become by then.
   void Carry(TPqControl& Object, TChange Kind);
-  // As Carry, for the object selected now at SelIndex.
-  void Carry(int SelIndex, TChange Kind);
   // Something changed that the gesture records no entry for; the document is modified all the same.
   void Changed();
   // The oldest entry of the step the gesture makes (of the outermost one it folds into), where what

@@ -266,15 +266,10 @@ TFilled TLabelJob::FillLabels(const TLabelFill& Fill, TLabelRepeat& Repeat) {
       TFont f = *box->Font;
       f.SetSize(10);
       box->ChangeFont(f);
-      if (stock->GetOrientation() == pPortrait) {
-        box->SetBounds(Round(g->mLeftMargin + g->GuideLeft), Round(g->mTopMargin + g->GuideTop),
-                       std::max(5, Round(g->mWidth - 2 * g->GuideLeft)), std::max(5, Round(g->GuideHeight)));
-      } else {
-        box->SetBounds(Round((g->GuideHeight - g->GuideWidth) / 2 + g->mLeftMargin + g->GuideLeft),
-                       Round((g->mHeight - g->GuideHeight) / 2 + g->mTopMargin),
-                       std::max(5, Round(g->mHeight - 2 * g->GuideTop)), std::max(5, Round(g->GuideHeight)));
-        box->SetAngle(270);
-      }
+      // Where the merge puts the first label's copy, so the sheet and the print agree.
+      const TCopyPlace at = IndexCopyPlace(*g, *stock, 0, 0, false);
+      box->SetBounds(at.Left, at.Top, std::max(5, at.Width), std::max(5, at.Height));
+      if (stock->GetOrientation() != pPortrait) box->SetAngle(270);
     } else {
       box->SetAlHorzPos(tpqLeftJustify);
       box->SetAlVertPos(tlTop);

@@ -115,21 +115,9 @@ bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
   return true;
 }
 
-void TLabelJob::LinkSelObjApply(int SelIndex, TChange Change) {
-  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
-  if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
-  if (TPqControl* object = page->GetSelectedObject(SelIndex)) CarryObject(*object, Change);
-}
-
 void TLabelJob::CarryObject(TPqControl& Object, TChange Change) {
   ChangeNum = LastChange = Change;
   WithCopies([&](TLinkedCopies& C) { C.LinkObjApply(Object, Change); });
-}
-
-void TLabelJob::CarryLive(int SelIndex, TChange Change) {
-  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
-  if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
-  if (TPqControl* object = page->GetSelectedObject(SelIndex)) CarryLive(*object, Change);
 }
 
 void TLabelJob::CarryLive(TPqControl& Object, TChange Change) {
@@ -239,7 +227,7 @@ void TLabelJob::Reorder(TReorder How) {
   // each had: the orders recorded below are the whole step. An object with no link name has no
   // copies, and the carry would give it a name no step records.
   if (!object->OnlyName.isEmpty() && (How == TReorder::ToFront || How == TReorder::ToBack))
-    CarryLive(0, How == TReorder::ToFront ? TChange::ToFront : TChange::ToBack);
+    CarryLive(*object, How == TReorder::ToFront ? TChange::ToFront : TChange::ToBack);
   std::vector<TOrderMove> shown, others;
   for (size_t i = 0; i < pages.size(); ++i)
     for (const TOrderMove& m : OrderMoves(before[i], ObjectsOn(pages[i])))

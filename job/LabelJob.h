@@ -137,15 +137,12 @@ public:
   void ChangeMade(TChange Change) override;
 
   // ---- the linked-copy rule ----
-  // A change Change of the selected object at SelIndex of the shown sheet reaches its linked
-  // copies on the template and on every sheet.
-  void LinkSelObjApply(int SelIndex, TChange Change);
-  // The same for Object, an object of the shown sheet, wherever it stands in the selection: what a
-  // gesture carries when it closes.
+  // A change Change of Object, an object of the shown sheet, reaches its linked copies on the
+  // template and on every sheet, wherever Object stands in the selection: what a gesture carries
+  // when it closes.
   virtual void CarryObject(TPqControl& Object, TChange Change);
   // The same carry recording nothing: while a slider is still moving the copies follow at once,
   // as the slider's release records the one step the drag makes.
-  void CarryLive(int SelIndex, TChange Change);
   void CarryLive(TPqControl& Object, TChange Change);
   // An undo or redo restored change Change (the property-group number) of the template copy
   // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move

@@ -445,12 +445,6 @@ void TLinkedCopies::Finish() {
   FShown.Invalidate();
 }
 
-void TLinkedCopies::LinkSelObjApply(int SelIndex, TChange Kind, bool Quiet) {
-  TPqPage* page = FShown.GetSelectedPage();
-  if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
-  if (TPqControl* s = page->GetSelectedObject(SelIndex)) LinkObjApply(*s, Kind, Quiet);
-}
-
 void TLinkedCopies::LinkObjApply(TPqControl& Object, TChange Kind, bool Quiet) {
   TPqControl* s = &Object;
   // The template copies' entries are one step even where the caller opened no gesture.

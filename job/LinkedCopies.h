@@ -32,11 +32,10 @@ public:
   // is the label template (may be null: then only the sheets are searched).
   TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template);
 
-  // Carries the change Change of the selected object at SelIndex of the shown sheet to its linked
-  // copies. Quiet: the copies follow but record nothing for undo (a slider still moving, whose
-  // release writes the one step; a change of the drawing order, which records the orders itself).
-  void LinkSelObjApply(int SelIndex, TChange Change, bool Quiet = false);
-  // The same for Object, an object of the shown sheet, wherever it stands in the selection.
+  // Carries the change Change of Object, an object of the shown sheet, to its linked copies,
+  // wherever it stands in the selection. Quiet: the copies follow but record nothing for undo (a
+  // slider still moving, whose release writes the one step; a change of the drawing order, which
+  // records the orders itself).
   void LinkObjApply(TPqControl& Object, TChange Change, bool Quiet = false);
 
   // After the template copy was restored with change Change: the copies on every sheet take the

@@ -465,10 +465,6 @@ public:
   // Asks for a stock and applies it: a new empty document, or with KeepObjects the objects moved
   // to the same labels of the new stock. False when nothing changed.
   bool ApplyNewLabelStock(bool KeepObjects);
-  // The selected page's stock in screen pixels and the index-label guides of Label.ini.
-  void SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& mWidth, double& mHeight,
-                     double& mHorizSpace, double& mVertSpace, double& GuideLeft, double& GuideTop,
-                     double& GuideWidth, double& GuideHeight, double& GuideGap);
   // The data-link panel and its commands after the stock changed under linked data.
   void ShowDataLinkState();
 

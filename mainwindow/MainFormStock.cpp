@@ -109,43 +109,6 @@ void TMainForm::ShowLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
   drReport()->Invalidate();
 }
 
-void TMainForm::SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& mWidth, double& mHeight,
-                              double& mHorizSpace, double& mVertSpace, double& GuideLeft, double& GuideTop,
-                              double& GuideWidth, double& GuideHeight, double& GuideGap) {
-  mTopMargin = mLeftMargin = mWidth = mHeight = mHorizSpace = mVertSpace = 0;
-  GuideLeft = GuideTop = GuideWidth = GuideHeight = GuideGap = 0;
-  TPqPage* page = drReport()->GetSelectedPage();
-  if (!page || !page->GetLabelSize()) return;
-  const TIndexLabelSize& s = *page->GetLabelSize();
-  const double p = GetScreenPPI();
-  mTopMargin = p * s.fTopMargin;
-  mLeftMargin = p * s.fLeftMargin;
-  mWidth = p * s.GetWidth();
-  mHeight = p * s.GetHeight();
-  mHorizSpace = p * s.fHorizSpace;
-  mVertSpace = p * s.fVertSpace;
-  const QStringList pieces = ReadIniValue(QStringLiteral("Label"), QStringLiteral("IndexLabel"),
-                                          QStringLiteral("Label") + page->LabelCodeNumber)
-                                 .split(QLatin1Char(','));
-  double a[4] = {0, 0, 0, 0};
-  for (int i = 0; i < 4 && i < pieces.size(); ++i) {
-    QString piece = pieces[i].trimmed();
-    piece.replace(QLatin1Char(','), QLatin1Char('.'));
-    a[i] = piece.toDouble();
-  }
-  if (s.GetPageWidth() <= s.GetPageHeight()) {
-    GuideLeft = p * a[0] / 25.4;
-    GuideTop = p * a[1] / 25.4;
-    GuideWidth = p * s.GetWidth() - 2 * GuideLeft;
-  } else {
-    GuideTop = p * a[0] / 25.4;
-    GuideLeft = p * a[1] / 25.4;
-    GuideWidth = p * s.GetHeight() - 2 * GuideTop;
-  }
-  GuideHeight = p * a[2] / 25.4;
-  GuideGap = p * a[3] / 25.4;
-}
-
 void TMainForm::ActFile_NewExecute() {
   if (ApplyNewLabelStock(false)) {
     // A new document starts on a portrait sheet.

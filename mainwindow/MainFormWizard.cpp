@@ -389,9 +389,7 @@ void TMainForm::ActWizardExecute() {
     fill.EndLabel = w->RangeEdit3->value();
   }
   if (TPqMergeEngine* engine = MergeEngine(); engine && engine->IsIndexLabel()) {
-    TIndexLabelGeometry& g = fill.IndexGuide.emplace();
-    SetIndexLabel(g.mTopMargin, g.mLeftMargin, g.mWidth, g.mHeight, g.mHorizSpace, g.mVertSpace, g.GuideLeft,
-                  g.GuideTop, g.GuideWidth, g.GuideHeight, g.GuideGap);
+    fill.IndexGuide = IndexLabelGeometry(*drReport());
   }
 
   TPicture picture;

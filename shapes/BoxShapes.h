@@ -70,6 +70,7 @@ public:
   std::vector<TBorderStroke> BorderEllipses(const TRect& R, int PenWidth) const;
 };
 
-// Makes the shape classes known to the object-kind registry by name. The start-up calls it before
-// RegisterDocumentKinds, which gives every kind its place, caption and category.
+// Makes the shape classes known to the object-kind registry by name, each with its caption and
+// category, in the order they are offered. The start-up calls it before RegisterDocumentKinds,
+// which offers them.
 void RegisterShapeClasses();

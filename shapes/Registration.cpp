@@ -16,34 +16,33 @@
 #include "shapes/Streets.h"
 
 namespace {
-// Kinds that share a caption, all of the flowchart category.
+// Kinds that share a caption, all of the flowchart category. The kinds are offered in the order
+// they are registered here.
 template <class... T> void Register(const char* Caption) {
   (RegisterClass(ClassOf<T>(), Caption, "Flowchart"), ...);
 }
 } // namespace
 
 void RegisterShapeClasses() {
+  Register<TTriangle>("Tri");
   Register<TSquare>("Action");
+  Register<TMultiAngle>("Terminal");
   Register<TRhomb>("Decision");
   Register<TParallelogram, TTrapezoid>("Data");
   Register<TInputBlock>("Input");
   Register<TDocumentBlock>("Document");
   Register<TCommentBlock>("Comment");
   Register<TListBlock>("List");
-  Register<TTriangle, TArrowhead, TArrow, TUpperArrow, TLowerArrow, TRoundArrow>("Tri");
+  Register<TOval, TVesselBlock>("Terminal");
+  Register<TArrowhead, TArrow, TUpperArrow, TLowerArrow, TRoundArrow>("Tri");
   Register<TCylinder, THexahedron, TTrigonalPrism, TCircularCone, TTrigonalPyramid, TSquarePyramid>(
       "Database");
-  Register<TOval, TVesselBlock, TMultiAngle, TDArrow>("Terminal");
-  Register<TManShape, TWomanShape, TRoom, THeart, TMoon, TCloud, TSpeech, TFlash, TFlower>("Terminal");
-  Register<TZero, TOne, TTwo, TThree, TFour, TFive, TSix, TSeven, TEight, TNine, TTen, THundred>("Terminal");
-  Register<TPentagon, TExcept, TStar, TRoundSquare>("Terminal");
-  Register<TStarEx, TFlowerEx, TPetalEx>("Terminal");
-  Register<TCommonRibbon, TRoundRibbon, TDoughnut>("Terminal");
-  Register<TStail, TRStail, TEtail, TThink, TScroll, TPost>("Terminal");
-  Register<TBldg, TBuilding, TKivoraLogo, TCircularArrow, TTree, TMap>("Terminal");
-  Register<TRibbon, TWaveRibbon, TWilfulStreet, TBook, THouse, TPetal>("Terminal");
-  Register<TSignboard, TTStreet, TSStreet, TStraightStreet, TSlashStreet, TRSlashStreet, TGStreet, TRGStreet,
-           TCrossStreet>("Terminal");
-  Register<TEllipArrow, TDEllipArrow, TLTArrow, TRTArrow, TSArrow, TRSArrow, TDSArrow, TDRSArrow, TDGArrow,
-           TDRGArrow, TDTArrow, TUArrow, TRUArrow, TDUArrow, TDFTArrow>("Terminal");
+  Register<TManShape, TWomanShape, TRoom, THeart, TMoon, TCloud, TSpeech, TFlash, TFlower, TFlowerEx, TZero,
+           TOne, TTwo, TThree, TFour, TFive, TSix, TSeven, TNine, TTen, THundred, TEight, TEllipArrow,
+           TPentagon, TStar, TStarEx, TExcept, TRoundSquare, TLTArrow, TRTArrow, TSArrow, TRSArrow, TUArrow,
+           TRUArrow, TDArrow, TDGArrow, TDRGArrow, TDEllipArrow, TDSArrow, TDRSArrow, TDUArrow, TDTArrow,
+           TDFTArrow, TStail, TRStail, TEtail, TThink, TScroll, TPost, TRibbon, TWaveRibbon, TBook,
+           TWilfulStreet, THouse, TBldg, TPetal, TPetalEx, TKivoraLogo, TCircularArrow, TBuilding, TMap,
+           TTree, TRoundRibbon, TCommonRibbon, TDoughnut, TSignboard, TTStreet, TSStreet, TStraightStreet,
+           TSlashStreet, TRSlashStreet, TGStreet, TRGStreet, TCrossStreet>("Terminal");
 }

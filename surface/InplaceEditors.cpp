@@ -546,7 +546,7 @@ void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
   if (Document().FormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   TGesture gesture(Document());
-  gesture.Carry(0, TChange::SizeAndText);
+  gesture.Carry(*Obj, TChange::SizeAndText);
 }
 
 void TPqReportPmm::CloseEditor(bool AUpdate) {

@@ -9,6 +9,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/frames/Polygon.h"
+#include "document/objects/ObjectPage.h"
 #include "document/pages/ObjectRecord.h"
 #include "document/pages/Pages.h"
 #include "job/Gesture.h"
@@ -175,16 +176,10 @@ void TLabelCopies::EnsurePages(int Count) {
   }
 }
 
-TPointX TLabelCopies::IndexlabelRealPosition(int Rows, int Cols, const TPointX& LeftTopGap) {
-  TPqPage* page = FReport.Document().GetSelectedPage();
-  TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
-  if (!ls) return DPPosition = TPointX(0, 0);
-  const double dpi = FReport.Document().DesignPixelsPerInch();
-  DPPosition.X = (ls->GetWidth() * dpi + ls->fHorizSpace * dpi) * Cols + ls->fLeftMargin * dpi +
-                 dpi * LeftTopGap.X / 25.4;
-  DPPosition.Y = (ls->GetHeight() * dpi + ls->fVertSpace * dpi) * Rows + ls->fTopMargin * dpi +
-                 dpi * LeftTopGap.Y / 25.4;
-  return DPPosition;
+TPointX TLabelCopies::IndexlabelRealPosition(int Rows, int Cols, const TPointX& LeftTopGap) const {
+  double x = 0, y = 0;
+  LabelCellPosition(&FReport.Document(), Rows, Cols, LeftTopGap.X, LeftTopGap.Y, x, y);
+  return TPointX(x, y);
 }
 
 TPointX TLabelCopies::LabelAtPos(int& LabelNo, int X, int Y) {

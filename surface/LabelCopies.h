@@ -45,12 +45,9 @@ public:
   // Adds one sheet at the end of the visible surface; the plain adder names it after its number.
   std::function<void()> AddPage;
 
-  // Left by IndexlabelRealPosition.
-  TPointX DPPosition;
-
-  // Top-left corner (screen pixels) of label (Rows, Cols) of the selected page, shifted by
+  // Top-left corner (design pixels) of label (Rows, Cols) of the selected page, shifted by
   // LeftTopGap millimetres.
-  TPointX IndexlabelRealPosition(int Rows, int Cols, const TPointX& LeftTopGap);
+  TPointX IndexlabelRealPosition(int Rows, int Cols, const TPointX& LeftTopGap) const;
   // The label under (X, Y) of the selected page, the margins beyond the last row and column
   // counting as theirs, and the point's offset inside it. A point beyond the page's right or
   // bottom edge finds no label: LabelNo 1 and the offset (0, 0).

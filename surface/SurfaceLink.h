@@ -175,7 +175,3 @@ private:
   bool FClipDrag = false;
   bool FMouseDown = false;
 };
-
-// Top-left of label (Row, Col) of the selected page of Shown, the document whose stock places the
-// labels, at 100 %, in document pixels.
-TPointX IndexlabelRealPosition(const TDocumentServices* Shown, int Row, int Col);

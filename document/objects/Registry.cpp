@@ -72,6 +72,10 @@ TDControlClass GetClass(const QString& AClassName) {
   return nullptr;
 }
 
+std::vector<TDControlClass> RegisteredClasses() {
+  return ClassTable();
+}
+
 TRegDControl* TRegDControls::Add() {
   FItems.push_back(std::make_unique<TRegDControl>());
   return FItems.back().get();

@@ -48,6 +48,8 @@ QString KindCategory(TDControlClass AClass);
 void RegisterStandInClass(TDControlClass AClass);
 // The registered class of that name (case-insensitive), nullptr when none.
 TDControlClass GetClass(const QString& AClassName);
+// Every registered class, in the order the classes were first registered.
+std::vector<TDControlClass> RegisteredClasses();
 
 class TRegDControl {
 public:

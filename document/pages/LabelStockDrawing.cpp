@@ -98,8 +98,8 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
 
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
-      const double x = InchToPixelXF(c * w + ls->fLeftMargin + c * ls->fHorizSpace, Context) - AOffX;
-      const double y = InchToPixelYF(r * h + ls->fTopMargin + r * ls->fVertSpace, Context) - AOffY;
+      const double x = InchToPixelXF(ls->CellLeft(c), Context) - AOffX;
+      const double y = InchToPixelYF(ls->CellTop(r), Context) - AOffY;
       const int cellLeft = Round(x), cellTop = Round(y);
       if (background) DrawLabelPicture(*canvas, *background, cellLeft, cellTop, Context);
 
@@ -261,8 +261,8 @@ void TPqPage::ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas, const T
   ACanvas.Rectangle(-AOffX, -AOffY, pw - AOffX, ph - AOffY);
   for (int r = 0; r < ls->fRows; ++r)
     for (int c = 0; c < ls->fColumns; ++c) {
-      const double xm = InchToPixelXF(c * w + ls->fLeftMargin + c * ls->fHorizSpace, Context) - t;
-      const double ym = InchToPixelYF(r * h + ls->fTopMargin + r * ls->fVertSpace, Context) - t;
+      const double xm = InchToPixelXF(ls->CellLeft(c), Context) - t;
+      const double ym = InchToPixelYF(ls->CellTop(r), Context) - t;
       const TRect m(ox(Round(xm / d)), oy(Round(ym / d)), ox(Round((cw + xm + 2 * t) / d)),
                     oy(Round((ch + ym + 2 * t) / d)));
       switch (product.MaskOutline) {

@@ -56,12 +56,11 @@ int MergeRowOf(const TStrings& Rows, int Index) {
   return ok && row >= 0 ? row : 0;
 }
 
-TIndexLabelGeometry IndexLabelGeometry(const TPqCustomReportPmm& Report) {
+TIndexLabelGeometry IndexLabelGeometry(const TPqPage& Page, double Ppi) {
   TIndexLabelGeometry g;
-  TPqPage* page = Report.GetSelectedPage();
-  TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
+  const TIndexLabelSize* stock = Page.GetLabelSize();
   if (!stock) return g;
-  const double p = Report.DesignPixelsPerInch();
+  const double p = Ppi;
   g.mTopMargin = p * stock->fTopMargin;
   g.mLeftMargin = p * stock->fLeftMargin;
   g.mWidth = p * stock->GetWidth();
@@ -69,7 +68,7 @@ TIndexLabelGeometry IndexLabelGeometry(const TPqCustomReportPmm& Report) {
   g.mHorizSpace = p * stock->fHorizSpace;
   g.mVertSpace = p * stock->fVertSpace;
   const QStringList parts = ReadIni(QStringLiteral("Label"), QStringLiteral("IndexLabel"),
-                                    QStringLiteral("Label") + page->LabelCodeNumber)
+                                    QStringLiteral("Label") + Page.LabelCodeNumber)
                                 .split(QLatin1Char(','));
   double a[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4 && i < parts.size(); ++i) {
@@ -79,6 +78,7 @@ TIndexLabelGeometry IndexLabelGeometry(const TPqCustomReportPmm& Report) {
       a[i] = 0;
     }
   }
+  // The guide runs along the label's long side as the stock is turned, whatever the paper's shape.
   if (stock->GetOrientation() == pPortrait) {
     g.GuideLeft = p * a[0] / 25.4;
     g.GuideTop = p * a[1] / 25.4;
@@ -91,6 +91,11 @@ TIndexLabelGeometry IndexLabelGeometry(const TPqCustomReportPmm& Report) {
   g.GuideHeight = p * a[2] / 25.4;
   g.GuideGap = p * a[3] / 25.4;
   return g;
+}
+
+TIndexLabelGeometry IndexLabelGeometry(const TPqCustomReportPmm& Report) {
+  TPqPage* page = Report.GetSelectedPage();
+  return page ? IndexLabelGeometry(*page, Report.DesignPixelsPerInch()) : TIndexLabelGeometry();
 }
 
 bool IsIndexLabelStock(const TPqCustomReportPmm& Report) {
@@ -119,30 +124,34 @@ bool SheetRecords(const TPqCustomReportPmm& Report, int Count, int APage, int& P
   return true;
 }
 
+TCopyPlace IndexCopyPlace(const TIndexLabelGeometry& G, const TIndexLabelSize& Stock, int r, int c,
+                          bool Later) {
+  TCopyPlace p;
+  if (Stock.GetOrientation() == pPortrait) {
+    const double x = G.mLeftMargin + G.GuideLeft + c * (G.mWidth + G.mHorizSpace);
+    const double y = r * (G.mHeight + G.mVertSpace) + G.mTopMargin + G.GuideTop;
+    p.Left = Round(x);
+    p.Width = Round(G.mWidth - 2 * G.GuideLeft);
+    p.Height = Round(G.GuideHeight);
+    p.Top = Later ? Round(y + G.GuideHeight + G.GuideGap) : Round(y);
+  } else {
+    const double y = r * (G.mHeight + G.mVertSpace) + G.mTopMargin + (G.mHeight - G.GuideHeight) / 2;
+    const double x =
+        G.mLeftMargin + G.GuideLeft + c * (G.mWidth + G.mHorizSpace) + (G.GuideHeight - G.GuideWidth) / 2;
+    p.Top = Round(y);
+    p.Width = Round(G.mHeight - 2 * G.GuideTop);
+    p.Height = Round(G.GuideHeight);
+    p.Left = Later ? Round(x + G.GuideHeight + G.GuideGap) : Round(x);
+  }
+  p.IndexLeft = p.Left;
+  p.IndexTop = p.Top;
+  return p;
+}
+
 TCopyPlace CopyPlace(const TPqCustomReportPmm& Report, const TdCustomFrame& T, int r, int c, bool Later,
                      bool IsIndex, const TIndexLabelGeometry& G, const TIndexLabelSize* Stock) {
+  if (IsIndex && Stock) return IndexCopyPlace(G, *Stock, r, c, Later);
   TCopyPlace p;
-  if (IsIndex && Stock) {
-    if (Stock->GetOrientation() == pPortrait) {
-      const double x = G.mLeftMargin + G.GuideLeft + c * (G.mWidth + G.mHorizSpace);
-      const double y = r * (G.mHeight + G.mVertSpace) + G.mTopMargin + G.GuideTop;
-      p.Left = Round(x);
-      p.Width = Round(G.mWidth - 2 * G.GuideLeft);
-      p.Height = Round(G.GuideHeight);
-      p.Top = Later ? Round(y + G.GuideHeight + G.GuideGap) : Round(y);
-    } else {
-      const double y = r * (G.mHeight + G.mVertSpace) + G.mTopMargin + (G.mHeight - G.GuideHeight) / 2;
-      const double x =
-          G.mLeftMargin + G.GuideLeft + c * (G.mWidth + G.mHorizSpace) + (G.GuideHeight - G.GuideWidth) / 2;
-      p.Top = Round(y);
-      p.Width = Round(G.mHeight - 2 * G.GuideTop);
-      p.Height = Round(G.GuideHeight);
-      p.Left = Later ? Round(x + G.GuideHeight + G.GuideGap) : Round(x);
-    }
-    p.IndexLeft = p.Left;
-    p.IndexTop = p.Top;
-    return p;
-  }
   double x0 = 0, y0 = 0, xc = 0, yc = 0;
   LabelCellPosition(&Report, 0, 0, 0, 0, x0, y0);
   LabelCellPosition(&Report, r, c, 0, 0, xc, yc);

@@ -21,7 +21,7 @@ class TPqPage;
 class TStrings;
 struct TRenderContext;
 
-// Geometry of index-label stock in screen pixels (not rounded).
+// Geometry of index-label stock in design pixels (not rounded).
 struct TIndexLabelGeometry {
   double mTopMargin = 0, mLeftMargin = 0, mWidth = 0, mHeight = 0, mHorizSpace = 0, mVertSpace = 0;
   double GuideLeft = 0, GuideTop = 0, GuideWidth = 0, GuideHeight = 0, GuideGap = 0;
@@ -40,7 +40,12 @@ TPqPage& MergeTemplatePage(TPqCustomReportPmm& Template);
 bool IsMergeBox(const TPqControl* AObject);
 // A ticked-row entry as a row number; a damaged entry reads as the heading row's neighbour 0.
 int MergeRowOf(const TStrings& Rows, int Index);
-// The index-label geometry of the selected page's stock.
+// The index-label geometry of Page's stock at Ppi pixels per inch: its labels, and the guide area
+// the settings give for its label code (Label.ini [IndexLabel] Label<code>: the guide's two
+// margins, height and the gap after it, in millimetres). Whoever lays boxes on index labels (the
+// wizard's fill, the merge, the print) asks this one rule, so they cannot drift apart.
+TIndexLabelGeometry IndexLabelGeometry(const TPqPage& Page, double Ppi);
+// The same for the selected page of Report, at the document's own resolution.
 TIndexLabelGeometry IndexLabelGeometry(const TPqCustomReportPmm& Report);
 // The selected page's stock is index-label stock (Label.ini [LabelLock] IndexLabelCode).
 bool IsIndexLabelStock(const TPqCustomReportPmm& Report);
@@ -54,6 +59,11 @@ bool SheetRecords(const TPqCustomReportPmm& Report, int Count, int APage, int& P
 struct TCopyPlace {
   int Left = 0, Top = 0, Width = 0, Height = 0, IndexLeft = 0, IndexTop = 0;
 };
+// Where a box in the guide area of index label cell (r, c) goes, by the geometry G of Stock; Later:
+// the second box, past the guide and its gap. A stock turned to landscape runs its guide down the
+// label, the box turned with it.
+TCopyPlace IndexCopyPlace(const TIndexLabelGeometry& G, const TIndexLabelSize& Stock, int r, int c,
+                          bool Later);
 // Report: the document whose selected page's stock places the labels.
 TCopyPlace CopyPlace(const TPqCustomReportPmm& Report, const TdCustomFrame& T, int r, int c, bool Later,
                      bool IsIndex, const TIndexLabelGeometry& G, const TIndexLabelSize* Stock);

@@ -25,6 +25,12 @@ class TTriangle : public TTestObject {
 public:
   using TTestObject::TTestObject;
 };
+// A kind of a higher layer that no list of the document model names.
+class TLantern : public TTestObject {
+  TW_DCONTROL_CLASS(TLantern)
+public:
+  using TTestObject::TTestObject;
+};
 } // namespace
 
 // Each check starts from nothing registered, whatever ran before it, and leaves the program's
@@ -70,30 +76,42 @@ TEST_F(RegistryTest, RegisteringAgainReplacesTheEntry) {
   EXPECT_EQ(RegDControls().Count(), 2);
 }
 
-TEST_F(RegistryTest, StartUpRegistersTheKnownKindsInTheirFixedOrder) {
+TEST_F(RegistryTest, StartUpOffersEveryRegisteredKindInItsOrder) {
   // Each kind brings its caption and category with its class; one registered without them shows
   // its name.
   RegisterClass(ClassOf<TSquare>(), "Action", "Flowchart");
   RegisterClass(ClassOf<TDrawGrid>(), "TDrawGrid", "TDrawGrid");
   RegisterClass(ClassOf<TTriangle>());
   RegisterClass(ClassOf<TBeeLine>());
+  RegisterClass(ClassOf<TLantern>(), "Lantern", "Terminal");
   RegisterDocumentKinds();
-  // The table object first (its second registration only renames it), then the library's own
-  // frame, lines and polygon, then shapes.
-  const char* order[] = {"TDrawGrid", "TdCustomFrame", "TBeeLine",  "TDiagramSideLine", "TPolyLine",
-                         "TArc",      "TBezier",       "TTriangle", "TSquare",          "TPolygon"};
-  ASSERT_EQ(RegDControls().Count(), 10);
-  for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(RegDControls().Items(i)->DControlID, QString::fromLatin1(order[i]));
-  EXPECT_EQ(RegDControls().Items(0)->Caption, QStringLiteral("TDrawGrid"));
-  EXPECT_EQ(RegDControls().Items(0)->Category, QStringLiteral("TDrawGrid"));
-  EXPECT_EQ(RegDControls().Items(3)->Caption, QStringLiteral("Side line"));
-  EXPECT_EQ(RegDControls().Items(3)->Category, QStringLiteral("Lines"));
-  EXPECT_EQ(RegDControls().Items(7)->Caption, QStringLiteral("TTriangle"));
-  EXPECT_EQ(RegDControls().Items(7)->Category, QString());
-  EXPECT_EQ(RegDControls().Items(8)->Caption, QStringLiteral("Action"));
-  EXPECT_EQ(RegDControls().Items(8)->Category, QStringLiteral("Flowchart"));
-  EXPECT_EQ(RegDControls().Items(9)->Caption, QStringLiteral("Polygon"));
+  // The table object first, then the library's own frame, lines and polygon, then the higher
+  // layers' kinds as they registered them, those without a caption last.
+  const char* order[] = {"TDrawGrid", "TdCustomFrame", "TBeeLine", "TDiagramSideLine", "TPolyLine", "TArc",
+                         "TBezier",   "TPolygon",      "TSquare",  "TLantern",         "TTriangle"};
+  QStringList ids;
+  for (int i = 0; i < RegDControls().Count(); ++i)
+    ids << RegDControls().Items(i)->DControlID;
+  QStringList want;
+  for (const char* id : order)
+    want << QString::fromLatin1(id);
+  EXPECT_EQ(ids, want);
+  auto kind = [](const char* Id) { return RegDControls().FindByID(QString::fromLatin1(Id)); };
+  const struct {
+    const char* Id;
+    const char* Caption;
+    const char* Category;
+  } titles[] = {{"TDrawGrid", "TDrawGrid", "TDrawGrid"}, {"TDiagramSideLine", "Side line", "Lines"},
+                {"TTriangle", "TTriangle", ""},          {"TSquare", "Action", "Flowchart"},
+                {"TPolygon", "Polygon", "Flowchart"},    {"TLantern", "Lantern", "Terminal"}};
+  for (const auto& t : titles) {
+    ASSERT_NE(kind(t.Id), nullptr) << t.Id;
+    EXPECT_EQ(kind(t.Id)->Caption, QString::fromLatin1(t.Caption)) << t.Id;
+    EXPECT_EQ(kind(t.Id)->Category, QString::fromLatin1(t.Category)) << t.Id;
+  }
+  // Starting up again offers nothing twice.
+  RegisterDocumentKinds();
+  EXPECT_EQ(RegDControls().Count(), 11);
   // The registry creates objects of a kind by its class reference.
   std::unique_ptr<TPqControl> obj =
       RegDControls().FindByID(QStringLiteral("tsquare"))->DControlClass->Create(nullptr);

@@ -53,7 +53,7 @@ TEST_F(LabelJobTest, AMovedCopyTakesTheOthersAlongAndOneUndoBringsThemAllBack) {
   First->AddSelected(moved);
   moved->SetBounds(48, 75, 100, 40);
   const int entries = Sheets.Store->EntryCount();
-  Job.LinkSelObjApply(0, TChange::Move);
+  Job.CarryObject(*moved, TChange::Move);
   EXPECT_EQ(Job.ChangeNum, TChange::Move);
   // Each copy keeps its own place in its label and moves by as much.
   EXPECT_EQ(TPoint(beside->Left, beside->Top), TPoint(298, 75));
@@ -84,7 +84,7 @@ TEST_F(LabelJobTest, AGestureCarriesEachNamedObjectOnceWhenItClosesWhateverTheSe
   {
     TGesture gesture(Job);
     gesture.Edit(*moved, TChange::Move, [&] { moved->SetBounds(48, 75, 100, 40); });
-    gesture.Carry(0, TChange::Move);
+    gesture.Carry(*moved, TChange::Move);
     First->ClearSelecteds();
     EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(40, 70)) << "carried before the gesture closed";
   }
@@ -256,7 +256,7 @@ TEST_F(LabelJobTest, AGestureFoldsTheOperationsItCallsIntoOneStepCopiesIncluded)
   {
     TGesture gesture(Job);
     gesture.Update(*own, TChange::Bounds, [&] { own->SetWidth(150); });
-    gesture.Carry(1, TChange::Bounds);
+    gesture.Carry(*own, TChange::Bounds);
     ASSERT_TRUE(Job.ArrangeSelection(0));
   }
   const auto state = [&] {

@@ -389,22 +389,35 @@ TEST(MainFormStock, NumberedLabelsAreNumberedAgainOnceAfterEachPaperChange) {
   }
 }
 
+// The guides come from the settings in millimetres, at the resolution asked for, and lie along the
+// label as the stock's orientation says, whatever the paper's shape.
 TEST(MainFormStock, IndexLabelGuidesFromTheSettings) {
   TStockStarted s;
-  TIndexLabelSize& st = *s.Pages()->GetPage(0)->GetLabelSize();
+  TPqPage& page = *s.Pages()->GetPage(0);
+  TIndexLabelSize& st = *page.GetLabelSize();
   st.SetWidth(2);
+  st.SetHeight(1.5f);
   st.SetPageWidth(8.27f);
   st.SetPageHeight(11.69f);
-  s.Pages()->GetPage(0)->LabelCodeNumber = "3105";
+  page.LabelCodeNumber = "3105";
   WriteIniValue("Label", "IndexLabel", "Label3105", "3, 5 ,20, 4");
-  double top, left, width, height, hs, vs, gl, gt, gw, gh, gg;
-  s.Form.SetIndexLabel(top, left, width, height, hs, vs, gl, gt, gw, gh, gg);
-  EXPECT_NEAR(gl, 11.34, 0.005);
-  EXPECT_NEAR(gt, 18.90, 0.005);
-  EXPECT_NEAR(gw, 169.32, 0.005);
-  EXPECT_NEAR(gh, 75.59, 0.005);
-  EXPECT_NEAR(gg, 15.12, 0.005);
-  EXPECT_DOUBLE_EQ(width, 192);
+  const struct {
+    TOrient Orientation;
+    double Ppi;
+  } cases[] = {{pPortrait, 96}, {pPortrait, 120}, {pLandscape, 96}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Orientation) << " at " << c.Ppi);
+    st.SetOrientation(c.Orientation);
+    const TIndexLabelGeometry g = IndexLabelGeometry(page, c.Ppi);
+    const double mm = c.Ppi / 25.4;
+    const bool portrait = c.Orientation == pPortrait;
+    EXPECT_NEAR(g.GuideLeft, (portrait ? 3 : 5) * mm, 1e-9);
+    EXPECT_NEAR(g.GuideTop, (portrait ? 5 : 3) * mm, 1e-9);
+    EXPECT_NEAR(g.GuideWidth, portrait ? 2 * c.Ppi - 6 * mm : 1.5 * c.Ppi - 6 * mm, 1e-9);
+    EXPECT_NEAR(g.GuideHeight, 20 * mm, 1e-9);
+    EXPECT_NEAR(g.GuideGap, 4 * mm, 1e-9);
+    EXPECT_DOUBLE_EQ(g.mWidth, 2 * c.Ppi);
+  }
 }
 
 // A new document starts without the merge of the last one: no data-link panel or button, no ticks

@@ -15,6 +15,7 @@
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
+#include "document/pages/MergedLabels.h"
 #include "merge/MergeEngine.h"
 #include "shapes/BoxShapes.h"
 #include "tables/DrawGrid.h"
@@ -527,24 +528,41 @@ TEST_F(TWizardWindow, ConsecutiveNumbersAreHandedToTheNumbering) {
   EXPECT_FALSE(Form->Wizarding);
 }
 
+// An index label's text goes in its guide area, where the print puts the first label's copy: at the
+// document's own resolution, along the label as the stock's orientation says.
 TEST_F(TWizardWindow, IndexLabelsTakeTheTextInTheirGuideArea) {
   WriteIniValue(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("IndexLabelCode"),
                 QStringLiteral("3100,3190"));
+  WriteIniValue(QStringLiteral("Label"), QStringLiteral("IndexLabel"), QStringLiteral("Label3190"),
+                QStringLiteral("3, 5, 20, 4"));
   Page->LabelCodeNumber = QStringLiteral("3190");
-  RunWizard([](TWizardForm& W) {
-    Choose(W, TWizardForm::wtText);
-    W.txtText->setFocus();
-    QTest::keyClicks(W.txtText, QStringLiteral("Index"));
-    QTest::mouseClick(W.btnNext, Qt::LeftButton);
-    QTest::mouseClick(W.btnNext, Qt::LeftButton);
-  });
-  double mTop, mLeft, mWidth, mHeight, mHS, mVS, gLeft, gTop, gWidth, gHeight, gGap;
-  Form->SetIndexLabel(mTop, mLeft, mWidth, mHeight, mHS, mVS, gLeft, gTop, gWidth, gHeight, gGap);
-  const auto frames = Frames();
-  ASSERT_EQ(frames.size(), 21u);
-  // The copy on label 1 lies where the template was made.
-  EXPECT_EQ(frames[0]->Left, Round(mLeft + gLeft));
-  EXPECT_EQ(frames[0]->Top, Round(mTop + gTop));
+  TPqCustomReportPmm& doc = *Form->drReport();
+  const struct {
+    int Dpi;
+    TOrient Orientation;
+  } cases[] = {{96, pPortrait}, {120, pPortrait}, {96, pLandscape}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Dpi << " dpi, orientation " << int(c.Orientation));
+    doc.ScreenDPI = c.Dpi;
+    Page->GetLabelSize()->SetOrientation(c.Orientation);
+    const int before = int(Frames().size());
+    RunWizard([](TWizardForm& W) {
+      Choose(W, TWizardForm::wtText);
+      W.txtText->setFocus();
+      QTest::keyClicks(W.txtText, QStringLiteral("Index"));
+      QTest::mouseClick(W.btnNext, Qt::LeftButton);
+      QTest::mouseClick(W.btnNext, Qt::LeftButton);
+    });
+    const auto frames = Frames();
+    ASSERT_EQ(int(frames.size()), before + 21);
+    TdCustomFrame& first = *frames[size_t(before)];
+    const TCopyPlace printed =
+        CopyPlace(doc, first, 0, 0, false, true, IndexLabelGeometry(doc), Page->GetLabelSize());
+    EXPECT_EQ(first.Left, printed.Left);
+    EXPECT_EQ(first.Top, printed.Top);
+    EXPECT_EQ(first.Width, printed.Width);
+    EXPECT_EQ(first.Height, printed.Height);
+  }
 }
 
 TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {

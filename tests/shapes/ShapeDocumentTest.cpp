@@ -39,14 +39,14 @@ TEST(ShapeKinds, RegisteredUnderTheirClassNamesInTheOneTable) {
     EXPECT_EQ(obj->ClassName(), QString::fromLatin1(k.Id));
     EXPECT_NE(dynamic_cast<TFlowBlock*>(obj.get()), nullptr);
   }
-  // They take their places in the program's one order, between the lines and the polygon.
+  // They take their places in the program's one order, after the lines and the polygon.
   QStringList ids;
   for (int i = 0; i < RegDControls().Count(); ++i)
     ids << RegDControls().Items(i)->DControlID;
   const qsizetype bezier = ids.indexOf(QStringLiteral("TBezier"));
   ASSERT_GE(bezier, 0);
   qsizetype last = bezier;
-  for (const char* id : {"TTriangle", "TSquare", "TRhomb", "TOval", "TPolygon"}) {
+  for (const char* id : {"TPolygon", "TTriangle", "TSquare", "TRhomb", "TOval"}) {
     const qsizetype at = ids.indexOf(QString::fromLatin1(id));
     EXPECT_GT(at, last) << id;
     last = at;

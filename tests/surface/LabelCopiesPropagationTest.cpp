@@ -87,9 +87,9 @@ struct TPropagationTest : TInteractionTest {
     p->ClearSelecteds();
     p->AddSelected(S);
     if (ArtChanging)
-      Job.CarryLive(0, TChange(Code));
+      Job.CarryLive(*S, TChange(Code));
     else
-      Job.LinkSelObjApply(0, TChange(Code));
+      Job.CarryObject(*S, TChange(Code));
   }
 };
 
@@ -360,7 +360,7 @@ TEST_F(TPropagationTest, ATableMoveKeepsEveryReferencePosition) {
   {
     TGesture gesture(Job);
     gesture.Update(*s, TChange::Move, [&] { s->MoveToLeftTop(130, 120); });
-    gesture.Carry(0, TChange::Move);
+    gesture.Carry(*s, TChange::Move);
   }
   EXPECT_EQ(at(copy), TPoint(140, 120));
   EXPECT_EQ(at(onTemplate), TPoint(140, 120));
