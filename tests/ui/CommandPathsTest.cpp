@@ -917,8 +917,9 @@ struct TPathWalk : TCommandWindow {
   bool Command(QAction* A) {
     const QString name = A->objectName();
     for (auto* b : Form->findChildren<QToolButton*>())
-      if ((b->defaultAction() == A || b->property("Command").toString() == name) && b->isEnabled() &&
-          Shown(b, Form.get()) && Press(b))
+      // A menu item of its own (a palette's colour) has no name: no button runs it.
+      if ((b->defaultAction() == A || (!name.isEmpty() && b->property("Command").toString() == name)) &&
+          b->isEnabled() && Shown(b, Form.get()) && Press(b))
         return true;
     for (auto* bar : Form->findChildren<QToolBar*>())
       if (QWidget* w = bar->widgetForAction(A); w && w->isEnabled() && Shown(w, Form.get()) && Press(w))
@@ -1196,9 +1197,6 @@ const struct {
     {"^ActFormat_AlignL is usable and does nothing", "left alignment of the text being typed"},
     {"^frmPqReportPmmPreview stays open after Cancel and Escape",
      "the maximised preview, which has no Cancel, not yet active for the Escape key"},
-    {"^the colour chosen with nothing selected",
-     "the text colour picked from 가's palette with nothing selected is not the next typed text's here, "
-     "while the format test's own pick of red is"},
     {"is usable and no click of a person reaches it",
      "a command of a long box menu of several boxes, or of a panel the state hides: the walk's click "
      "misses it"},
@@ -3067,15 +3065,8 @@ TEST(CommandPathsFormat, FormatChosenBeforeTypingIsDrawnAndSaved) {
     TPqControl* box = w.DrawText(tool, TRect(60, 300, 400, 420), QStringLiteral("Hello"));
     ASSERT_NE(box, nullptr);
     const QImage drawn = DrawnImage(w, box);
-    // The colour's checks: an unsettled one is printed, not failed (see UnsettledChecks).
     auto colourCheck = [](bool Ok, const std::string& What) {
-      const std::string fault = "format before typing: the colour chosen with nothing selected " + What;
-      if (Ok) return;
-      if (const char* why = WhyUnsettled(fault))
-        std::cout << "UNSETTLED CHECK, left out of this test's verdict: " << fault << " [" << why << "]"
-                  << std::endl;
-      else
-        ADD_FAILURE() << fault;
+      if (!Ok) ADD_FAILURE() << "format before typing: the colour chosen with nothing selected " << What;
     };
     colourCheck(PixelsNear(drawn, colour) > 20, "is not how the text is drawn");
     EXPECT_NE(DrawnBox(w, box), DrawnBox(w, plain)) << "the text is drawn as the plain one";

@@ -43,34 +43,6 @@ namespace {
 
 constexpr QRgb Red = 0xFF0000;
 
-// Runs Pick from inside a menu's own loop once it shows: a drop-down opened by a press runs that
-// loop from the press, so its item can only be clicked from there.
-class TMenuShown : public QObject {
-public:
-  explicit TMenuShown(std::function<void(QMenu&)> Pick) : FPick(std::move(Pick)) {
-    qApp->installEventFilter(this);
-  }
-  ~TMenuShown() override { qApp->removeEventFilter(this); }
-
-protected:
-  bool eventFilter(QObject* O, QEvent* E) override {
-    if (E->type() == QEvent::Show)
-      if (auto* menu = qobject_cast<QMenu*>(O)) {
-        QPointer<QMenu> shown(menu);
-        QMetaObject::invokeMethod(
-            menu,
-            [this, shown] {
-              if (shown) FPick(*shown);
-            },
-            Qt::QueuedConnection);
-      }
-    return false;
-  }
-
-private:
-  std::function<void(QMenu&)> FPick;
-};
-
 // The application's texts at a point size while it stands, as the desktop sets them.
 struct TApplicationPoints {
   QFont Was = QApplication::font();
@@ -121,7 +93,7 @@ struct TFormatWindow : TApplicationPoints, TCommandWindow {
     auto* button = Form->findChild<TColorButton*>(QString::fromLatin1(Name));
     ASSERT_TRUE(button && button->isVisible()) << Name;
     bool picked = false;
-    TMenuShown shown([&](QMenu& M) {
+    TMenuOpened shown([&](QMenu& M) {
       for (QAction* a : M.actions())
         if (a->text() == QColor(Rgb).name()) {
           picked = ClickAt(&M, M.actionGeometry(a).center());

@@ -81,34 +81,6 @@ QToolButton* RibbonButton(TCommandWindow& W, const char* Name) {
   return ShownButton(W, Name);
 }
 
-// Runs Pick from inside a menu's own loop once it shows: a drop-down opened by a press runs that
-// loop from the press, so its item can only be clicked from there.
-class TMenuShown : public QObject {
-public:
-  explicit TMenuShown(std::function<void(QMenu&)> Pick) : FPick(std::move(Pick)) {
-    qApp->installEventFilter(this);
-  }
-  ~TMenuShown() override { qApp->removeEventFilter(this); }
-
-protected:
-  bool eventFilter(QObject* O, QEvent* E) override {
-    if (E->type() == QEvent::Show)
-      if (auto* menu = qobject_cast<QMenu*>(O)) {
-        QPointer<QMenu> shown(menu);
-        QMetaObject::invokeMethod(
-            menu,
-            [this, shown] {
-              if (shown) FPick(*shown);
-            },
-            Qt::QueuedConnection);
-      }
-    return false;
-  }
-
-private:
-  std::function<void(QMenu&)> FPick;
-};
-
 } // namespace
 
 // 문자열: dragged, the box is what was dragged; clicked, it is the label from the point clicked to
@@ -325,7 +297,7 @@ TEST(ShownAndWrong, ABoxsOwnSwitchesAreUpWithNothingSelected) {
          ASSERT_NE(page, nullptr);
          QAction* add = W.Form->Action(TCommand::ActPage_Add);
          bool picked = false;
-         TMenuShown shown([&](QMenu& M) {
+         TMenuOpened shown([&](QMenu& M) {
            if (M.actions().contains(add)) picked = ClickAt(&M, M.actionGeometry(add).center());
            M.close();
          });
