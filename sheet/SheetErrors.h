@@ -4,12 +4,17 @@
 #include "sheet/Workbook.h"
 #include <QLocale>
 
+// A workbook read from bytes (the sheet a document carries) has no file name to show; a "?" in its
+// place reads as a fault of the message itself.
 inline ESheetError SheetReadError(const QString& FileName, const QString& Reason) {
-  const QString name = FileName.isEmpty() ? QStringLiteral("?") : FileName;
+  if (FileName.isEmpty())
+    return ESheetError(Application.IsEnglish()
+                           ? QStringLiteral("The workbook could not be read: %1").arg(Reason)
+                           : QStringLiteral("통합 문서를 읽을 수 없습니다: %1").arg(Reason));
   if (Application.IsEnglish())
     return ESheetError(
-        QStringLiteral("The file \"%1\" could not be read as a workbook: %2").arg(name, Reason));
-  return ESheetError(QStringLiteral("\"%1\" 파일을 읽을 수 없습니다: %2").arg(name, Reason));
+        QStringLiteral("The file \"%1\" could not be read as a workbook: %2").arg(FileName, Reason));
+  return ESheetError(QStringLiteral("\"%1\" 파일을 읽을 수 없습니다: %2").arg(FileName, Reason));
 }
 
 inline QString SheetDamaged() {

@@ -675,6 +675,7 @@ TEST(DamagedInput, ADocumentWhoseDataSheetIsOverALimitSaysWhy) {
     EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
     EXPECT_TRUE(text.contains(QLatin1Char('"') + styles + QLatin1Char('"'))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("65,536"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("\"?\""))) << "the stored sheet has no file name of its own";
     EXPECT_FALSE(text.contains(english ? QStringLiteral("damaged") : QStringLiteral("손상")))
         << text.toStdString();
     EXPECT_EQ(english, !text.contains(QStringLiteral("서식"))) << text.toStdString();
