@@ -562,7 +562,7 @@ public:
   QString oldState;
   int LabelW = 0;
   int LabelH = 0;
-  TPointX LabelLeftTop, LabelRightBottom, DPPosition;
+  TPointX LabelLeftTop, LabelRightBottom;
   int oldZoomIdx = 6;
   int MultiApply = 0;
   bool IsShowProp = false;
