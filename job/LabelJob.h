@@ -205,6 +205,9 @@ public:
   // selected cells' height, averaged), or the widths of the selected cells of each of its rows.
   void EvenRowHeights();
   void EvenColumnWidths();
+  // The selected tables go from the sheet, their linked copies staying; a table locked against
+  // deletion stays. The number of tables taken away.
+  int DeleteTables();
 
   // ---- formats of the selection ----
   // Each command below is one undo step over the selected objects of the shown sheet's selected
@@ -237,6 +240,15 @@ public:
   // The gap between lines or letters, or the letters' width in per cent.
   enum class TSpacing { Line, Char, Scale };
   void SetTextSpacing(TSpacing Which, double Value);
+  // The sides Parts (a set of TPqGridFrame bits; none: every side and both diagonals) of the
+  // selected cells of each table shown (Shown) or hidden.
+  void SetCellSides(int Parts, bool Shown);
+  // Each box's barcode is hidden and the box shows its words again.
+  void HideBarcodes();
+
+  // Each box fitted to its label as FitSelectionToLabels does, its text then centred both ways: one
+  // undo step. False, and no text moved, when no box was fitted.
+  bool FitSelectionToLabelsCentred(int Bleed);
 
   // Each box's angle a quarter turn on (Right) or back, an angle between two quarters going to the
   // nearer one that way; the last box's new angle, none without a box.
@@ -283,6 +295,8 @@ public:
   void PutPicture(const TPicture& Picture, const std::vector<TPqControl*>& Objects, bool OnText);
   // A scanned picture: Whole goes into the tables' selected cells, Fitted, the scan fitted to a
   // label, into the boxes, whose outline is hidden.
+  // Each selected box showing a picture of its own takes that picture's own size, its corner staying.
+  void TakePictureSizes();
   void PutScan(const TPicture& Whole, const TPicture& Fitted, const std::vector<TPqControl*>& Objects);
   // Box, just drawn for a picture and not yet recorded, takes Picture at Size (a box with words
   // takes it as its words' picture and keeps its size), its corner on the corner of the label

@@ -152,3 +152,11 @@ void TLabelJob::PutScan(const TPicture& Whole, const TPicture& Fitted,
     f->Invalidate();
   }
 }
+
+void TLabelJob::TakePictureSizes() {
+  ForEachSelectedBox([](TGesture& G, TdCustomFrame& F) {
+    if (!F.Image.Made() || F.Image->Picture.Empty()) return;
+    const TPicture& picture = F.Image->Picture;
+    G.Edit(F, TChange::Bounds, [&] { F.SetBounds(F.Left, F.Top, picture.Width(), picture.Height()); });
+  });
+}

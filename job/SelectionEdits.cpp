@@ -106,3 +106,20 @@ void TLabelJob::EvenColumnWidths() {
   TGesture gesture(*this);
   ForTablesWithSelectedCells(gesture, *page, EvenColumns);
 }
+
+int TLabelJob::DeleteTables() {
+  TPqPage* page = ShownPage();
+  if (!page) return 0;
+  std::vector<TDrawGrid*> tables;
+  for (int i = page->SelectedCount() - 1; i >= 0; --i)
+    if (auto* grid = dynamic_cast<TDrawGrid*>(page->GetSelectedObject(i));
+        grid && !grid->HasRestriction(crNoDelete))
+      tables.push_back(grid);
+  if (tables.empty()) return 0;
+  TGesture gesture(*this);
+  // Each table records its own going.
+  for (TDrawGrid* grid : tables)
+    TDrawGrid::RemoveFromPage(grid);
+  gesture.Changed();
+  return int(tables.size());
+}

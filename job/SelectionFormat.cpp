@@ -670,3 +670,44 @@ std::optional<TLabelJob::TObjectPlace> TLabelJob::NudgeSelection(int DX, int DY,
   }
   return last;
 }
+
+void TLabelJob::SetCellSides(int Parts, bool Shown) {
+  TPqPage* page = ShownPage();
+  if (!page) return;
+  // The copies take each side of the selected cells that the command can have switched.
+  const auto frames = TPqGridFrames(Parts);
+  const auto has = [frames](TPqGridFrame F) { return frames == 0 || (frames & FrameBit(F)) != 0; };
+  std::vector<TChange> carried;
+  if (has(pgfLeft) || has(pgfVert)) carried.push_back(TChange::CellLeftShown);
+  if (has(pgfTop) || has(pgfHorz)) carried.push_back(TChange::CellTopShown);
+  if (has(pgfRight) || has(pgfVert)) carried.push_back(TChange::CellRightShown);
+  if (has(pgfBottom) || has(pgfHorz)) carried.push_back(TChange::CellBottomShown);
+  if (has(pgfDiagonalLeft)) carried.push_back(TChange::DiagonalLeft);
+  if (has(pgfDiagonalRight)) carried.push_back(TChange::DiagonalRight);
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    auto* grid = dynamic_cast<TDrawGrid*>(obj);
+    if (!grid || grid->SelectedCells.Count() == 0) continue;
+    // The table records its own entry of the whole command.
+    grid->SetSelectedCellFrames(frames, Shown);
+    for (TChange kind : carried)
+      gesture.Carry(*grid, kind);
+  }
+}
+
+void TLabelJob::HideBarcodes() {
+  ForEachSelectedBox([](TGesture& G, TdCustomFrame& F) {
+    G.Edit(F, TChange::BarcodeVisible, [&] {
+      F.IsBarcode = false;
+      F.Barcode->SetVisible(false);
+    });
+  });
+}
+
+bool TLabelJob::FitSelectionToLabelsCentred(int Bleed) {
+  // Centred text reads best in a box that fills its label.
+  TGesture gesture(*this);
+  if (!FitSelectionToLabels(Bleed)) return false;
+  PlaceTexts(tpqCenter, tlCenter, false);
+  return true;
+}

@@ -340,18 +340,7 @@ void TMainForm::ActGrid_DeleteGridExecute() {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page) return;
-  std::vector<TPqControl*> tables;
-  for (int i = page->SelectedCount() - 1; i >= 0; --i)
-    if (TPqControl* o = page->GetSelectedObject(i);
-        dynamic_cast<TDrawGrid*>(o) && !o->HasRestriction(crNoDelete))
-      tables.push_back(o);
-  if (tables.empty()) return;
-  {
-    TGesture gesture(Job);
-    for (TPqControl* t : tables)
-      TDrawGrid::RemoveFromPage(static_cast<TDrawGrid*>(t));
-    gesture.Changed();
-  }
+  if (Job.DeleteTables() == 0) return;
   page->IsSelPageChange = true;
   RefreshInspector();
   s->UpdatePopupMenu(0);

@@ -336,9 +336,7 @@ int TMainForm::FullLabelBleed() const {
 void TMainForm::ActEdit_FullLabelExecute() {
   TPqReportPmm* surface = Surface(*this);
   if (!surface) return;
-  // Centred text reads best in a box that fills its label. Fitting and centring are one step.
-  TGesture gesture(Job);
-  if (Job.FitSelectionToLabels(FullLabelBleed())) SetTextPosition(tpqCenter, tlCenter, false);
+  Job.FitSelectionToLabelsCentred(FullLabelBleed());
   surface->Invalidate();
 }
 

@@ -159,15 +159,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   const TCommand action = TCommand::ActInsert_insBarcode;
   const bool drawn = ButtonDown(TCommand::btnBarcode);
   if (!drawn && CommandImage(action) == 167) {
-    TGesture gesture(Job);
-    for (int i = 0; i < page->SelectedCount(); ++i) {
-      auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i));
-      if (!box) continue;
-      gesture.Edit(*box, TChange::BarcodeVisible, [box] {
-        box->IsBarcode = false;
-        box->Barcode->SetVisible(false);
-      });
-    }
+    Job.HideBarcodes();
     SetCommandImage(action, 114);
     ShowSelectedObjectCommands();
     s->update();

@@ -95,9 +95,7 @@ void TMainForm::SetCellFrames(int Parts, bool Switch) {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
-  TGesture gesture(Job);
-  for (TPqControl* obj : SelectedObjects(page))
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) grid->SetSelectedCellFrames(TPqGridFrames(Parts), Switch);
+  Job.SetCellSides(Parts, Switch);
   UpdateGridFrameActions(drReport());
 }
 

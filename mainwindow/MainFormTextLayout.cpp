@@ -186,13 +186,7 @@ void TMainForm::FitInplaceMemo() {
 void TMainForm::mnuOriSizeClick() {
   TPqReportPmm* surface = Surface(*this);
   if (!surface) return;
-  TGesture gesture(Job);
-  for (TPqControl* obj : SelectedObjects(surface->Document().GetSelectedPage())) {
-    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
-    if (!frame || !frame->Image.Made() || frame->Image->Picture.Empty()) continue;
-    const TPicture& picture = frame->Image->Picture;
-    frame->SetBounds(frame->Left, frame->Top, picture.Width(), picture.Height());
-  }
+  Job.TakePictureSizes();
   surface->Invalidate();
 }
 

@@ -12,11 +12,13 @@
 #include "document/LabelSize.h"
 #include "document/Render.h"
 #include "document/Store.h"
+#include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "job/DataColumns.h"
 #include "job/Gesture.h"
 #include "job/WizardRunExtras.h"
+#include "platform/Graphics.h"
 #include "tables/DrawGrid.h"
 
 #include <cmath>
@@ -315,6 +317,13 @@ struct SelectionCommandTest : LabelJobTest, ::testing::WithParamInterface<int> {
         s += QStringLiteral("[%1 %2x%3 %4]").arg(x->Left).arg(x->Width()).arg(x->Height()).arg(x->Text);
         for (const TPen* p : {&x->FrameLLPen, &x->FrameLTPen, &x->FrameLRPen, &x->FrameLBPen})
           s += QStringLiteral(" %1,%2,%3").arg(p->Color).arg(p->Width).arg(int(p->Style));
+        s += QStringLiteral(" v%1%2%3%4%5%6")
+                 .arg(x->FrameIsL)
+                 .arg(x->FrameIsT)
+                 .arg(x->FrameIsR)
+                 .arg(x->FrameIsB)
+                 .arg(x->DiagonalLeft)
+                 .arg(x->DiagonalRight);
         s += QStringLiteral(" s%1%2%3%4 f%5,%6 c%7,%8 g%9,%10 a%11,%12")
                  .arg(x->FrameSL)
                  .arg(x->FrameST)
@@ -382,6 +391,24 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
     // The linked copies take the change.
     bool Copies;
     std::function<void(TLabelJob&)> Run;
+    // What the objects hold before the command, where the fixture's plain boxes and tables give
+    // the command nothing to change.
+    std::function<void()> Prepare = {};
+  };
+  const auto showBarcodes = [this] {
+    for (TPqControl* o : Objects) {
+      auto* f = static_cast<TdCustomFrame*>(o);
+      TEditScope quiet({&Sheets, &Template}, TEditMode::Quiet);
+      f->IsBarcode = true;
+      f->Barcode->SetVisible(true);
+    }
+  };
+  const auto givePictures = [this] {
+    for (TPqControl* o : Objects) {
+      auto* f = static_cast<TdCustomFrame*>(o);
+      TEditScope quiet({&Sheets, &Template}, TEditMode::Quiet);
+      f->Image->Picture.SetGraphic(std::make_unique<TBitmap>(30, 20));
+    }
   };
   const TCase cases[] = {
       {"clear texts, boxes", false, false, [](TLabelJob& J) { J.ClearTexts(); }},
@@ -410,11 +437,17 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"letter gap", false, true, [](TLabelJob& J) { J.SetTextSpacing(TSpacing::Char, 3); }},
       {"letter width", false, true, [](TLabelJob& J) { J.SetTextSpacing(TSpacing::Scale, 150); }},
       {"box shadow", false, true, [](TLabelJob& J) { J.ToggleShadow(false); }},
+      {"cell sides off", true, true, [](TLabelJob& J) { J.SetCellSides(0, true); }},
+      {"cell diagonals on", true, true,
+       [](TLabelJob& J) { J.SetCellSides(FrameBit(pgfDiagonalLeft) | FrameBit(pgfDiagonalRight), true); }},
+      {"barcodes off", false, true, [](TLabelJob& J) { J.HideBarcodes(); }, showBarcodes},
+      {"picture's own size", false, true, [](TLabelJob& J) { J.TakePictureSizes(); }, givePictures},
   };
-  static_assert(std::size(cases) == 25);
+  static_assert(std::size(cases) == 29);
   const TCase& c = cases[GetParam()];
   SCOPED_TRACE(c.Name);
   c.Tables ? SetUpTables() : SetUpBoxes();
+  if (c.Prepare) c.Prepare();
   Sheets.Store->ClearEntries();
   Template.Store->ClearEntries();
   const std::vector<QByteArray> before = State();
@@ -434,7 +467,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
   EXPECT_TRUE(State() == after);
 }
 
-INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 25));
+INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 29));
 
 // A data window that adds worksheets and writes cells, as the person's does.
 class TSheetsDataWindow : public TPlainDataWindow {
