@@ -1,7 +1,7 @@
 #pragma once
-// Repeating a designed object over other labels of the sheets as linked copies: every copy, and
-// one copy on the label template, share one fresh link name (OnlyName), so that a later change of
-// one of them can be carried to all.
+// Repeating a designed object over other labels of the shown sheets as linked copies
+// (CopyObjectToLabels), the surface unpainted and its progress bar showing while a run lasts.
+#include "job/CopiesOverLabels.h"
 #include "platform/Types.h"
 
 #include <QByteArray>
@@ -13,13 +13,6 @@ class TPqControl;
 class TPqCustomReportPmm;
 class TPqReportPmm;
 class TPqPage;
-
-// Label numbers run from 1, row by row within a sheet and on from sheet to sheet.
-struct TLabelRange {
-  int FromLabel = 1;
-  int EndLabel = 1;
-  int Count() const { return EndLabel - FromLabel + 1; }
-};
 
 // The choices of the apply-to-labels dialog.
 struct TApplyChoice {
@@ -77,5 +70,4 @@ private:
   TPqReportPmm& FReport;
   TPqCustomReportPmm* FTemplate;
   int PerSheet() const;
-  void EnsurePages(int Count);
 };

@@ -15,6 +15,7 @@
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "job/CopiesOverLabels.h"
 #include "job/DataColumns.h"
 #include "job/Gesture.h"
 #include "job/WizardRunExtras.h"
@@ -468,6 +469,55 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
 }
 
 INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 29));
+
+// A run of copies over labels needs no window: the job's documents take the copies and the
+// template its one, the caller hears each copy made, and one undo takes the run back. A run that
+// needs a sheet nobody adds leaves nothing behind.
+TEST_F(LabelJobTest, CopiesOverLabelsAreMadeWithoutAWindowAsOneUndoStep) {
+  First->SetLabelSize(DesignStock3x7());
+  Second->SetLabelSize(First->GetSharedLabelSize());
+  TdCustomFrame* box = Copy(First, Sheets, QStringLiteral("A1"), 40, 70);
+  const auto count = [](TPqPage* P) { return P->Count(); };
+  Sheets.Store->ClearEntries();
+  std::vector<int> told;
+  TCopyRunHooks hooks;
+  hooks.Progress = [&](int Done, int Total) {
+    EXPECT_EQ(Total, 3);
+    told.push_back(Done);
+  };
+
+  const TCopyRunResult run = CopyObjectToLabels(Sheets, &Template, *box, {21, 23}, 0, false, hooks);
+  ASSERT_TRUE(run.Error.isEmpty()) << run.Error.toStdString();
+  EXPECT_EQ(told, (std::vector<int>{0, 1, 2, 3}));
+  // The last label of the first sheet and the first two of the second; the source stays.
+  EXPECT_EQ(count(First), 2);
+  EXPECT_EQ(count(Second), 2);
+  EXPECT_EQ(count(TemplatePage), 1);
+  EXPECT_EQ(TemplatePage->GetObj(0)->OnlyName, run.LinkName);
+  EXPECT_EQ(Second->GetObj(1)->OnlyName, run.LinkName);
+
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_FALSE(Sheets.Store->CanUndo());
+  EXPECT_EQ(count(First), 1);
+  EXPECT_EQ(count(Second), 0);
+  EXPECT_EQ(count(TemplatePage), 0);
+  ASSERT_TRUE(Sheets.Store->Redo());
+  EXPECT_EQ(count(Second), 2);
+  EXPECT_EQ(count(TemplatePage), 1);
+
+  // Labels on a third sheet, and no one to add it.
+  Sheets.Store->ClearEntries();
+  const QString name = box->OnlyName;
+  const TCopyRunResult failed = CopyObjectToLabels(Sheets, &Template, *box, {40, 45}, 0, false, {});
+  EXPECT_FALSE(failed.Error.isEmpty());
+  EXPECT_TRUE(failed.LinkName.isEmpty());
+  EXPECT_EQ(Sheets.GetPages()->Count(), 2);
+  EXPECT_EQ(count(First), 2);
+  EXPECT_EQ(count(Second), 2);
+  EXPECT_EQ(count(TemplatePage), 1);
+  EXPECT_EQ(box->OnlyName, name);
+  EXPECT_FALSE(Sheets.Store->CanUndo());
+}
 
 // A data window that adds worksheets and writes cells, as the person's does.
 class TSheetsDataWindow : public TPlainDataWindow {
