@@ -7,6 +7,7 @@
 #include "datawindow/DataControls.h"
 #include "datawindow/DockSite.h"
 #include "document/ReportServices.h"
+#include "job/LabelFill.h"
 #include "job/LabelJob.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
@@ -96,6 +97,13 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   cxSpreadBook->OnEdited = [this] { FHost.SheetEdited(); };
   cxSpreadBook->AllowSheetChange = [this](int From, int To) { return MayTurnLinkedSheet(From, To); };
   cxSpreadBook->OnSheetTaken = [this] { FHost.ApplySheetSelection(2); };
+  // A click that changes the ticks of linked data changes the labels: one undo takes both back,
+  // the ticks included, and a click that changed nothing leaves no step.
+  cxSpreadBook->OnTickGesture = [this](bool Begins) {
+    FTickStep.reset();
+    if (!Begins || !LinkPaperNDB()) return;
+    if (TLabelJob* job = FHost.Job()) FTickStep = std::make_unique<TLinkStep>(*job);
+  };
   layout->addWidget(cxSpreadBook, 1);
 
   sbHint = new QStatusBar(body);
@@ -139,6 +147,7 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
 
 TfrxObjectInspector::~TfrxObjectInspector() {
   FIsEnding = true;
+  FTickStep.reset();
   // The sheet's views outlive the font boxes while the children go.
   cxSpreadBook->OnCurrentCellChanged = nullptr;
   SaveRecentFile();

@@ -11,6 +11,7 @@
 
 class QAction;
 class TLabelJob;
+class TLinkStep;
 class QBoxLayout;
 class QComboBox;
 class QToolBar;
@@ -172,6 +173,8 @@ private:
   int FTabIndex = 0;
   TDataWindowHost& FHost;
   TLabelJob* FJob;
+  // The step of the click on a tick header or corner under way, from its press to its release.
+  std::unique_ptr<TLinkStep> FTickStep;
   bool FIsEnding = false;
   QLabel* FStatusText = nullptr;
   // What the person answered to keeping the previous rows and columns for new data: IDYES, IDNO,

@@ -225,6 +225,7 @@ void TTickHeader::mousePressEvent(QMouseEvent* Event) {
   }
   const int i = logicalIndexAt(Event->position().toPoint());
   if (i < 0) return;
+  if (Event->button() == Qt::LeftButton) FView->TickGesture(true);
   TSheetPlace at = orientation() == Qt::Horizontal ? TSheetPlace{-1, i} : TSheetPlace{i, -1};
   FView->Ticks().Press(at, ShiftOf(Event->modifiers()), Event->button() == Qt::RightButton);
   FView->ShowTickSelection();
@@ -243,6 +244,7 @@ void TTickHeader::mouseReleaseEvent(QMouseEvent* Event) {
   }
   FView->Ticks().Release(FView->PlaceAt(Event->globalPosition().toPoint()),
                          Event->button() == Qt::LeftButton);
+  FView->TickGesture(false);
 }
 
 TSheetTableView::TSheetTableView(TWorkbook& Book, TSheet& Sheet, QWidget* Parent) : QTableView(Parent) {
@@ -427,6 +429,7 @@ bool TSheetTableView::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched->inherits("QAbstractButton")) {
     if (Event->type() == QEvent::MouseButtonPress) {
       auto* e = static_cast<QMouseEvent*>(Event);
+      if (e->button() == Qt::LeftButton) TickGesture(true);
       FTicks->Press({-1, -1}, ShiftOf(e->modifiers()), e->button() == Qt::RightButton);
       ShowTickSelection();
       return true;
@@ -434,6 +437,7 @@ bool TSheetTableView::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::MouseButtonRelease) {
       auto* e = static_cast<QMouseEvent*>(Event);
       FTicks->Release(PlaceAt(e->globalPosition().toPoint()), e->button() == Qt::LeftButton);
+      TickGesture(false);
       return true;
     }
     if (Event->type() == QEvent::Paint) {
@@ -634,6 +638,9 @@ void TSpreadSheet::AddView(TSheet& Sheet) {
   v->ShiftDown = [this] { return ShiftDown && ShiftDown(); };
   v->OnApplySheetSelection = [this](int k) {
     if (OnApplySheetSelection) OnApplySheetSelection(k);
+  };
+  v->OnTickGesture = [this](bool Begins) {
+    if (OnTickGesture) OnTickGesture(Begins);
   };
   v->OnRepaintSelectedPage = [this] {
     if (OnRepaintSelectedPage) OnRepaintSelectedPage();

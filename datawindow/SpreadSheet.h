@@ -77,6 +77,13 @@ public:
   std::function<void()> OnRepaintSelectedPage;
   // The user changed the sheet's cells (typed into one, pasted).
   std::function<void()> OnEdited;
+  // A left press on a tick header or the corner changes the ticks, and its release carries them to
+  // the labels: told true before the press changes anything and false once the release is done,
+  // so that the two are one step of the person's.
+  std::function<void(bool Begins)> OnTickGesture;
+  void TickGesture(bool Begins) {
+    if (OnTickGesture) OnTickGesture(Begins);
+  }
 
   // TTickHost
   bool IsCtrlButtonDown() override { return CtrlDown && CtrlDown(); }
@@ -129,6 +136,8 @@ public:
   std::function<bool()> CtrlDown, ShiftDown;
   std::function<void(int)> OnApplySheetSelection;
   std::function<void()> OnRepaintSelectedPage;
+  // A click on a sheet's tick header or corner begins (true) and ends (false).
+  std::function<void(bool Begins)> OnTickGesture;
   // The user changed the cells of a sheet: the document now holds data it has not saved.
   std::function<void()> OnEdited;
   // The cell the user is on changed, within a sheet or by a change of sheet.

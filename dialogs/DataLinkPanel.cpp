@@ -10,6 +10,7 @@
 #include "document/barcode/BarcodeEncoders.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
+#include "job/LabelFill.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "sheet/Workbook.h"
@@ -249,21 +250,37 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
   FitWidthToFont();
 
   connect(btnClose, &QToolButton::clicked, this, [this] { CloseDBPanel(); });
-  connect(spnStart, qOverload<int>(&QSpinBox::valueChanged), this, [this] { spnStartChange(); });
-  connect(cbZonCol, qOverload<int>(&QComboBox::activated), this, [this] { cbZonColClick(); });
-  connect(cbZon, qOverload<int>(&QComboBox::activated), this, [this] { cbZonClick(); });
-  connect(chkHonorAll, &QCheckBox::clicked, this, [this] { chkHonorAllClick(); });
+  connect(spnStart, qOverload<int>(&QSpinBox::valueChanged), this,
+          [this] { AsOneStep(&TDBPanel::spnStartChange); });
+  connect(cbZonCol, qOverload<int>(&QComboBox::activated), this,
+          [this] { AsOneStep(&TDBPanel::cbZonColClick); });
+  connect(cbZon, qOverload<int>(&QComboBox::activated), this, [this] { AsOneStep(&TDBPanel::cbZonClick); });
+  connect(chkHonorAll, &QCheckBox::clicked, this, [this] { AsOneStep(&TDBPanel::chkHonorAllClick); });
   connect(cmbHonorFN, qOverload<int>(&QComboBox::currentIndexChanged), this,
-          [this] { HonorFontNameChange(); });
-  connect(cmbHonorFS, &QComboBox::currentTextChanged, this, [this] { HonorFontSizeChange(); });
-  connect(btnTitleFontSet, &QToolButton::clicked, this, [this] { btnTitleFontSetClick(); });
-  connect(cbBarCol, qOverload<int>(&QComboBox::activated), this, [this] { cbBarColClick(); });
-  connect(cbBarType, qOverload<int>(&QComboBox::activated), this, [this] { cbBarTypeClick(); });
-  connect(chkBarText, &QCheckBox::clicked, this, [this] { chkBarTextClick(); });
-  connect(cbZipCol, qOverload<int>(&QComboBox::activated), this, [this] { cbZipColClick(); });
-  connect(cSelectZipColor, qOverload<int>(&QComboBox::activated), this, [this] { ApplyZipColumn(); });
-  connect(chkZipBar, &QCheckBox::clicked, this, [this] { chkZipBarClick(); });
+          [this] { AsOneStep(&TDBPanel::HonorFontNameChange); });
+  connect(cmbHonorFS, &QComboBox::currentTextChanged, this,
+          [this] { AsOneStep(&TDBPanel::HonorFontSizeChange); });
+  connect(btnTitleFontSet, &QToolButton::clicked, this,
+          [this] { AsOneStep(&TDBPanel::btnTitleFontSetClick); });
+  connect(cbBarCol, qOverload<int>(&QComboBox::activated), this,
+          [this] { AsOneStep(&TDBPanel::cbBarColClick); });
+  connect(cbBarType, qOverload<int>(&QComboBox::activated), this,
+          [this] { AsOneStep(&TDBPanel::cbBarTypeClick); });
+  connect(chkBarText, &QCheckBox::clicked, this, [this] { AsOneStep(&TDBPanel::chkBarTextClick); });
+  connect(cbZipCol, qOverload<int>(&QComboBox::activated), this,
+          [this] { AsOneStep(&TDBPanel::cbZipColClick); });
+  connect(cSelectZipColor, qOverload<int>(&QComboBox::activated), this,
+          [this] { AsOneStep(&TDBPanel::ApplyZipColumn); });
+  connect(chkZipBar, &QCheckBox::clicked, this, [this] { AsOneStep(&TDBPanel::chkZipBarClick); });
   hide();
+}
+
+void TDBPanel::AsOneStep(void (TDBPanel::*Handler)()) {
+  // Undo takes back the last choice made here, not the link under it; a choice that changed
+  // nothing leaves no step.
+  std::optional<TLinkStep> step;
+  if (Job) step.emplace(*Job);
+  (this->*Handler)();
 }
 
 void TDBPanel::mousePressEvent(QMouseEvent* Event) {

@@ -15,6 +15,7 @@ class QLabel;
 class QSpinBox;
 class QToolButton;
 class TdCustomFrame;
+class TLabelJob;
 class TfrxFontComboBox;
 class TPqMergeEngine;
 
@@ -89,6 +90,8 @@ public:
   std::function<void()> OnClose;
   // The panel is about to show: its owner puts it in place.
   std::function<void()> OnPlace;
+  // The label job whose link the panel sets: each choice on the panel is one undo step of it.
+  TLabelJob* Job = nullptr;
 
 protected:
   void mousePressEvent(QMouseEvent* Event) override;
@@ -106,6 +109,8 @@ private:
   std::vector<std::pair<QWidget*, const char*>> FBarCaptions;
   void RefreshCaptions();
   bool Loading() const { return IsLoading && IsLoading(); }
+  // Runs a handler of the person's choice as one step of the job's undo list.
+  void AsOneStep(void (TDBPanel::*Handler)());
   // The column an entry of a column box stands for (its letter before "-"); -1 for item 0.
   int EntryColumn(const QComboBox& Box) const;
   void SelectColumnEntry(QComboBox& Box, int Column1);

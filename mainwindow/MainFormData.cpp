@@ -243,6 +243,7 @@ void TMainForm::LoadDBPanel() {
   if (!FData || drReport()->SelRow.empty()) return;
   if (!DBPanel) {
     DBPanel = new TDBPanel(*FData->Engine, pnlReportMain);
+    DBPanel->Job = &Job;
     DBPanel->IsLoading = [this] { return IsLoading; };
     DBPanel->ChooseFont = [this](QFont& Font) {
       QFontDialog d(Font, this);

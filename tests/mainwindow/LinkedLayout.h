@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-// The boxes of Report's sheet shown that reach out of the label they start in, and the pairs of
-// boxes of one label that lie over each other: the linked layout's faults a person sees.
-inline int LinkedLayoutFaults(TPqCustomReportPmm& Report, std::vector<std::string>* Said = nullptr) {
+// The boxes of Report's sheet shown (or of Sheet) that reach out of the label they start in, and the
+// pairs of boxes of one label that lie over each other: the linked layout's faults a person sees.
+inline int LinkedLayoutFaults(TPqCustomReportPmm& Report, std::vector<std::string>* Said = nullptr,
+                              TPqPage* Sheet = nullptr) {
   struct TBox {
     QRect Area;
     int Label;
@@ -25,7 +26,7 @@ inline int LinkedLayoutFaults(TPqCustomReportPmm& Report, std::vector<std::strin
     ++faults;
     if (Said) Said->push_back(Text.toStdString());
   };
-  TPqPage* page = Report.GetSelectedPage();
+  TPqPage* page = Sheet ? Sheet : Report.GetSelectedPage();
   for (int i = 0; page && i < page->Count(); ++i) {
     auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i));
     if (!f) continue;
