@@ -55,6 +55,7 @@
 #include "tables/DesignFindReplace.h"
 #include "tables/DrawGrid.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QActionGroup>
@@ -79,6 +80,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -224,6 +227,24 @@ int MenusShown = 0;
 
 // Closes every dialog and menu that shows while it lives, counting each, through the event that
 // shows it: a dialog or menu running its own loop gets its close from that loop.
+void CloseMenu(QMenu& M);
+
+// A dialog sent away as a person sends it away: the Escape key once it is the active window. One
+// that stays is rejected backstage and counted.
+void SendAway(QDialog& D) {
+  QPointer<QDialog> d(&D);
+  if (d->isVisible() && xinput::WindowActive(d, 10000) && d && QApplication::activeWindow() == d)
+    xinput::Key("Escape");
+  xinput::WaitFor([&] { return !d || !d->isVisible(); }, 5000);
+  if (d && d->isVisible()) {
+    xinput::TBackstage stage;
+    xinput::Ledger().Past(QStringLiteral("a dialog rejected by the walk: ") +
+                          QString::fromLatin1(d->metaObject()->className()) + QLatin1Char(' ') +
+                          d->objectName());
+    d->reject();
+  }
+}
+
 class TWindowCloser : public QObject {
 public:
   // Answered: the dialogs running their exec() under the walk's own answer, which are left to it.
@@ -238,11 +259,23 @@ protected:
     if (auto* menu = qobject_cast<QMenu*>(O)) {
       if (ChoosingByX) return false;
       ++MenusShown;
-      QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
+      QPointer<QMenu> shown(menu);
+      QMetaObject::invokeMethod(
+          menu,
+          [shown] {
+            if (shown) CloseMenu(*shown);
+          },
+          Qt::QueuedConnection);
     } else if (auto* dialog = qobject_cast<QDialog*>(O);
                dialog && dialog->isWindow() && !FAnswered.contains(dialog)) {
       ++FCount;
-      QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+      QPointer<QDialog> shown(dialog);
+      QMetaObject::invokeMethod(
+          dialog,
+          [shown] {
+            if (shown) SendAway(*shown);
+          },
+          Qt::QueuedConnection);
     }
     return false;
   }
@@ -255,6 +288,37 @@ private:
 // A person's click at the centre of W, where it shows on the screen, with the X server's pointer.
 bool ClickCentre(QWidget* W) {
   return xinput::ClickAt(W, W->rect().center());
+}
+
+// A menu sent away as a person sends it away: the Escape key. One that stays is closed backstage
+// and counted.
+void CloseMenu(QMenu& M) {
+  QPointer<QMenu> menu(&M);
+  if (menu->isVisible() && QApplication::activePopupWidget() == menu) xinput::Key("Escape");
+  xinput::WaitFor([&] { return !menu || !menu->isVisible(); }, 5000);
+  if (menu && menu->isVisible()) {
+    xinput::TBackstage stage;
+    xinput::Ledger().Past(QStringLiteral("a menu closed by the walk"));
+    menu->close();
+  }
+}
+
+// Every menu still open sent away, the innermost first.
+void CloseMenus() {
+  for (int guard = 0; guard < 6; ++guard)
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+      CloseMenu(*popup);
+    else if (QWidget* other = QApplication::activePopupWidget()) {
+      QPointer<QWidget> list(other);
+      xinput::Key("Escape");
+      xinput::WaitFor([&] { return !list || !list->isVisible(); }, 5000);
+      if (list && list->isVisible()) {
+        xinput::TBackstage stage;
+        xinput::Ledger().Past(QStringLiteral("a list closed by the walk"));
+        list->close();
+      }
+    } else
+      break;
 }
 
 // Waits until the menu's window stands under the pointer's place of At, where a click lands on it.
@@ -290,8 +354,7 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
     if (!opened) first = M.objectName().isEmpty() ? QStringLiteral("(a menu)") : M.objectName();
     opened = true;
     if (next >= Chain.size() || !M.actions().contains(Chain[next])) {
-      xinput::TBackstage stage;
-      M.close();
+      CloseMenu(M);
       return;
     }
     QAction* a = Chain[next++];
@@ -330,10 +393,7 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
     xinput::Xdotool(xinput::MoveArgs(last, lastItem) << QStringLiteral("click") << QStringLiteral("1"));
   }
   QApplication::processEvents();
-  if (auto* popup = QApplication::activePopupWidget()) {
-    xinput::TBackstage stage;
-    popup->close();
-  }
+  CloseMenus();
   if (Reached) *Reached = triggered;
   return first;
 }
@@ -412,11 +472,17 @@ class TLedgerMark {
 public:
   explicit TLedgerMark(const char* Walk)
       : FWalk(Walk), FX(xinput::Ledger().X), FOther(xinput::Ledger().Other), FBehind(xinput::Ledger().Behind),
-        FWays(xinput::Ledger().OtherWays.size()) {}
+        FWays(xinput::Ledger().OtherWays.size()), FBehindWays(xinput::Ledger().BehindWays) {}
   void Judge() const {
     const xinput::TLedger& l = xinput::Ledger();
+    QStringList behind;
+    for (auto i = l.BehindWays.cbegin(); i != l.BehindWays.cend(); ++i)
+      if (const int n = i.value() - FBehindWays.value(i.key()); n > 0)
+        behind << QStringLiteral("%1 x%2").arg(i.key()).arg(n);
     std::cout << FWalk << ": " << l.X - FX << " inputs through the X server, " << l.Other - FOther
-              << " any other way; " << l.Behind - FBehind << " backstage (the walk putting the window back)"
+              << " any other way; " << l.Behind - FBehind << " backstage past the X server"
+              << (behind.isEmpty() ? std::string()
+                                   : " (" + behind.join(QStringLiteral(", ")).toStdString() + ")")
               << std::endl;
     EXPECT_EQ(l.Other - FOther, 0) << FWalk << ": inputs that did not go through the X server: "
                                    << l.OtherWays.mid(FWays).join(QStringLiteral("; ")).toStdString();
@@ -426,6 +492,7 @@ private:
   const char* FWalk;
   int FX, FOther, FBehind;
   qsizetype FWays;
+  QMap<QString, int> FBehindWays;
 };
 
 // The walk runs on a real X server with a window manager, every input through it.
@@ -482,14 +549,7 @@ struct TPathWalk : TCommandWindow {
   }
 
   // A file named in the file dialog as a person names it: typed into the name box, then Enter.
-  static void TypeFileNameIn(QFileDialog& D, const QString& File) {
-    auto* name = D.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (!name || !xinput::WindowActive(&D, xinput::Patience)) return;
-    xinput::ClickAt(name, name->rect().center());
-    xinput::Key("ctrl+a");
-    xinput::Type(File);
-    xinput::Key("Return");
-  }
+  static void TypeFileNameIn(QFileDialog& D, const QString& File) { xinput::NameFile(D, File); }
 
   TPathWalk() {
     // An exception must not pass through the dialog's own loop: it is a fault of the walk's answer.
@@ -500,6 +560,8 @@ struct TPathWalk : TCommandWindow {
         Fault(QStringLiteral("dialog"),
               D.objectName() + QStringLiteral(" answered: ") + QString::fromUtf8(e.what()));
         xinput::TBackstage stage;
+        xinput::Ledger().Past(QStringLiteral("a dialog rejected by the walk after its answer failed: ") +
+                              D.objectName());
         D.reject();
       }
     });
@@ -630,6 +692,8 @@ struct TPathWalk : TCommandWindow {
     if (d && d->isVisible()) {
       Fault(QStringLiteral("dialog"), D.objectName() + QStringLiteral(" stays open after Cancel and Escape"));
       xinput::TBackstage stage;
+      xinput::Ledger().Past(QStringLiteral("a dialog rejected by the walk after Cancel and Escape: ") +
+                            d->objectName());
       d->reject();
     }
   }
@@ -1056,6 +1120,69 @@ struct TPathWalk : TCommandWindow {
            (Surface->InplaceRTFEditor() && Surface->InplaceRTFEditor()->isVisible());
   }
 
+  // The editor of the text being typed, or nullptr.
+  QWidget* OpenEditor() const {
+    for (QWidget* editor : {static_cast<QWidget*>(Surface->InplaceMemoEditor()),
+                            static_cast<QWidget*>(Surface->InplaceRTFEditor())})
+      if (editor && editor->isVisible()) return editor;
+    return nullptr;
+  }
+
+  // A text being typed dropped as a person drops it: the Escape key in its editor, clicked into
+  // first where it has not the keys. An editor that stays is put away backstage and counted.
+  void DropTyping() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      QWidget* editor = OpenEditor();
+      if (!editor) break;
+      if (editor->window()->focusWidget() != editor) {
+        xinput::ClickAt(editor, QPoint(8, editor->height() / 2));
+        xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; }, 5000);
+      }
+      xinput::Key("Escape");
+    }
+    if (OpenEditor() || Surface->EditorVisible()) {
+      xinput::TBackstage stage;
+      xinput::Ledger().Past(QStringLiteral("an editor closed by the walk"));
+      Surface->CloseEditor(false);
+      Surface->CloseRTFEditor(false);
+      Surface->HideEditor();
+    }
+  }
+
+  // The tab Index of Tabs shown by a click on it.
+  static void ClickTab(QTabWidget* Tabs, int Index) {
+    if (!Tabs || Tabs->currentIndex() == Index || !Tabs->isTabVisible(Index)) return;
+    xinput::ClickAt(Tabs->tabBar(), Tabs->tabBar()->tabRect(Index).center());
+  }
+
+  // The windows a command left open closed as a person closes them: a menu or a list by the Escape
+  // key, a dialog by the Escape key once it is the active window. One that stays is closed
+  // backstage and counted.
+  void CloseWindows() {
+    for (int round = 0; round < 4; ++round) {
+      QWidget* open = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != Form.get() && w->windowType() != Qt::ToolTip) open = w;
+      if (!open) return;
+      QPointer<QWidget> w(open);
+      if (QApplication::activePopupWidget()) {
+        xinput::Key("Escape");
+      } else if (qobject_cast<QDialog*>(open)) {
+        open->activateWindow();
+        if (xinput::WindowActive(open, 10000) && QApplication::activeWindow() == open) xinput::Key("Escape");
+      }
+      xinput::WaitFor([&] { return !w || !w->isVisible(); }, 5000);
+      if (w && w->isVisible()) {
+        xinput::TBackstage stage;
+        xinput::Ledger().Past(QStringLiteral("a window closed by the walk: ") +
+                              QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                              w->objectName());
+        w->close();
+        QApplication::processEvents();
+      }
+    }
+  }
+
   // A text being typed ended as a person ends it: a click on the sheet beside it.
   void EndTyping() {
     if (!Editing()) return;
@@ -1072,16 +1199,12 @@ struct TPathWalk : TCommandWindow {
   TPqControl* DrawText(const char* Tool, const TRect& R, const QString& Text) {
     const size_t faults = Faults.size();
     if (TPqControl* box = DrawTextOnce(Tool, R, Text)) return box;
-    // A second try, as a person tries again: the first one's tool and editor put away backstage.
+    // A second try, as a person tries again: the first one's text dropped with the Escape key and
+    // the pointer tool taken up.
     Faults.resize(faults);
     ++Redrawn;
-    {
-      xinput::TBackstage stage;
-      Surface->CloseEditor(false);
-      Surface->CloseRTFEditor(false);
-      Form->Action(TCommand::ActTool_None)->trigger();
-      QApplication::processEvents();
-    }
+    DropTyping();
+    Command(TCommand::ActTool_None);
     return DrawTextOnce(Tool, R, Text);
   }
   // How many boxes were drawn a second time.
@@ -1192,9 +1315,7 @@ const struct {
     {"^btn(SortAsc|SortDesc) is usable and does nothing",
      "the data tab's sort buttons sort the data sheet's selected range, one cell where the link leaves it"},
     {"^ActFile_Save is usable and does nothing", "Save over a linked document not marked modified"},
-    {"^btnReal is usable and does nothing", "actual size where the sheet shows at actual size"},
     {"^ActWizard's dialog answered with OK does nothing", "the wizard's first step answered with OK"},
-    {"^ActFormat_AlignL is usable and does nothing", "left alignment of the text being typed"},
     {"^frmPqReportPmmPreview stays open after Cancel and Escape",
      "the maximised preview, which has no Cancel, not yet active for the Escape key"},
     {"is usable and no click of a person reaches it",
@@ -1246,14 +1367,17 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   w.Note(QStringLiteral("text box"));
   // Back to the one text box where it was, selected by a click; the copy buffer emptied.
   auto reselect = [&] {
+    w.CloseWindows();
+    w.DropTyping();
+    for (int guard = 0; guard < 20 && w.Surface->Document().Store->GetPointer() > 1 &&
+                        w.Surface->Document().Store->CanUndo();
+         ++guard)
+      if (!w.Command(TCommand::ActEdit_Undo)) break;
     {
+      // The copy buffer outlives documents: emptied, a file no person's input removes.
       xinput::TBackstage stage;
-      w.Surface->CloseRTFEditor(false);
-      w.Surface->CloseEditor(false);
-      while (w.Surface->Document().Store->GetPointer() > 1 && w.Surface->Document().Store->CanUndo())
-        w.Form->ActEdit_UndoExecute();
       QFile::remove(CopyBufferFileName());
-      w.Surface->UnselectAll();
+      w.Form->ShowWindowCommands({TCommand::ActEdit_Paste});
     }
     ASSERT_EQ(w.Page()->Count(), 1);
     f = w.Page()->GetDControls(0);
@@ -1297,10 +1421,12 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   w.ClickEach(QStringLiteral("table pasted"), {TABLE_BUTTONS}, [] {});
 
   // Several text boxes caught by a rubber band: the format buttons act on every one.
+  for (int guard = 0; guard < 40 && w.Surface->Document().Store->CanUndo(); ++guard)
+    if (!w.Command(TCommand::ActEdit_Undo)) break;
   {
+    // What no undo takes away (the table made backstage) thrown away with the undo list: no
+    // input goes past the X server here.
     xinput::TBackstage stage;
-    while (w.Surface->Document().Store->CanUndo())
-      w.Form->ActEdit_UndoExecute();
     w.Surface->UnselectAll();
     TEditScope quiet(w.Surface->Document(), TEditMode::Quiet);
     while (w.Page()->Count() > 0)
@@ -1314,11 +1440,15 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   ASSERT_TRUE(three[0] && three[1] && three[2]);
   const int drawn = w.Surface->Document().Store->GetPointer();
   auto band = [&] {
+    w.CloseWindows();
+    for (int guard = 0; guard < 20 && w.Surface->Document().Store->GetPointer() > drawn &&
+                        w.Surface->Document().Store->CanUndo();
+         ++guard)
+      if (!w.Command(TCommand::ActEdit_Undo)) break;
     {
       xinput::TBackstage stage;
-      while (w.Surface->Document().Store->GetPointer() > drawn && w.Surface->Document().Store->CanUndo())
-        w.Form->ActEdit_UndoExecute();
       QFile::remove(CopyBufferFileName());
+      w.Form->ShowWindowCommands({TCommand::ActEdit_Paste});
     }
     std::vector<TPqControl*> boxes;
     for (int i = 0; i < w.Page()->Count(); ++i)
@@ -1358,6 +1488,17 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   w.Note(QStringLiteral("second sheet by next"));
   w.ClickEach(QStringLiteral("second sheet by next"), {TABLE_BUTTONS}, [] {});
 
+  // Actual size from another size picked in the zoom box: the sheet shows at 100 % again.
+  {
+    QComboBox* zoom = w.Form->cboReportSize;
+    const int larger = zoom->findText(QStringLiteral("150 %"));
+    ASSERT_TRUE(xinput::PickFrom(zoom, larger));
+    ASSERT_EQ(w.Surface->Document().GetViewScale(), 150);
+    ASSERT_TRUE(w.Press("btnReal"));
+    EXPECT_EQ(w.Surface->Document().GetViewScale(), 100) << "actual size";
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("100 %"));
+  }
+
   // The English window.
   ASSERT_TRUE(w.Command(w.Form->mnuEnglish)) << "the English window is not offered";
   f = w.DrawText("btnRTF", TRect(400, 100, 560, 160), QStringLiteral("Text"));
@@ -1366,15 +1507,15 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   w.Note(QStringLiteral("English text box"));
   w.Command(w.Form->mnuKorean);
 
-  // So many sheets that the tab strip scrolls: its arrows work at the end and at the start. The
-  // eighty sheets come backstage: the add command was clicked above.
-  {
-    xinput::TBackstage stage;
-    for (int i = 0; i < 80; ++i)
-      w.Form->Action(TCommand::ActPage_Add)->trigger();
+  // So many sheets that the tab strip scrolls: its arrows work at the end and at the start. Sheets
+  // are added by the tab menu's command until the strip's arrows show, and a few more.
+  auto* left = w.Form->tabPages->findChild<QToolButton*>(QStringLiteral("btnTabsLeft"));
+  for (int added = 0, beyond = 0; added < 80 && beyond < 4; ++added) {
+    if (!w.Command(TCommand::ActPage_Add)) break;
+    if (left && left->isVisible()) ++beyond;
   }
   w.Note(QStringLiteral("many sheets"));
-  if (auto* left = w.Form->tabPages->findChild<QToolButton*>(QStringLiteral("btnTabsLeft")))
+  if (left)
     for (int guard = 0; guard < 120 && left->isVisible() && left->isEnabled(); ++guard)
       ClickCentre(left);
   w.Note(QStringLiteral("first sheets"));
@@ -1918,6 +2059,8 @@ private:
   // there for every text after it, so it is put back with the rest of the state.
   QString FBaselineColour;
   int FStartZoom = -1;
+  // The tool the window stands at with no tool up.
+  QString FStartTool;
   int FSetUps = 0;
   int FRotation = 0;
   // Dialogs listed as changing nothing with OK that changed something.
@@ -1937,11 +2080,22 @@ private:
     xinput::WindowActive(W->Form.get(), 10000);
   }
 
-  // Every window but the main one closed, and every menu.
-  void CloseWindows() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w != W->Form.get() && !(w->windowType() == Qt::ToolTip)) w->close();
-    QApplication::processEvents();
+  // The window's language the state's, by its menu item.
+  void Language() {
+    if (Application.IsEnglish() != FState->English)
+      W->Command(FState->English ? W->Form->mnuEnglish : W->Form->mnuKorean);
+  }
+
+  // No tool up: the pointer tool taken up as a person takes it.
+  void NoTool(const QString& Tool) {
+    if (Tool.isEmpty() || W->Take().Tool != Tool) W->Command(TCommand::ActTool_None);
+  }
+
+  // The state's tab page shown by a click on its tab, and the data window as the state had it, by
+  // its command.
+  void TabAndData() {
+    TPathWalk::ClickTab(W->Form->pgSelect, FBaseline.Tab);
+    if (W->Take().DataShown != FBaseline.DataShown) W->Command(TCommand::ActView_Data);
   }
 
   // The state set up on an empty document in the state's language: the document emptied
@@ -1951,14 +2105,37 @@ private:
     // once more, and counted.
     for (int attempt = 0; attempt < 2; ++attempt) {
       ++FSetUps;
-      {
+      // What a person puts back by hand: windows and typing, the language, the page's picture,
+      // the zoom the sheet opened at.
+      W->CloseWindows();
+      W->DropTyping();
+      Language();
+      if (W->Take().BackImage) W->Command(TCommand::pmDelBackImage);
+      if (FStartZoom < 0) FStartZoom = W->Form->cboReportSize->currentIndex();
+      if (W->Form->cboReportSize->currentIndex() != FStartZoom)
+        xinput::PickFrom(W->Form->cboReportSize, FStartZoom);
+      if (W->Take().BackImage || W->Form->cboReportSize->currentIndex() != FStartZoom) {
+        // Where the person's way did not come through (a menu that closed under a heavy load).
         xinput::TBackstage stage;
-        CloseWindows();
-        W->Surface->CloseEditor(false);
-        W->Surface->CloseRTFEditor(false);
-        W->Surface->HideEditor();
-        if (Application.IsEnglish() != FState->English)
-          (FState->English ? W->Form->mnuEnglish : W->Form->mnuKorean)->trigger();
+        if (W->Take().BackImage) {
+          xinput::Ledger().Past(QStringLiteral("the page's picture taken away by the walk"));
+          W->Form->pmDelBackImageClick();
+        }
+        if (W->Form->cboReportSize->currentIndex() != FStartZoom) {
+          xinput::Ledger().Past(
+              QStringLiteral("the zoom put back by the walk from ") + W->Form->cboReportSize->currentText() +
+              (W->Form->cboReportSize->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+          W->Form->cboReportSize->setCurrentIndex(FStartZoom);
+          W->Form->cboReportSizeChange();
+        }
+      }
+      {
+        // The document discarded between two states: the work of the last state thrown away
+        // whole, which no person's input does short of closing the window and starting anew (the
+        // walk's own cost would double). No input goes past the X server here: the window is told
+        // of the emptied document as it is told of one opened, and the copy buffer and the
+        // clipboard, which outlive documents, are emptied with it.
+        xinput::TBackstage stage;
         W->Surface->UnselectAll();
         auto& doc = W->Surface->Document();
         {
@@ -1970,26 +2147,23 @@ private:
           pages->GetPage(0)->Clear();
           doc.SetPageIndex(0);
         }
-        if (W->Take().BackImage) W->Form->pmDelBackImageClick();
-        // The sheet at the size and place it opened at: a zoom left by a command would put the
-        // state's boxes where no click reaches them.
-        if (FStartZoom < 0) FStartZoom = W->Form->cboReportSize->currentIndex();
-        if (W->Form->cboReportSize->currentIndex() != FStartZoom) {
-          W->Form->cboReportSize->setCurrentIndex(FStartZoom);
-          W->Form->cboReportSizeChange();
-        }
-        W->Form->scrollReport->horizontalScrollBar()->setValue(0);
-        W->Form->scrollReport->verticalScrollBar()->setValue(0);
         doc.Store->ClearEntries();
         doc.Store->SetModified(false);
         W->Form->UpdatePageTabsAndControls();
         W->Form->ShowStartUpCommands();
-        W->Form->Action(TCommand::ActTool_None)->trigger();
         QFile::remove(CopyBufferFileName());
         QGuiApplication::clipboard()->clear();
-        if (W->Form->pgSelect->currentIndex() != 0) W->Form->pgSelect->setCurrentIndex(0);
-        Reactivate();
+        W->Form->ShowWindowCommands({TCommand::ActEdit_Paste});
+        QApplication::processEvents();
       }
+      // The sheet scrolled back to its start with the scroll bars' ends, where a drag left it.
+      for (QScrollBar* bar :
+           {W->Form->scrollReport->horizontalScrollBar(), W->Form->scrollReport->verticalScrollBar()})
+        if (bar->value() != bar->minimum()) ScrollToStart(bar);
+      NoTool(FStartTool);
+      TPathWalk::ClickTab(W->Form->pgSelect, 0);
+      Reactivate();
+      if (FStartTool.isEmpty()) FStartTool = W->Take().Tool;
       FState->SetUp(*W);
       QApplication::processEvents();
       if (FState->Selected < 0 || W->Page()->SelectedCount() == FState->Selected) break;
@@ -1999,41 +2173,74 @@ private:
     FBaselineColour = ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Color"));
   }
 
-  // Back to the state after a command, backstage: windows closed, a toggle untoggled, its steps
-  // undone, the clipboard emptied, no tool up; set up again, as a person sets it up, where that is
-  // not enough.
-  void Restore(const TItem& Item, bool WasChecked) {
-    {
+  // A scroll bar taken to its start as a person takes it there: a drag of its handle past the start.
+  static void ScrollToStart(QScrollBar* Bar) {
+    if (!Bar->isVisible()) {
       xinput::TBackstage stage;
-      CloseWindows();
-      if (!W->Form->isVisible()) W->Form->show();
-      if (Item.Button && Item.Button->isCheckable() && Item.Button->isChecked() != WasChecked &&
-          Item.Button->isEnabled())
-        Item.Button->click();
-      else if (Item.Action && Item.Action->isCheckable() && Item.Action->isChecked() != WasChecked &&
-               Item.Action->isEnabled() && !Item.Action->actionGroup())
-        Item.Action->trigger();
-      CloseWindows();
-      // The alignment panel and the data sheet shown over the page go as a person sends them away.
-      if (auto* align = W->Form->findChild<QFrame*>(QStringLiteral("pnlAlign")); align && align->isVisible())
-        W->Form->HideAlignPanel();
-      if (W->Form->pgSelect->currentIndex() != FBaseline.Tab)
-        W->Form->pgSelect->setCurrentIndex(FBaseline.Tab);
-      if (W->Take().DataShown != FBaseline.DataShown) W->Form->Action(TCommand::ActView_Data)->trigger();
-      if (const QString sheet = W->Take().Sheet; sheet != FBaseline.Sheet && !sheet.isEmpty()) {
-        const QStringList was = FBaseline.Sheet.split(QLatin1Char('x'));
-        if (was.size() == 2 && was[0].toDouble() <= was[1].toDouble())
-          W->Form->ActPage_PortraitExecute();
-        else
-          W->Form->ActPage_LandscapeExecute();
-      }
-      TPqStore& store = *W->Surface->Document().Store;
-      for (int guard = 0; guard < 50 && store.GetPointer() > FBaseline.UndoPointer && store.CanUndo();
-           ++guard)
-        W->Form->ActEdit_UndoExecute();
-      for (int guard = 0; guard < 50 && store.GetPointer() < FBaseline.UndoPointer && store.CanRedo();
-           ++guard)
-        W->Form->ActEdit_RedoExecute();
+      xinput::Ledger().Past(QStringLiteral("a hidden scroll bar put back"));
+      Bar->setValue(Bar->minimum());
+      return;
+    }
+    QStyleOptionSlider option;
+    option.initFrom(Bar);
+    option.orientation = Bar->orientation();
+    option.minimum = Bar->minimum();
+    option.maximum = Bar->maximum();
+    option.sliderPosition = Bar->value();
+    option.sliderValue = Bar->value();
+    option.singleStep = Bar->singleStep();
+    option.pageStep = Bar->pageStep();
+    option.upsideDown = Bar->invertedAppearance();
+    option.subControls = QStyle::SC_All;
+    const QRect handle =
+        Bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, Bar);
+    const QPoint from = handle.center();
+    const QPoint to = Bar->orientation() == Qt::Horizontal ? QPoint(-40, from.y()) : QPoint(from.x(), -40);
+    xinput::DragOn(Bar, from, to, 4);
+    if (Bar->value() != Bar->minimum()) {
+      xinput::TBackstage stage;
+      xinput::Ledger().Past(QStringLiteral("a scroll bar put back"));
+      Bar->setValue(Bar->minimum());
+    }
+  }
+
+  // Back to the state after a command: windows closed, a toggle untoggled, its steps undone, no
+  // tool up, as a person does each; the undo list, the copy buffer and the clipboard put back
+  // backstage; set up again, as a person sets it up, where that is not enough.
+  void Restore(const TItem& Item, bool WasChecked) {
+    W->CloseWindows();
+    if (!W->Form->isVisible()) {
+      xinput::TBackstage stage;
+      xinput::Ledger().Past(QStringLiteral("the main window shown again"));
+      W->Form->show();
+      xinput::WindowActive(W->Form.get(), 10000);
+    }
+    if (Item.Button && Item.Button->isCheckable() && Item.Button->isChecked() != WasChecked &&
+        Item.Button->isEnabled())
+      W->Press(Item.Button);
+    else if (Item.Action && Item.Action->isCheckable() && Item.Action->isChecked() != WasChecked &&
+             Item.Action->isEnabled() && !Item.Action->actionGroup())
+      W->Command(Item.Action);
+    W->CloseWindows();
+    // The alignment panel goes as a person sends it away: its button again.
+    if (auto* align = W->Form->findChild<QFrame*>(QStringLiteral("pnlAlign")); align && align->isVisible())
+      W->Press("btnAlign");
+    TabAndData();
+    if (const QString sheet = W->Take().Sheet; sheet != FBaseline.Sheet && !sheet.isEmpty()) {
+      const QStringList was = FBaseline.Sheet.split(QLatin1Char('x'));
+      W->Command(was.size() == 2 && was[0].toDouble() <= was[1].toDouble() ? TCommand::ActPage_Portrait
+                                                                           : TCommand::ActPage_Landscape);
+    }
+    TPqStore& store = *W->Surface->Document().Store;
+    for (int guard = 0; guard < 50 && store.GetPointer() > FBaseline.UndoPointer && store.CanUndo(); ++guard)
+      if (!W->Command(TCommand::ActEdit_Undo)) break;
+    for (int guard = 0; guard < 50 && store.GetPointer() < FBaseline.UndoPointer && store.CanRedo(); ++guard)
+      if (!W->Command(TCommand::ActEdit_Redo)) break;
+    Language();
+    {
+      // The undo list, the copy buffer, the clipboard and the next text's colour put back: what
+      // the command left there for no person to take away. No input goes past the X server here.
+      xinput::TBackstage stage;
       if (FBaseline.Entries == 0 && store.EntryCount() > 0) store.ClearEntries();
       // The command's own steps, undone, wait to be redone: dropped, the undo list is the state's
       // again, and the state need not be made anew for it.
@@ -2042,8 +2249,6 @@ private:
           store.Delete(store.EntryCount() - 1);
         store.SetPointer(store.GetPointer());
       }
-      if (Application.IsEnglish() != FState->English)
-        (FState->English ? W->Form->mnuEnglish : W->Form->mnuKorean)->trigger();
       QFile::remove(CopyBufferFileName());
       QGuiApplication::clipboard()->clear();
       // The copy buffer went behind the window's back: Paste is told, as a copy tells it.
@@ -2052,12 +2257,15 @@ private:
           FBaselineColour) {
         WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Color"),
                       FBaselineColour);
-        if (W->Form->FontColor) W->Form->FontColor->SetColor(TColor(FBaselineColour.toInt()));
+        if (W->Form->FontColor) {
+          xinput::Ledger().Past(QStringLiteral("the colour button's colour put back"));
+          W->Form->FontColor->SetColor(TColor(FBaselineColour.toInt()));
+        }
       }
-      if (W->Take().Tool.section(QLatin1Char('|'), 1) != FBaseline.Tool.section(QLatin1Char('|'), 1))
-        W->Form->Action(TCommand::ActTool_None)->trigger();
-      Reactivate();
     }
+    if (W->Take().Tool.section(QLatin1Char('|'), 1) != FBaseline.Tool.section(QLatin1Char('|'), 1))
+      W->Command(TCommand::ActTool_None);
+    Reactivate();
     if (!SameState(FBaseline, W->Take())) Enter();
   }
 
@@ -2131,6 +2339,11 @@ private:
       return "closing the untouched empty document leaves the same empty sheet";
     if (c == QLatin1String("ActFile_Save") && !W->Surface->Document().Store->GetModified())
       return "the untouched document has nothing to save";
+    // Actual size is judged where the sheet shows at another size, in the reach walk.
+    if (c == QLatin1String("btnReal") && W->Surface->Document().GetViewScale() == 100)
+      return "the sheet shows at actual size already";
+    if (c == QLatin1String("ActFormat_AlignL") && TypedLeft())
+      return "the text being typed stands left already";
     if (c == QLatin1String("btnSelectAllDB") && W->Form->FInspector && EveryDataRowTicked())
       return "every row of the data sheet that holds data is ticked already";
     if (c == QLatin1String("btnCraeteDB") && W->Surface->Document().SelRow.empty() && W->Form->FInspector) {
@@ -2139,6 +2352,18 @@ private:
         return "the data sheet is a new empty one already";
     }
     return nullptr;
+  }
+
+  // Whether the text being typed stands left, where its caret is.
+  bool TypedLeft() const {
+    const auto left = [](Qt::Alignment A) {
+      return (A & Qt::AlignHorizontal_Mask) == Qt::AlignLeft ||
+             (A & Qt::AlignHorizontal_Mask) == Qt::AlignLeading;
+    };
+    if (auto* memo = W->Surface->InplaceMemoEditor(); memo && memo->isVisible())
+      return left(memo->document()->defaultTextOption().alignment());
+    if (auto* rtf = W->Surface->InplaceRTFEditor(); rtf && rtf->isVisible()) return left(rtf->alignment());
+    return false;
   }
 
   // Clicks the item as a person reaches it, with the X server's pointer: its shown button at its
@@ -2163,14 +2388,8 @@ private:
 
   // The item looked at where a person would click it, without a click.
   void Look(const TItem& Item) {
-    {
-      // The tab of the item before shown, and with it the data window: back to the state's own.
-      xinput::TBackstage stage;
-      if (W->Form->pgSelect->currentIndex() != FBaseline.Tab)
-        W->Form->pgSelect->setCurrentIndex(FBaseline.Tab);
-      if (W->Take().DataShown != FBaseline.DataShown) W->Form->Action(TCommand::ActView_Data)->trigger();
-      QApplication::processEvents();
-    }
+    // The tab of the item before shown, and with it the data window: back to the state's own.
+    TabAndData();
     if (Item.Button) {
       W->ShowTabOf(Item.Button);
       if (Item.Button->isVisible() && !Uncovered(Item.Button))
@@ -2541,7 +2760,7 @@ private:
             !(a->actionGroup() && a->isChecked()))
           usable.push_back(a);
       if (usable.empty()) {
-        M.close();
+        CloseMenu(M);
         return;
       }
       QAction* a = usable[size_t(FRotation++) % usable.size()];
@@ -2576,7 +2795,7 @@ private:
       Judge(picked, wasChecked, before, dialogs, Changed(before, W->Take()), false);
       return;
     }
-    if (auto* popup = QApplication::activePopupWidget()) popup->close();
+    CloseMenus();
     Restore(TItem{}, false);
   }
 
@@ -2818,9 +3037,7 @@ void FoundByFind(TPathWalk& W) {
   xinput::ClickAt(find->cboFindText, find->cboFindText->rect().center());
   xinput::Type(QStringLiteral("findme"));
   xinput::ClickAt(find->btnOk, find->btnOk->rect().center());
-  xinput::TBackstage stage;
-  delete find;
-  QApplication::processEvents();
+  W.CloseWindows();
 }
 
 // Data linked, and the second sheet reached by the next-sheet button.
@@ -3112,12 +3329,9 @@ int ChangePaper(TPathWalk& W) {
       const QString product = item->data(Qt::UserRole).toString();
       const TStockRow* row = form->Catalogue().Find(product.isEmpty() ? item->text() : product, false);
       if (!row || row->Columns != want || row->Rows < 4) continue;
-      {
-        // The list scrolled to the stock, as a person scrolls it with the wheel.
-        xinput::TBackstage stage;
-        form->LabelListBox->scrollToItem(item);
-      }
       (void)xinput::WindowActive(form, xinput::Patience);
+      // The list scrolled to the stock, as a person scrolls it with the wheel.
+      xinput::WheelTo(form->LabelListBox, form->LabelListBox->model()->index(i, 0));
       const QRect r = form->LabelListBox->visualItemRect(item);
       xinput::ClickAt(form->LabelListBox->viewport(), r.center());
       seen = QStringLiteral("stock %1 chosen, current %2")

@@ -48,7 +48,7 @@ struct TDataSide : ::testing::Test {
     REQUIRE_X_SERVER();
     if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
     RegisterWindowObjectKinds();
-    SetModalHook(AnswerInside([](QDialog& D) { D.reject(); }));
+    SetModalHook(AnswerInside([](QDialog& D) { Cancel(D); }));
     // The link's question yes, a save question no, a notice acknowledged.
     PreviousBox = SetMessageBoxHook([this](const TMessageBoxCall& Call) {
       Boxes.push_back(Call);
@@ -92,16 +92,10 @@ struct TDataSide : ::testing::Test {
     ASSERT_TRUE(ClickAt(shown, shown->rect().center()));
   }
   // An entry of a closed drop-down picked with the mouse: the box clicked open, the entry clicked.
+  // The box may refuse the entry and show another: what it shows is the test's to judge.
   void Choose(QComboBox* Box, int Index) {
     ASSERT_TRUE(Box->isVisible());
-    ASSERT_TRUE(ClickAt(Box, Box->rect().center()));
-    QAbstractItemView* list = Box->view();
-    ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
-    const QModelIndex entry = list->model()->index(Index, Box->modelColumn());
-    list->scrollTo(entry);
-    QApplication::processEvents();
-    ASSERT_TRUE(ClickAt(list->viewport(), list->visualRect(entry).center()));
-    ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
+    PickFrom(Box, Index);
   }
 };
 
@@ -112,7 +106,9 @@ struct TDataSide : ::testing::Test {
 TEST_F(TDataSide, TheBarcodeColumnIsNotTakenAsTheZipColumnWithoutSayingWhy) {
   for (const bool english : {false, true}) {
     SCOPED_TRACE(english ? "English" : "Korean");
-    if (english) Form->mnuEnglish->trigger();
+    if (english) {
+      ASSERT_TRUE(ChooseLanguage(Form.get(), Form->mnuEnglish));
+    }
     Link();
     ASSERT_NE(Form->DBPanel, nullptr);
     TDBPanel& panel = *Form->DBPanel;
@@ -188,7 +184,7 @@ TEST_F(TDataSide, TheDataTabClickedAgainLeavesTheDataWindowAsItWas) {
 // The address book opened over linked labels: while the person types into it, the labels behind it show what
 // they showed before; closed with nothing typed, they still do.
 TEST_F(TDataSide, TheLabelsBehindTheAddressBookShowWhatTheyShowed) {
-  Form->mnuEnglish->trigger();
+  ASSERT_TRUE(ChooseLanguage(Form.get(), Form->mnuEnglish));
   Link();
   auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
   QApplication::processEvents();
@@ -201,7 +197,7 @@ TEST_F(TDataSide, TheLabelsBehindTheAddressBookShowWhatTheyShowed) {
       QApplication::processEvents();
       behind = surface->grab().toImage();
     }
-    D.reject();
+    Cancel(D);
   }));
   ThreeButtons = IDYES; // the address book, not a sender's address
   Click(TCommand::btnZipcode);

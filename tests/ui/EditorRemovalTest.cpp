@@ -42,11 +42,11 @@ QString ShownText(TPqControl* O) {
 
 struct TTextBoxWindow : TCommandWindow {
   explicit TTextBoxWindow(bool English) {
-    if (English) Form->mnuEnglish->trigger();
+    if (English) ChooseLanguage(Form.get(), Form->mnuEnglish);
     QApplication::processEvents();
   }
   ~TTextBoxWindow() {
-    if (Application.IsEnglish()) Form->mnuKorean->trigger();
+    if (Application.IsEnglish()) ChooseLanguage(Form.get(), Form->mnuKorean);
   }
 
   QToolButton* Button(const char* Name) {

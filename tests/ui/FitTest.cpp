@@ -7,6 +7,7 @@
 #include "CommandWindow.h"
 #include "TestSupport.h"
 #include "WaitUntil.h"
+#include "XInput.h"
 #include "XServer.h"
 
 #include "base/PqIni.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -322,7 +324,7 @@ protected:
 
   void ClickTab(int Index) {
     QTabBar* tabs = Form->pgSelect->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Index).center());
+    if (Form->pgSelect->currentIndex() != Index) xinput::ClickAt(tabs, tabs->tabRect(Index).center());
     Settle();
   }
 
@@ -340,7 +342,48 @@ protected:
   void LookAtDialog(const char* Command, const QString& View, std::function<void(QDialog&)> Then = {}) {
     QAction* a = Form->CommandNamed(QString::fromLatin1(Command));
     ASSERT_NE(a, nullptr) << Command;
-    LookAtWindow([a] { a->trigger(); }, View, std::move(Then));
+    LookAtWindow([this, a] { RunCommand(a); }, View, std::move(Then));
+  }
+
+  // A command run as a person runs it: a click on its shown button, else on its item in the menu
+  // of a shown button, else its key.
+  void RunCommand(QAction* A) {
+    for (auto* b : Form->findChildren<QToolButton*>())
+      if ((b->defaultAction() == A || b->property("Command").toString() == A->objectName()) &&
+          b->isEnabled()) {
+        xinput::ShowTabOf(b);
+        if (!b->isVisible()) continue;
+        xinput::ClickAt(b, b->rect().center());
+        return;
+      }
+    // A menu item runs the command itself or names it.
+    const auto itemIn = [A](QMenu* M) -> QAction* {
+      for (QAction* a : M ? M->actions() : QList<QAction*>())
+        if (a == A || a->property("Command").toString() == A->objectName()) return a;
+      return nullptr;
+    };
+    for (auto* b : Form->findChildren<QToolButton*>())
+      if (QAction* item = b->menu() ? itemIn(b->menu()) : nullptr; item && b->isEnabled()) {
+        xinput::ShowTabOf(b);
+        if (b->isVisible() && xinput::ChooseFromButton(Form.get(), item)) return;
+      }
+    // The right click on what is selected on the sheet.
+    auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+    if (TPqPage* page = surface->Document().GetSelectedPage(); page && page->SelectedCount() > 0)
+      if (QAction* item = itemIn(Form->SurfaceMenu(surface->PopupMenuKind))) {
+        const TRect r = page->GetSelectedObject(0)->SurroundRect();
+        const TPoint p = surface->ClientToCanvas(TPoint(r.Left + 10, r.Top + 10));
+        if (xinput::ChooseFrom(surface, QPoint(p.X, p.Y), item, 3)) return;
+      }
+    if (!A->shortcut().isEmpty()) {
+      // xdotool's names: the modifiers in small letters, a letter key small, a named key as it is.
+      QStringList parts = A->shortcut().toString(QKeySequence::PortableText).split(QLatin1Char('+'));
+      for (QString& part : parts)
+        if (&part != &parts.last() || part.size() == 1) part = part.toLower();
+      xinput::Key(parts.join(QLatin1Char('+')).toLatin1().constData());
+      return;
+    }
+    ADD_FAILURE() << A->objectName().toStdString() << " is nowhere a person runs it";
   }
   void LookAtWindow(const std::function<void()>& Open, const QString& View,
                     std::function<void(QDialog&)> Then = {}) {
@@ -383,7 +426,7 @@ protected:
     ClickTab(1);
     auto* open = Form->findChild<QToolButton*>(QStringLiteral("btnOpenDB"));
     ASSERT_NE(open, nullptr);
-    QTest::mouseClick(open, Qt::LeftButton, {}, QPoint(8, open->height() / 2));
+    xinput::ClickAt(open, QPoint(8, open->height() / 2));
     Settle();
     ASSERT_TRUE(Form->FInspector && Form->FInspector->isVisible()) << "the data window did not show";
     ClickTab(0);
@@ -395,7 +438,7 @@ protected:
     if (!Form->DBPanel || !Form->DBPanel->isVisible()) {
       auto* prop = Form->findChild<QToolButton*>(QStringLiteral("btnDBProp"));
       ASSERT_TRUE(prop && prop->isEnabled()) << "the link panel's button is not there";
-      QTest::mouseClick(prop, Qt::LeftButton);
+      xinput::ClickAt(prop, prop->rect().center());
       Settle();
     }
     ASSERT_TRUE(Form->DBPanel && Form->DBPanel->isVisible()) << "the link panel did not show";
@@ -405,7 +448,8 @@ protected:
   void DrawWithTool(const char* Tool) {
     auto* button = Form->findChild<QToolButton*>(QString::fromLatin1(Tool));
     ASSERT_NE(button, nullptr) << Tool;
-    QTest::mouseClick(button, Qt::LeftButton);
+    xinput::ShowTabOf(button);
+    xinput::ClickAt(button, button->rect().center());
     auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_NE(surface, nullptr);
     double x = 0, y = 0;
@@ -415,11 +459,7 @@ protected:
       return QPoint(p.X, p.Y);
     };
     const QPoint from = at(x + 20, y + 20), to = at(x + 180, y + 90);
-    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), surface->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(surface, &move);
-    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
+    xinput::DragOn(surface, from, to);
   }
 
   // The main window's parts within the window, the left tools whole and unscrolled, the big tool
@@ -496,7 +536,7 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
       check.Window(box);
       Faults << check.Faults;
       Shot(box, QStringLiteral("message"));
-      qobject_cast<QDialog*>(box)->done(0);
+      xinput::Cancel(*qobject_cast<QDialog*>(box));
     });
     MessageBoxW(Form.get(), QStringLiteral("가나다 ABC"), QStringLiteral("TAGWELLer"), MB_OK);
     SetModalHook(modal);
@@ -507,7 +547,7 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
   LookAtDialog("ActFile_Environ", QStringLiteral("options"), [this](QDialog& D) {
     if (auto* tabs = D.findChild<QTabWidget*>())
       for (int i = 1; i < tabs->count(); ++i) {
-        tabs->setCurrentIndex(i);
+        xinput::ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
         Settle();
         Look(&D, QStringLiteral("options%1").arg(i));
       }
@@ -524,17 +564,18 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
       if (kind != TWizardForm::wtPicture) kinds.push_back(kind);
     kinds.push_back(TWizardForm::wtPicture);
     for (int kind : kinds) {
-      w.ItemsLV->setCurrentRow(kind);
+      xinput::WheelTo(w.ItemsLV, w.ItemsLV->model()->index(kind, 0));
+      xinput::ClickAt(w.ItemsLV->viewport(), w.ItemsLV->visualItemRect(w.ItemsLV->item(kind)).center());
       for (int step = 0; step < 4 && w.btnNext->isVisible() && w.btnNext->isEnabled(); ++step) {
         const int before = w.PageIndex();
-        QTest::mouseClick(w.btnNext, Qt::LeftButton);
+        xinput::ClickAt(w.btnNext, w.btnNext->rect().center());
         Settle();
         ASSERT_TRUE(D.isVisible()) << "kind " << kind;
         if (seen.insert(w.PageIndex()).second) Look(&D, QStringLiteral("wizard-page%1").arg(w.PageIndex()));
         if (w.PageIndex() == before || w.PageIndex() == 4 || w.PageIndex() == 6 || w.PageIndex() == 1) break;
       }
       for (int step = 0; step < 4 && w.PageIndex() != 0 && w.btnPre->isEnabled(); ++step) {
-        QTest::mouseClick(w.btnPre, Qt::LeftButton);
+        xinput::ClickAt(w.btnPre, w.btnPre->rect().center());
         Settle();
       }
       if (kind != TWizardForm::wtPicture) {
@@ -561,7 +602,7 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
     LookAtDialog("ActGrid_CellProperty", QStringLiteral("cellprops0"), [this](QDialog& D) {
       if (auto* tabs = D.findChild<QTabWidget*>())
         for (int i = 1; i < tabs->count(); ++i) {
-          QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+          xinput::ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
           Settle();
           Look(&D, QStringLiteral("cellprops%1").arg(i));
         }

@@ -57,7 +57,8 @@ struct TApplicationPoints {
 // The window in a language, its texts at a point size.
 struct TFormatWindow : TApplicationPoints, TCommandWindow {
   TFormatWindow(bool English, int Points) : TApplicationPoints(Points) {
-    if (Application.IsEnglish() != English) (English ? Form->mnuEnglish : Form->mnuKorean)->trigger();
+    if (Application.IsEnglish() != English)
+      ChooseLanguage(Form.get(), English ? Form->mnuEnglish : Form->mnuKorean);
     QApplication::processEvents();
   }
 

@@ -8,6 +8,7 @@
 #include "CommandWindow.h"
 #include "TestQueue.h"
 #include "TestSupport.h"
+#include "XInput.h"
 #include "XServer.h"
 
 #include "base/PqPrnDevice.h"
@@ -26,7 +27,6 @@
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
-#include "tests/common/NewJobAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,11 +106,11 @@ struct TOfficeWorkbook : ::testing::TestWithParam<const char*> {
       Answers.pop_front();
       return a;
     });
-    PreviousModal = SetModalHook([this](QDialog& D) { return Answer(D); });
+    PreviousModal = SetModalHook(AnswerInside([this](QDialog& D) { Answer(D); }));
     Form = std::make_unique<TMainForm>();
     Form->resize(1366, 740);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(xinput::WindowActive(Form.get()));
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
   }
   void TearDown() override {
@@ -122,35 +122,48 @@ struct TOfficeWorkbook : ::testing::TestWithParam<const char*> {
     }
   }
 
-  int Answer(QDialog& D) {
-    if (auto* job = qobject_cast<TNewJobForm*>(&D)) return ChooseProduct(*job);
-    if (auto* files = qobject_cast<QFileDialog*>(&D)) {
-      if (Files.empty()) return int(mrCancel);
-      files->selectFile(Files.front());
+  // Each dialog answered from inside its own loop, as a person answers it.
+  void Answer(QDialog& D) {
+    xinput::WindowActive(&D);
+    if (auto* job = qobject_cast<TNewJobForm*>(&D)) {
+      QListWidget* list = job->LabelListBox;
+      for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(QLatin1String("3121"))) {
+          xinput::WheelTo(list, list->model()->index(i, 0));
+          xinput::ClickAt(list->viewport(), list->visualItemRect(list->item(i)).center());
+          break;
+        }
+      xinput::PressUntilGone(D, job->OkBtn);
+      return;
+    }
+    if (qobject_cast<QFileDialog*>(&D) && !Files.empty()) {
+      const QString file = Files.front();
       Files.pop_front();
-      return int(mrOk);
+      xinput::NameFile(D, file);
+      return;
     }
-    if (auto* setup = qobject_cast<TfrmPqPrinterSetup*>(&D)) {
-      if (Pdf.isEmpty()) return int(mrCancel);
-      setup->show();
-      const int queue = setup->cbxPrinters->findText(TestQueueName());
-      setup->cbxPrinters->setFocus();
-      while (setup->cbxPrinters->currentIndex() < queue)
-        QTest::keyClick(setup->cbxPrinters, Qt::Key_Down);
-      while (setup->cbxPrinters->currentIndex() > queue)
-        QTest::keyClick(setup->cbxPrinters, Qt::Key_Up);
-      QTest::mouseClick(setup->rbtnAllPages, Qt::LeftButton);
-      setup->spnLeft->setValue(0);
-      setup->spnTop->setValue(0);
-      setup->chkCenter->setChecked(false);
-      setup->cbPrintLine->setChecked(false);
-      setup->spnPrintZoom->setValue(100);
-      QTest::mouseClick(setup->btnOK, Qt::LeftButton);
-      // The queue's job goes into a file that poppler can read back.
-      PrintDevice().FileName = Pdf;
-      return D.result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
-    }
-    return int(mrCancel);
+    auto* setup = qobject_cast<TfrmPqPrinterSetup*>(&D);
+    if (!setup || Pdf.isEmpty()) return xinput::Cancel(D);
+    EXPECT_TRUE(xinput::PickFrom(setup->cbxPrinters, setup->cbxPrinters->findText(TestQueueName())));
+    xinput::ClickAt(setup->rbtnAllPages, QPoint(8, setup->rbtnAllPages->height() / 2));
+    xinput::TypeOver(setup->spnLeft, QStringLiteral("0"));
+    xinput::TypeOver(setup->spnTop, QStringLiteral("0"));
+    for (QCheckBox* box : {setup->chkCenter, setup->cbPrintLine})
+      if (box->isChecked()) xinput::ClickAt(box, QPoint(8, box->height() / 2));
+    xinput::TypeOver(setup->spnPrintZoom, QStringLiteral("100"));
+    xinput::PressUntilGone(D, setup->btnOK);
+    // The queue's job goes into a file that poppler can read back: the print runs once the
+    // dialog's loop has ended.
+    PrintDevice().FileName = Pdf;
+  }
+
+  // A person's click on the shown button Name.
+  void Click(const char* Name) {
+    QToolButton* b = Button(Name);
+    ASSERT_NE(b, nullptr) << Name;
+    xinput::ShowTabOf(b);
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << Name;
+    xinput::ClickAt(b, b->rect().center());
   }
 
   QToolButton* Button(const char* Name) const {
@@ -177,13 +190,10 @@ struct TOfficeWorkbook : ::testing::TestWithParam<const char*> {
   void ClickHeader(Qt::Orientation Side, int Index) {
     TSheetTableView* view = Form->FInspector->cxSpreadBook->ActiveView();
     QHeaderView* h = Side == Qt::Vertical ? view->verticalHeader() : view->horizontalHeader();
-    if (Side == Qt::Vertical)
-      view->scrollTo(view->model()->index(Index, 0));
-    else
-      view->scrollTo(view->model()->index(0, Index));
     const int mid = h->sectionViewportPosition(Index) + h->sectionSize(Index) / 2;
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      Side == Qt::Vertical ? QPoint(h->width() / 2, mid) : QPoint(mid, h->height() / 2));
+    const QPoint at = Side == Qt::Vertical ? QPoint(h->width() / 2, mid) : QPoint(mid, h->height() / 2);
+    ASSERT_TRUE(h->viewport()->rect().contains(at)) << "the header of " << Index << " is out of sight";
+    xinput::ClickAt(h->viewport(), at);
   }
 };
 
@@ -201,10 +211,12 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
   ASSERT_TRUE(QFile::exists(workbook));
 
   // The data tab's open button, No to linking at once.
-  Form->findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
+  auto* tabs = Form->findChild<QTabWidget*>(QStringLiteral("pgSelect"));
+  xinput::ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(1).center());
+  ASSERT_EQ(tabs->currentIndex(), 1);
   Files = {workbook};
   Answers = {IDNO};
-  QTest::mouseClick(Button("btnOpenDB"), Qt::LeftButton);
+  Click("btnOpenDB");
   TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
   ASSERT_NE(sheet, nullptr);
   const TWorkbook& book = Form->FInspector->cxSpreadBook->Book();
@@ -224,21 +236,15 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
   EXPECT_EQ(sheet->FSelColList.Indexes(), (std::vector<int>{0, 1, 3, 4, 6, 7}));
   ASSERT_EQ(sheet->FSelRowList.Count(), records - 1);
   EXPECT_FALSE(sheet->FSelRowList.Contains(0));
-  QTest::mouseClick(Button("btnLinkPaper"), Qt::LeftButton);
+  Click("btnLinkPaper");
   ASSERT_EQ(Surface->Document().SelRow.size(), size_t(records - 1));
   const int sheets = (records - 1 + PerSheet() - 1) / PerSheet();
   ASSERT_EQ(Surface->Document().GetPages()->Count(), sheets);
 
-  // The customer numbers as Code 128 bars, chosen in the link panel with the keyboard.
+  // The customer numbers as Code 128 bars, chosen in the link panel with the mouse.
   ASSERT_NE(Form->DBPanel, nullptr);
   ASSERT_TRUE(Form->DBPanel->isVisible());
-  const auto choose = [](QComboBox* Box, int Index) {
-    Box->setFocus();
-    while (Box->currentIndex() > Index)
-      QTest::keyClick(Box, Qt::Key_Up);
-    while (Box->currentIndex() < Index)
-      QTest::keyClick(Box, Qt::Key_Down);
-  };
+  const auto choose = [](QComboBox* Box, int Index) { EXPECT_TRUE(xinput::PickFrom(Box, Index)); };
   QComboBox* barColumn = Form->DBPanel->cbBarCol;
   ASSERT_EQ(barColumn->count(), 7) << "no column and the six linked";
   EXPECT_TRUE(barColumn->itemText(6).startsWith(QStringLiteral("H-")))
@@ -255,7 +261,7 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
   EXPECT_EQ(kept, 6) << "no field left out";
 
   Pdf = Dir.filePath(QStringLiteral("office.pdf"));
-  QTest::mouseClick(Button("btnPrint"), Qt::LeftButton);
+  Click("btnPrint");
   PrintDevice().FileName.clear();
   ASSERT_TRUE(QFile::exists(Pdf));
 
@@ -356,20 +362,20 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
   // Saved twice without a change, then opened and saved under another name: the same bytes.
   const QString path = Dir.filePath(QStringLiteral("office.tgw"));
   Files = {path};
-  QTest::mouseClick(Button("btnSave"), Qt::LeftButton);
+  Click("btnSave");
   const QByteArray first = FileBytes(path);
   ASSERT_FALSE(first.isEmpty());
   // Past the next whole second, where a time stamp of the save would show.
   QTest::qWait(1100);
-  QTest::mouseClick(Button("btnSave"), Qt::LeftButton);
+  Click("btnSave");
   EXPECT_TRUE(FileBytes(path) == first) << "saved twice in a row";
   Files = {path};
   Answers = {IDNO};
-  QTest::mouseClick(Button("btnOpen"), Qt::LeftButton);
+  Click("btnOpen");
   ASSERT_EQ(Form->SaveFileName, path);
   const QString again = Dir.filePath(QStringLiteral("office2.tgw"));
   Files = {again};
-  QTest::mouseClick(Button("btnSaveAs"), Qt::LeftButton);
+  Click("btnSaveAs");
   EXPECT_TRUE(FileBytes(again) == first) << "opened and saved under another name";
 }
 

@@ -74,28 +74,31 @@ struct TPaperChange : ::testing::Test {
   }
 
   void Answer(QDialog& D) {
+    WindowActive(&D);
     if (auto* job = qobject_cast<TNewJobForm*>(&D)) {
-      for (int i = 0; i < job->LabelListBox->count(); ++i) {
-        const QString product = job->LabelListBox->item(i)->data(Qt::UserRole).toString();
+      QListWidget* list = job->LabelListBox;
+      for (int i = 0; i < list->count(); ++i) {
+        const QString product = list->item(i)->data(Qt::UserRole).toString();
         const TStockRow* row =
-            job->Catalogue().Find(product.isEmpty() ? job->LabelListBox->item(i)->text() : product, false);
+            job->Catalogue().Find(product.isEmpty() ? list->item(i)->text() : product, false);
         if (row && row->Columns == Columns && row->Rows == Rows) {
-          job->LabelListBox->setCurrentRow(i);
-          job->LabelListBoxClick();
+          WheelTo(list, list->model()->index(i, 0));
+          ClickAt(list->viewport(), list->visualItemRect(list->item(i)).center());
           break;
         }
       }
-      QTest::mouseClick(job->OkBtn, Qt::LeftButton);
+      PressUntilGone(D, job->OkBtn);
     } else if (auto* table = dynamic_cast<TfrmDrawReportDesignAddGrid*>(&D)) {
-      table->udRows->setValue(2);
-      table->udCols->setValue(2);
-      QTest::mouseClick(table->btnOk, Qt::LeftButton);
+      TypeOver(table->udRows, QStringLiteral("2"));
+      TypeOver(table->udCols, QStringLiteral("2"));
+      PressUntilGone(D, table->btnOk);
     } else if (auto* from = D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))) {
-      from->setValue(Range1);
-      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(Range2);
-      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+      TypeOver(from, QString::number(Range1));
+      TypeOver(D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2")), QString::number(Range2));
+      auto* ok = D.findChild<QPushButton*>(QStringLiteral("OkBtn"));
+      PressUntilGone(D, ok);
     } else {
-      D.reject();
+      Cancel(D);
     }
   }
 

@@ -2,7 +2,9 @@
 // person sees (a caption, a tab, an item of an opened menu) and clicks it, and typed keys go
 // wherever the X server sends them. Every wait is for a condition, never for a time.
 #include "CommandWindow.h"
+#include "ManySheets.h"
 #include "TestSupport.h"
+#include "XInput.h"
 #include "XServer.h"
 #include "tests/common/FakePrintSystem.h"
 
@@ -115,7 +117,7 @@ bool ChooseFromMenu(QWidget* W, QPoint Where, const QString& Item) {
         chosen = true;
         return;
       }
-    menu->close();
+    Key(QStringLiteral("Escape"));
   });
   watch.start();
   ClickAt(W, Where);
@@ -303,8 +305,7 @@ TEST_F(TWindow, CancelInThePrintProgressStopsThePrint) {
         !QTest::qWaitFor([&] { return cancelled; }, Patience))
       ADD_FAILURE() << "Cancel was never clicked in the progress window";
   };
-  for (int i = 0; i < 150; ++i)
-    Form->Action(TCommand::ActPage_Add)->trigger();
+  AddSheets(*Form, *Surface, 150);
   const int sheets = Surface->Document().GetPages()->Count();
   SetModalHook([](QDialog& D) { return D.inherits("TfrmPqPrinterSetup") ? int(mrOk) : int(mrCancel); });
 
@@ -370,8 +371,7 @@ TEST_F(TWindow, Screenshots) {
   if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR not set";
   QDir().mkpath(dir);
   // More sheets than the page tabs can show, so that the tab strip's arrows are in the pictures.
-  for (int i = 0; i < 40; ++i)
-    Form->Action(TCommand::ActPage_Add)->trigger();
+  AddSheets(*Form, *Surface, 40);
   auto settle = [] {
     for (int i = 0; i < 10; ++i)
       QApplication::processEvents();
@@ -387,10 +387,14 @@ TEST_F(TWindow, Screenshots) {
       // The options dialog answered as a person would: the dialog font size, then OK.
       SetModalHook(AnswerInside([points](QDialog& D) {
         if (auto* f = qobject_cast<TEnvironForm*>(&D)) {
-          f->cbFS->setCurrentText(QString::number(points));
-          return QTest::mouseClick(f->btnOk, Qt::LeftButton);
+          xinput::WindowActive(f);
+          xinput::ClickAt(f->cbFS->lineEdit(), f->cbFS->lineEdit()->rect().center());
+          xinput::Key("ctrl+a");
+          xinput::Type(QString::number(points));
+          xinput::ClickAt(f->btnOk, f->btnOk->rect().center());
+          return;
         }
-        D.reject();
+        xinput::Cancel(D);
       }));
       QAbstractButton* b = ButtonShowing(Form.get(), Application.IsEnglish() ? QStringLiteral("Language")
                                                                              : QStringLiteral("언어설정"));

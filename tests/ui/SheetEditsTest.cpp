@@ -37,7 +37,7 @@ struct TSheetEdits : ::testing::Test {
     REQUIRE_X_SERVER();
     if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
     RegisterWindowObjectKinds();
-    SetModalHook(AnswerInside([](QDialog& D) { D.reject(); }));
+    SetModalHook(AnswerInside([](QDialog& D) { Cancel(D); }));
     Form = std::make_unique<TMainForm>();
     Form->resize(1366, 740);
     Form->show();

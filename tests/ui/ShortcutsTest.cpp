@@ -5,6 +5,7 @@
 // part's command says, whatever is selected in the other part.
 #include "CommandWindow.h"
 #include "TestSupport.h"
+#include "XInput.h"
 #include "XServer.h"
 
 #include "datawindow/DataWindow.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -72,7 +74,7 @@ struct TShortcuts : ::testing::Test {
     RegisterWindowObjectKinds();
     SetModalHook(AnswerInside([this](QDialog& D) {
       Dialogs << QString::fromLatin1(D.metaObject()->className());
-      D.reject();
+      xinput::Cancel(D);
     }));
     Form = std::make_unique<TMainForm>();
     Form->resize(1366, 740);
@@ -182,8 +184,10 @@ TEST_F(TShortcuts, TheDataWindowsKeysActOnTheGridWithABoxSelected) {
       find->btnNext->click();
       EXPECT_TRUE(WaitFor([&] { return grid->currentIndex() == grid->model()->index(1, 0); }));
     }
-    find->close();
-    ASSERT_TRUE(WaitFor([&] { return !find->isVisible(); }));
+    // Closed, the window goes for good.
+    const QPointer<TfrmFind> shown(find);
+    xinput::Cancel(*find);
+    ASSERT_TRUE(WaitFor([&] { return !shown || !shown->isVisible(); }));
   }
   for (const TDialogKey& k :
        {TDialogKey{"ctrl+o", "QFileDialog", 3}, TDialogKey{"ctrl+s", "QFileDialog", 4}}) {

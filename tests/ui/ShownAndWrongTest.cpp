@@ -5,6 +5,7 @@
 // window, where the person can answer it; a box's own switches on the bar are up whenever nothing
 // is selected, however the selection went.
 #include "CommandWindow.h"
+#include "ManySheets.h"
 #include "TestSupport.h"
 #include "XInput.h"
 #include "XServer.h"
@@ -188,8 +189,7 @@ TEST(ShownAndWrong, AMessageDuringAPrintStandsAboveItsProgressWindow) {
   f->Barcode->SetVisible(true);
   f->IsBarcode = true;
   w.Surface->Document().Store->StopStore = false;
-  for (int i = 0; i < 120; ++i)
-    w.Form->Action(TCommand::ActPage_Add)->trigger();
+  AddSheets(*w.Form, *w.Surface, 120);
   // Each sheet takes its time at the printer, as a real one's do.
   printer.Scope.Fake->OnNewPage = [] { QThread::msleep(30); };
 
@@ -198,11 +198,13 @@ TEST(ShownAndWrong, AMessageDuringAPrintStandsAboveItsProgressWindow) {
   bool answered = false, wasAbove = false, progressShown = false;
   const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     if (D.inherits("TfrmPqPrinterSetup")) {
-      D.accept();
+      auto* ok = D.findChild<QAbstractButton*>(QStringLiteral("btnOK"));
+      ASSERT_NE(ok, nullptr);
+      PressUntilGone(D, ok);
       return;
     }
     auto* box = qobject_cast<QMessageBox*>(&D);
-    if (!box) return D.reject();
+    if (!box) return Cancel(D);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box, Patience));
     // The progress window is up by now, or comes up while the message waits.
     QProgressDialog* progress = nullptr;
@@ -255,7 +257,7 @@ TEST(ShownAndWrong, ABoxsOwnSwitchesAreUpWithNothingSelected) {
        [](TCommandWindow& W) {
          const TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
            auto* ok = D.findChild<QPushButton*>(QStringLiteral("OkBtn"));
-           if (!D.inherits("TApplyTextImageForm") || !ok) return D.reject();
+           if (!D.inherits("TApplyTextImageForm") || !ok) return Cancel(D);
            ClickAt(ok, ok->rect().center());
          }));
          QToolButton* apply = RibbonButton(W, "btnApply");
@@ -270,14 +272,14 @@ TEST(ShownAndWrong, ABoxsOwnSwitchesAreUpWithNothingSelected) {
          W.Boxes.Answers = {IDNO};
          const TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
            auto* job = qobject_cast<TNewJobForm*>(&D);
-           if (!job) return D.reject();
+           if (!job) return Cancel(D);
            QListWidget* list = job->LabelListBox;
            for (int i = 0; i < list->count(); ++i) {
              const QString product = list->item(i)->data(Qt::UserRole).toString();
              const TStockRow* row =
                  job->Catalogue().Find(product.isEmpty() ? list->item(i)->text() : product, false);
              if (row && row->Columns == 2 && row->Rows == 8) {
-               list->scrollToItem(list->item(i));
+               WheelTo(list, list->model()->index(i, 0));
                ClickAt(list->viewport(), list->visualItemRect(list->item(i)).center());
                break;
              }

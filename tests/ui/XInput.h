@@ -3,21 +3,31 @@
 // handled them: the X server delivers events in order, so once the release of a click or a key has
 // reached the application, everything the press did has run.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMap>
 #include <QMenu>
 #include <QPoint>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSet>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <source_location>
@@ -41,6 +51,8 @@ struct TLedger {
   int Other = 0;
   int Behind = 0;
   QStringList OtherWays;
+  // What went past the X server backstage, by kind, with how often.
+  QMap<QString, int> BehindWays;
   std::vector<TFrame> Frames;
   // An X input is being sent and waited for: a shortcut the X server's key reaches is its.
   int Sending = 0;
@@ -56,13 +68,20 @@ struct TLedger {
   // command (Command) triggered while an X input is sent and waited for is the X server's too.
   bool Came(const QString& What, bool Command) {
     if (!Frames.empty() && Frames.back() == Backstage) {
-      ++Behind;
+      Past(What);
       return false;
     }
     if (Frames.empty() ? Command && Sending > 0 : Frames.back() == XEvent) return true;
     ++Other;
     if (OtherWays.size() < 40) OtherWays << What;
     return false;
+  }
+  // A step of the test's stage work that no input of the X server brought: an input or a command
+  // that came backstage, and what the test did to the program without one (a slot of the window
+  // called, a window closed by the test after a person's way failed).
+  void Past(const QString& What) {
+    ++Behind;
+    ++BehindWays[What];
   }
 };
 
@@ -295,6 +314,188 @@ inline bool DragOn(QWidget* W, QPoint From, QPoint To, int Steps = 4) {
   }
   args << QStringLiteral("mouseup") << QStringLiteral("1");
   return Handled(args);
+}
+
+// Opens a menu with a click of Button at At of Opener and clicks Item in it, from inside the menu's
+// own loop, as a person does. True once Item was triggered.
+inline bool ChooseFrom(QWidget* Opener, QPoint At, QAction* Item, int Button = 1) {
+  bool triggered = false, opened = false;
+  const QMetaObject::Connection heard =
+      QObject::connect(Item, &QAction::triggered, [&triggered] { triggered = true; });
+  const int opening = Releases().Count;
+  QPointer<QMenu> last;
+  QPoint lastAt;
+  TMenuOpened shown([&](QMenu& M) {
+    if (opened) return;
+    opened = true;
+    QPointer<QMenu> menu(&M);
+    if (!M.actions().contains(Item)) {
+      Key("Escape");
+      return;
+    }
+    const QPoint at = M.actionGeometry(Item).center();
+    WaitFor([&] { return !menu || QApplication::widgetAt(menu->mapToGlobal(at)) == menu; }, 10000);
+    // The release of the click that opened the menu comes first: a click before it is taken as
+    // the end of that press.
+    WaitFor([&] { return Releases().Count > opening; }, 10000);
+    if (!menu) return;
+    last = menu;
+    lastAt = at;
+    Xdotool(MoveArgs(menu, at) << QStringLiteral("click") << QStringLiteral("1"));
+  });
+  Xdotool(MoveArgs(Opener, At) << QStringLiteral("click") << QString::number(Button));
+  WaitFor([&] { return triggered || (opened && !QApplication::activePopupWidget()); });
+  // A click the menu took for the end of its opening press leaves it standing: clicked again.
+  if (!triggered && last && last->isVisible()) {
+    Xdotool(MoveArgs(last, lastAt) << QStringLiteral("click") << QStringLiteral("1"));
+    WaitFor([&] { return triggered || !QApplication::activePopupWidget(); }, 10000);
+  }
+  QObject::disconnect(heard);
+  for (int guard = 0; guard < 4 && QApplication::activePopupWidget(); ++guard)
+    Key("Escape");
+  QApplication::processEvents();
+  return triggered;
+}
+
+// Item chosen from the menu of a shown, enabled button of Root whose menu holds it.
+inline bool ChooseFromButton(QWidget* Root, QAction* Item) {
+  for (auto* b : Root->findChildren<QToolButton*>())
+    if (b->menu() && b->menu()->actions().contains(Item) && b->isVisible() && b->isEnabled()) {
+      AnyWindowActive();
+      const QPoint at = b->popupMode() == QToolButton::MenuButtonPopup
+                            ? QPoint(b->width() - 4, b->height() / 2)
+                            : b->rect().center();
+      return ChooseFrom(b, at, Item);
+    }
+  ADD_FAILURE() << "no shown button opens a menu with " << Item->objectName().toStdString();
+  return false;
+}
+
+// A click on B once its window is the active one and B stands under the pointer's place: the
+// window manager places and activates a new dialog in its own time, and a click sent before that
+// lands beside it.
+inline bool Press(QAbstractButton* B) {
+  QPointer<QAbstractButton> b(B);
+  (void)WindowActive(B->window(), 10000);
+  if (!b || !b->isVisible()) return false;
+  const QPoint c = b->rect().center();
+  WaitFor([&] { return !b || QApplication::widgetAt(b->mapToGlobal(c)) == b; }, 10000);
+  return b && ClickAt(b, c);
+}
+
+// B of the dialog D clicked until D goes, as a person clicks again a click that went astray.
+inline bool PressUntilGone(QDialog& D, QAbstractButton* B) {
+  QPointer<QDialog> d(&D);
+  QPointer<QAbstractButton> b(B);
+  for (int attempt = 0; attempt < 3 && d && d->isVisible() && b; ++attempt) {
+    Press(b);
+    WaitFor([&] { return !d || !d->isVisible(); }, 5000);
+  }
+  return !d || !d->isVisible();
+}
+
+// A dialog sent away as a person sends it away, from inside its own loop: its Cancel or Close
+// button, else the Escape key once it is the active window. One that stays is rejected backstage,
+// counted, and is a failure.
+inline void Cancel(QDialog& D) {
+  QPointer<QDialog> d(&D);
+  static const QStringList captions{QStringLiteral("취소"), QStringLiteral("Cancel"), QStringLiteral("닫기"),
+                                    QStringLiteral("Close")};
+  QAbstractButton* cancel = nullptr;
+  bool refused = false;
+  for (auto* b : D.findChildren<QAbstractButton*>()) {
+    const QString caption = b->text().remove(QLatin1Char('&')).simplified().remove(QLatin1Char(' '));
+    const bool named = b->objectName().contains(QLatin1String("cancel"), Qt::CaseInsensitive) ||
+                       std::any_of(captions.begin(), captions.end(),
+                                   [&](const QString& c) { return caption.startsWith(c); });
+    if (!named || !b->isVisible() || b->window() != &D) continue;
+    if (b->isEnabled())
+      cancel = b;
+    else
+      refused = true;
+  }
+  if (cancel) PressUntilGone(D, cancel);
+  // A dialog whose Cancel is disabled wants a choice (a new document's product): Enter takes the
+  // one it offers, as a person answers it.
+  for (int attempt = 0; attempt < 2 && d && d->isVisible(); ++attempt) {
+    if (WindowActive(d, 10000) && d && QApplication::activeWindow() == d) Key(refused ? "Return" : "Escape");
+    WaitFor([&] { return !d || !d->isVisible(); }, 5000);
+  }
+  if (d && d->isVisible()) {
+    TBackstage stage;
+    Ledger().Past(QStringLiteral("a dialog rejected by the test"));
+    ADD_FAILURE() << d->objectName().toStdString() << " stays open after Cancel and the Escape key";
+    d->reject();
+  }
+}
+
+// The window's language chosen from the language button's menu: Item is its English or Korean item.
+inline bool ChooseLanguage(QWidget* Window, QAction* Item) {
+  WindowActive(Window);
+  return ChooseFromButton(Window, Item);
+}
+
+// List scrolled with the wheel until the row of Index shows whole, as a person scrolls to what
+// they look for. True once it shows.
+inline bool WheelTo(QAbstractItemView* List, const QModelIndex& Index) {
+  for (int guard = 0; guard < 300; ++guard) {
+    const QRect r = List->visualRect(Index);
+    if (List->viewport()->rect().contains(r)) return true;
+    QScrollBar* bar = List->verticalScrollBar();
+    const int was = bar->value();
+    Xdotool(MoveArgs(List->viewport(), List->viewport()->rect().center())
+            << QStringLiteral("click") << (r.top() > 0 ? QStringLiteral("5") : QStringLiteral("4")));
+    if (!WaitFor([&] { return bar->value() != was; }, 5000)) return false;
+  }
+  return false;
+}
+
+// Text typed over what a box holds (a spin box, an editable drop-down), as a person types it: a
+// click into its text, all of it selected, the text typed.
+inline bool TypeOver(QWidget* Box, const QString& Text) {
+  if (!ClickAt(Box, QPoint(Box->width() / 3, Box->height() / 2))) return false;
+  Key("ctrl+a");
+  return Type(Text);
+}
+
+// Entry Index of a closed drop-down picked with the mouse: the box clicked open, the list scrolled
+// with the wheel to the entry, the entry clicked. True once the box shows it.
+inline bool PickFrom(QComboBox* Box, int Index) {
+  if (!Box || !Box->isVisible() || Index < 0 || Index >= Box->count()) return false;
+  if (!ClickAt(Box, Box->rect().center())) return false;
+  QAbstractItemView* list = Box->view();
+  if (!WaitFor([&] { return list->isVisible(); }, 10000)) return false;
+  const QModelIndex entry = list->model()->index(Index, Box->modelColumn());
+  WheelTo(list, entry);
+  const QPoint at = list->visualRect(entry).center();
+  WaitFor([&] { return QApplication::widgetAt(list->viewport()->mapToGlobal(at)) == list->viewport(); },
+          10000);
+  ClickAt(list->viewport(), at);
+  WaitFor([&] { return !list->isVisible(); }, 10000);
+  return Box->currentIndex() == Index;
+}
+
+// A file named in a file dialog as a person names it: typed into its name box, then Enter.
+inline bool NameFile(QDialog& Files, const QString& File) {
+  auto* name = Files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!name || !WindowActive(&Files)) return false;
+  ClickAt(name, name->rect().center());
+  Key("ctrl+a");
+  Type(File);
+  return Key("Return");
+}
+
+// The tab pages that hold W shown by clicks on their tabs, the outermost first.
+inline void ShowTabOf(QWidget* W) {
+  std::vector<std::pair<QTabWidget*, int>> tabs;
+  for (QWidget* p = W; p; p = p->parentWidget()) {
+    QWidget* stack = p->parentWidget();
+    auto* t = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+    if (const int index = t ? t->indexOf(p) : -1; index >= 0) tabs.insert(tabs.begin(), {t, index});
+  }
+  for (const auto& [t, index] : tabs)
+    if (t->currentIndex() != index && t->isTabVisible(index))
+      ClickAt(t->tabBar(), t->tabBar()->tabRect(index).center());
 }
 
 } // namespace xinput
