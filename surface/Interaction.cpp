@@ -607,12 +607,16 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     std::optional<TChange> made;
     if (TableMouse(Button, Shift, 1, canvasPt, page, &made)) {
       const std::vector<TPqControl*> sel = SelectedObjects(*page);
+      // The tables' copies take what this release made, and nothing when it made nothing of its
+      // own; other objects selected beside them made nothing. A table whose twin records its move
+      // or size keeps no entry of its own, so the carry is made whatever else is selected.
+      if (!FCellClick && made)
+        for (TPqControl* obj : sel)
+          if (IsTable(obj)) gesture.Carry(*obj, *made);
       const bool allTables =
           !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });
       if (allTables) {
         UpdateGridFrameActions(ShownOf(&Document()));
-        // The copies take what this release made, and nothing when it made nothing of its own.
-        if (!FCellClick && made) LinkControlApply(gesture, *made);
         return;
       }
     }
