@@ -4,6 +4,7 @@
 // be the event properties, and no object here has one), so it is state without a view: the
 // object list, the selection and the lists built for it.
 #include "datawindow/DesignIntf.h"
+#include "document/Change.h"
 #include "platform/Graphics.h"
 
 #include <functional>
@@ -21,6 +22,9 @@ struct TfrxObjectsCBItem {
 class TfrxObjectInspectorGrid {
 public:
   using TNotifyEvent = std::function<void(TObject* Sender)>;
+  // An edit of the grid changed property group Kind of the selected objects, which their linked
+  // copies take.
+  using TModifyEvent = std::function<void(TObject* Sender, TChange Kind)>;
 
   TfrxObjectInspectorGrid();
   virtual ~TfrxObjectInspectorGrid();
@@ -71,7 +75,7 @@ public:
   // decides whether there is a selection to describe.
   TPqCustomReportPmm* FDesigner = nullptr;
   // Set by the main window; the grid has no edit that would raise them.
-  TNotifyEvent FOnModify;
+  TModifyEvent FOnModify;
   TNotifyEvent FOnSelectionChanged;
 
 protected:

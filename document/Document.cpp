@@ -223,7 +223,6 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
     // The template's own setters record nothing while its step is applied either.
     TEditScope templateQuiet(onTemplate ? JobTemplate(*this) : nullptr, TEditMode::Quiet);
     if (Store->SelectedStorePage && !onTemplate) SetPageIndex(page->GetIndex());
-    if (TJobLink* job = Job()) job->ChangeMade(TChange(Item.Number));
     const QString& script = Item.Script;
     if (script.startsWith(CreatePrefix)) {
       TEditScope loading(*this, TEditMode::Load);

@@ -31,11 +31,6 @@ public:
   // Document left this job or is going: the job holds it no longer.
   virtual void Forget(const TDocumentServices& Document) = 0;
 
-  // A change of property group Change was made or restored on one of the job's documents: a later
-  // step that carries "the change" again without naming one (closing an editor, a table gesture's
-  // release) carries this one.
-  virtual void ChangeMade(TChange Change) = 0;
-
   // An undo or redo restored change Change (the property-group number) of the template copy
   // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move
   // went; Moves and VertexMoves: how far each handle of a line or each vertex of a polygon went.

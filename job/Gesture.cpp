@@ -183,9 +183,6 @@ void TGesture::Reordered(TPqControl& Object, int From, int To, const std::functi
 void TGesture::Carry(TPqControl& Object, TChange Kind) {
   FChanged = true;
   if (!FJob) return;
-  // What reads the change last carried sees it already, as when each carry was made at once.
-  FJob->ChangeNum = FJob->LastChange = Kind;
-  FLastCarried = Kind;
   const std::pair<TPqControl*, TChange> carry(&Object, Kind);
   if (std::find(FCarries.begin(), FCarries.end(), carry) == FCarries.end()) FCarries.push_back(carry);
 }
@@ -198,7 +195,6 @@ void TGesture::CarryAll() {
     if (LiesOnSheet(*FShown, object)) FJob->CarryObject(*object, kind);
   }
   FCarries.clear();
-  if (FLastCarried) FJob->ChangeNum = FJob->LastChange = *FLastCarried;
 }
 
 void TGesture::Changed() {

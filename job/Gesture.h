@@ -10,7 +10,6 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -101,6 +100,5 @@ private:
   bool FChanged = false, FRepainted = false;
   // What reaches the linked copies when the gesture closes, in the order first named.
   std::vector<std::pair<TPqControl*, TChange>> FCarries;
-  std::optional<TChange> FLastCarried;
   int FCount = 0, FPointer = -1, FGroup = 0;
 };

@@ -116,17 +116,11 @@ bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
 }
 
 void TLabelJob::CarryObject(TPqControl& Object, TChange Change) {
-  ChangeNum = LastChange = Change;
   WithCopies([&](TLinkedCopies& C) { C.LinkObjApply(Object, Change); });
 }
 
 void TLabelJob::CarryLive(TPqControl& Object, TChange Change) {
-  ChangeNum = LastChange = Change;
   WithCopies([&](TLinkedCopies& C) { C.LinkObjApply(Object, Change, true); });
-}
-
-void TLabelJob::ChangeMade(TChange Change) {
-  LastChange = Change;
 }
 
 void TLabelJob::MoveAllVisibleFrame(const QString& OnlyName, TChange Change, int DX, int DY) {

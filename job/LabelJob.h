@@ -126,16 +126,6 @@ public:
   // Mode says until the scope closes, then come back as they were.
   TEditScope Edit(TEditMode Mode) const { return TEditScope({FShown, FTemplate}, Mode); }
 
-  // ---- linked-copy bookkeeping ----
-  // The property group of the change last carried to linked copies; the property inspector's edits
-  // carry it again.
-  TChange ChangeNum = TChange::Whole;
-  // The property group of the change last made, restored or carried on either document; closing
-  // an editor and a table gesture's release carry it again without naming their own. The two
-  // differ after an undo or a table's own record, which the inspector does not follow.
-  TChange LastChange = TChange::Whole;
-  void ChangeMade(TChange Change) override;
-
   // ---- the linked-copy rule ----
   // A change Change of Object, an object of the shown sheet, reaches its linked copies on the
   // template and on every sheet, wherever Object stands in the selection: what a gesture carries

@@ -293,8 +293,8 @@ public:
   void ActView_GridLineExecute();
   // The context menu the surface opens for what it has selected; nullptr for none.
   QMenu* SurfaceMenu(TSurfaceMenu Menu) const;
-  // The data window's change and selection events.
-  void OnModify(TObject* Sender);
+  // The data window's change and selection events; a change names the property group it made.
+  void OnModify(TObject* Sender, TChange Kind);
   void DataSelectionChanged(TObject* Sender);
 
   // ---- start-up and shut-down (MainFormStartup.cpp) ----

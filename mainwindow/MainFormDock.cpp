@@ -134,7 +134,7 @@ void TMainForm::CreateDataWindow() {
   FInspector = new TfrxObjectInspector(DataWindowHost(), this);
   FInspector->setFont(font());
   FInspector->FDesigner = drReport();
-  FInspector->FOnModify = [this](TObject* Sender) { OnModify(Sender); };
+  FInspector->FOnModify = [this](TObject* Sender, TChange Kind) { OnModify(Sender, Kind); };
   FInspector->FOnSelectionChanged = [this](TObject* Sender) { DataSelectionChanged(Sender); };
   LeftDockSite1->ManualDock(FInspector);
   FInspector->hide();

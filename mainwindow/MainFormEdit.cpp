@@ -533,17 +533,16 @@ void TMainForm::ActView_GridLineExecute() {
   drReport()->Invalidate();
 }
 
-void TMainForm::OnModify(TObject* /*Sender*/) {
+void TMainForm::OnModify(TObject* /*Sender*/, TChange Kind) {
   TPqPage* page = drReport() ? drReport()->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   {
     TGesture gesture(Job);
-    const TChange kind = Job.ChangeNum;
     for (TPqControl* obj : SelectedObjects(page)) {
       if (dynamic_cast<TDrawGrid*>(obj))
         obj->Invalidate();
       else
-        gesture.Carry(*obj, kind);
+        gesture.Carry(*obj, Kind);
     }
   }
   ShowProperty();

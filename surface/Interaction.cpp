@@ -6,6 +6,7 @@
 
 #include "base/PqControls.h"
 #include "base/PqEdit.h"
+#include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
@@ -585,8 +586,10 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         SetCursorNumber(crDefault);
       }
     } else if (DragRectState == pdrsMove) {
+      // The area's move and what the selection's linked copies take of it are one step to undo.
+      TGesture gesture(Document());
       MoveRectMouse(Button, Shift, 1, canvasPt, page);
-      LinkLastChange();
+      LinkControlApply(gesture, TChange::Move);
     } else {
       TableToolMouse(Button, Shift, 1, canvasPt, page);
     }
@@ -598,14 +601,24 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   // selection tool, which would lose the insertion button the follow-up and the repeat read.
   // A table dragged by its position mark is moved by the surface, which drops it below.
   const bool placing = MouseState == msInserting || MouseState == msDrawing;
-  if (!placing && MouseState != msMoving && TableMouse(Button, Shift, 1, canvasPt, page)) {
-    const std::vector<TPqControl*> sel = SelectedObjects(*page);
-    const bool allTables =
-        !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });
-    if (allTables) {
-      UpdateGridFrameActions(ShownOf(&Document()));
-      if (!FCellClick) LinkLastChange();
-      return;
+  if (!placing && MouseState != msMoving) {
+    // What the release changes of a table and what its linked copies take of it are one step.
+    TGesture gesture(Document());
+    std::optional<TChange> made;
+    if (TableMouse(Button, Shift, 1, canvasPt, page, &made)) {
+      const std::vector<TPqControl*> sel = SelectedObjects(*page);
+      // The tables' copies take what this release made, and nothing when it made nothing of its
+      // own; other objects selected beside them made nothing. A table whose twin records its move
+      // or size keeps no entry of its own, so the carry is made whatever else is selected.
+      if (!FCellClick && made)
+        for (TPqControl* obj : sel)
+          if (IsTable(obj)) gesture.Carry(*obj, *made);
+      const bool allTables =
+          !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });
+      if (allTables) {
+        UpdateGridFrameActions(ShownOf(&Document()));
+        return;
+      }
     }
   }
 
@@ -663,8 +676,6 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
       }
     } else if (owner) {
       LinkControlApply(gesture, TChange::Bounds);
-    } else if (TLabelJob* job = LabelJobOf(&Document())) {
-      job->LastChange = TChange::Bounds;
     }
     DoClickAndMouseUp(owner, Button, Shift, X, Y);
     break;
@@ -835,9 +846,12 @@ void TPqReportPmm::EndMoving(int X, int Y, bool Cancel) {
         for (size_t i = 0; i < sel.size(); ++i) {
           TPqControl* obj = sel[i];
           gesture.Dragged(*obj, TChange::Move, [&] {
-            if (IsTable(obj))
+            if (IsTable(obj)) {
+              // The gesture records the move, or the table's twin on the template does: the
+              // table's own writer adds no entry, which a redo would replay a second time.
+              TEditScope quiet(Document(), TEditMode::Quiet);
               TableDragMove(obj, TPoint(X, Y), dsDragLeave);
-            else
+            } else
               obj->MoveDrag(FControlMoveInfos[i]);
           });
         }
@@ -983,10 +997,11 @@ bool TPqReportPmm::CloseInplaceEditors() {
   const bool open = (FInplaceMemo && FInplaceMemo->isVisible()) || (FInplaceRTF && FInplaceRTF->isVisible());
   if (!open) return false;
   // The memo's font, shown at the zoom, goes back to the object at 100 % as it is written back.
-  // What the editor wrote and the copies' share of it are one step to undo.
+  // What the editor wrote and the copies' share of it are one step to undo. The copies take the
+  // text when the person agrees to it as the editor closes; an earlier change is not handed on
+  // again, nor the text against a No.
   TGesture gesture(Document());
   CloseEditor(true);
   CloseRTFEditor(true);
-  LinkLastChange();
   return true;
 }

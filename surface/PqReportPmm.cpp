@@ -367,21 +367,14 @@ bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
 }
 
 void TPqReportPmm::LinkControlApply(TChange Change) {
-  TLabelJob* job = LabelJobOf(&Document());
-  if (!job) return;
-  job->LastChange = Change;
+  if (!LabelJobOf(&Document())) return;
   TGesture gesture(Document());
   LinkControlApply(gesture, Change);
 }
 
 void TPqReportPmm::LinkControlApply(TGesture& Gesture, TChange Change) {
-  if (TLabelJob* job = LabelJobOf(&Document())) job->LastChange = Change;
   for (TPqControl* obj : SelectedObjects(Document().GetSelectedPage()))
     Gesture.Carry(*obj, Change);
-}
-
-void TPqReportPmm::LinkLastChange() {
-  if (TLabelJob* job = LabelJobOf(&Document())) LinkControlApply(job->LastChange);
 }
 
 // ---- event raisers ----

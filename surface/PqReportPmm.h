@@ -5,6 +5,7 @@
 // renderer onto a raster back buffer, the coordinate mapping for the screen, the paint lock, the selection
 // bracket and its events, the hidden typed edit box and drop-down list, and what the interaction code builds
 // on.
+#include "document/Change.h"
 #include "document/Document.h"
 #include "document/objects/Registry.h"
 #include "platform/Region.h"
@@ -93,7 +94,6 @@ public:
   bool Moving() override;
   void LinkSelectedGrids() override;
   void CellClicked() override;
-  void TableChanged(TChange Change) override;
 
   // ---- paint lock: paint requests while locked are dropped; the last EndUpdate repaints once ----
   // The lock is the document's: a lock taken through the document holds the window too.
@@ -151,14 +151,10 @@ public:
   std::unique_ptr<TPqControl> CreateInsertControl(TDControlClass AClass, const QString& AID);
   // True when the template page holds an object of the same link name.
   bool IsVirtualComp(const TPqControl* AControl) const;
-  // Carries change Change (a property group) to the linked copies of every selected object; it
-  // becomes the job's last change.
+  // Carries change Change (a property group) to the linked copies of every selected object.
   void LinkControlApply(TChange Change);
   // The same, as part of Gesture, which counts the carries among its changes.
   void LinkControlApply(TGesture& Gesture, TChange Change);
-  // Carries the job's last change again: a release or a closed editor that made no change of its
-  // own naming hands on the one made before it.
-  void LinkLastChange();
   // Lines never snap to an anchor while inserted.
   TLinkPoint* LinkPointAtPos(const TPoint& /*P*/) const { return nullptr; }
 
@@ -300,9 +296,10 @@ public:
   TSurfaceMenu PopupMenuKind = TSurfaceMenu::None;
 
   // ---- tables on the surface (TableAreas.cpp) ----
-  // Kind 0 press, 1 release, 2 move; Point in canvas pixels.
-  TPqControl* TableMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,
-                         TPqPage* Page);
+  // Kind 0 press, 1 release, 2 move; Point in canvas pixels. A release sets Made, when given, to
+  // the change the released tables made, which their linked copies take.
+  TPqControl* TableMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point, TPqPage* Page,
+                         std::optional<TChange>* Made = nullptr);
   void TableToolMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point, TPqPage* Page);
   void SelectRectMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point, TPqPage* Page);
   void MoveRectMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point, TPqPage* Page);
@@ -496,7 +493,7 @@ private:
   void RepeatInsertion();
 
   TPqControl* RouteTableMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,
-                              TPqPage* Page, bool ToolMode);
+                              TPqPage* Page, bool ToolMode, std::optional<TChange>* Made = nullptr);
   // Inverts a focus rectangle on the back buffer and shows it.
   void XorAreaRect(const TRect& R);
   // The buffer at the window's size (a new size leaves it all stale), and the same brought up to

@@ -62,10 +62,6 @@ void TPqReportPmm::LinkSelectedGrids() {
   ::LinkSelectedGrids(ShownOf(&Document()));
 }
 
-void TPqReportPmm::TableChanged(TChange Change) {
-  if (TJobLink* job = Document().Job()) job->ChangeMade(Change);
-}
-
 void TPqReportPmm::CellClicked() {
   FCellClick = true;
 }
@@ -77,7 +73,8 @@ void TPqReportPmm::XorAreaRect(const TRect& R) {
 }
 
 TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift, int Kind,
-                                          const TPoint& Point, TPqPage* Page, bool ToolMode) {
+                                          const TPoint& Point, TPqPage* Page, bool ToolMode,
+                                          std::optional<TChange>* Made) {
   if (!Page) return nullptr;
   switch (Kind) {
   case 0: {
@@ -160,6 +157,8 @@ TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift
       if (o->HasRestriction(crNoMove)) {
         SetCursorNumber(crNoDrop);
         restricted = true;
+      } else if (auto* grid = dynamic_cast<TDrawGrid*>(o)) {
+        if (std::optional<TChange> made = grid->Release(Button, Shift, Point); made && Made) *Made = made;
       } else {
         o->MouseUp(Button, Shift, Point);
       }
@@ -184,8 +183,8 @@ TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift
 }
 
 TPqControl* TPqReportPmm::TableMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,
-                                     TPqPage* Page) {
-  return RouteTableMouse(Button, Shift, Kind, Point, Page, false);
+                                     TPqPage* Page, std::optional<TChange>* Made) {
+  return RouteTableMouse(Button, Shift, Kind, Point, Page, false, Made);
 }
 
 void TPqReportPmm::TableToolMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,

@@ -4,6 +4,7 @@
 #include "base/BlockDrawer.h"
 #include "document/Document.h"
 #include "document/EditScope.h"
+#include "document/JobLink.h"
 #include "document/Store.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
@@ -17,6 +18,17 @@ namespace {
 TPqStore* StoreOf(const TPqControl& C) {
   TPqCustomReportPmm* report = C.GetReport();
   return report ? report->Store.get() : nullptr;
+}
+
+// G has a linked copy on the label template, other than itself.
+bool HasTemplateTwin(const TDrawGrid& G) {
+  TJobLink* job = JobOf(G.GetDocument());
+  TPqPage* page = job ? job->TemplatePage() : nullptr;
+  for (int i = 0; page && i < page->Count(); ++i) {
+    const TPqControl* o = page->GetObj(i);
+    if (o != &G && o->ClassName() == G.ClassName() && o->OnlyName == G.OnlyName) return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -82,14 +94,24 @@ void TDrawGrid::RemoveFromPage(TDrawGrid* AGrid) {
   page->Remove(AGrid);
 }
 
-void TDrawGrid::RecordUpdate(const std::function<void()>& Change) {
+void TDrawGrid::RecordUpdate(const std::function<void()>& Change, TChange Kind) {
   TPqStore* store = StoreOf(*this);
   if (!store) {
     Change();
     return;
   }
+  // A move or a size of a table with a twin on the label template is the twin's entry, which the
+  // release carries there: an entry of the table's own besides would be replayed twice, once by
+  // itself and once as the twin's copies follow it.
+  if ((Kind == TChange::Move || Kind == TChange::Bounds) && !store->StopStore && HasTemplateTwin(*this)) {
+    TEditScope quiet(store, TEditMode::Quiet);
+    Change();
+    return;
+  }
   store->RecordChange(
-      [this](TPqStoreMgr& Entry, bool IsUndo) { StoreData(Entry, QStringLiteral("Update"), IsUndo, true); },
+      [this, Kind](TPqStoreMgr& Entry, bool IsUndo) {
+        StoreData(Entry, QStringLiteral("Update"), IsUndo, true, Kind);
+      },
       Change);
 }
 

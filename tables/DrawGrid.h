@@ -9,6 +9,7 @@
 #include "tables/DragState.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDrawGrid;
@@ -562,25 +563,35 @@ public:
   void MouseDown(TMouseButton Button, TShiftState Shift, const TPoint& Pt) override;
   void MouseMove(TShiftState Shift, const TPoint& Pt) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, const TPoint& Pt) override;
+  // MouseUp, telling the surface what kind of change the released drag made (a move, the size,
+  // a border, a line tool's stroke), which the table's linked copies take; none for a release
+  // that changes nothing of the table's own (a cell clicked, a drag cancelled before it began).
+  std::optional<TChange> Release(TMouseButton Button, TShiftState Shift, const TPoint& Pt);
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
-  void DragMoveGrid(const TPoint& AToPt, TDragState ADragState);
+  // AKind: the change the step ending the drag records (the table's own drag: a move; the
+  // surface's move of the table: the whole record, as for any other object it moves).
+  void DragMoveGrid(const TPoint& AToPt, TDragState ADragState, TChange AKind = TChange::Whole);
   void DragSizeGrid(const TPoint& AToPt, TDragState ADragState);
   void DragHorzSplitGrid(const TPoint& AToPt, TDragState ADragState);
   void DragVertSplitGrid(const TPoint& AToPt, TDragState ADragState);
   void DragSelectCells(TShiftState AShift, const TPoint& AToPt, TDragState ADragState);
   // Moves the vertical border at x AFromPos to AToPos (only the segment through ACell's chain
   // when ACell is given), one undo step.
-  void MoveHorzCurPosToNewPos(int AY, int AFromPos, int AToPos, TDrawGridCell* ACell);
-  void MoveVertCurPosToNewPos(int AX, int AFromPos, int AToPos, TDrawGridCell* ACell);
+  // AKind: the change the step records.
+  void MoveHorzCurPosToNewPos(int AY, int AFromPos, int AToPos, TDrawGridCell* ACell,
+                              TChange AKind = TChange::Whole);
+  void MoveVertCurPosToNewPos(int AX, int AFromPos, int AToPos, TDrawGridCell* ACell,
+                              TChange AKind = TChange::Whole);
   // How far the border at APos may move.
   int GetLeftPos(int APos) const;
   int GetRightPos(int APos) const;
   int GetTopPos(int APos) const;
   int GetBottomPos(int APos) const;
-  // Stretches the table so that its bottom-right corner lands on the canvas point.
-  void ResizeToRightBottom(int ARight, int ABottom);
+  // Stretches the table so that its bottom-right corner lands on the canvas point, one undo step
+  // of change AKind.
+  void ResizeToRightBottom(int ARight, int ABottom, TChange AKind = TChange::Whole);
   void DoButtonClick(TDrawGridCell* ACell);
   // The line tools' press, move and release.
   void LineToolMouse(const TPoint& APt, TDragState ADragState);
@@ -624,7 +635,9 @@ public:
   // Data tables in the dynamic fill mode grow, with the cells below them, to hold every record
   // they were given; records arrive only with a read record, so this follows every read.
   void GrowDataTables();
-  void StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream);
+  // AKind is the block's group number: the change the step made.
+  void StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream,
+                 TChange AKind = TChange::Whole);
   void RestoreData(const QString& Script, int Number, TMemoryStream& Stream) override;
 
   std::unique_ptr<TPen> Pen;
@@ -635,10 +648,9 @@ public:
   TPqReportCellInfo CellInfo;
   TPqReportDrawLineInfo DrawLineInfo;
   TPqReportDrawGridTool DrawGridTool = prdtNone;
-  TChange ChangeNum = TChange::Whole;
-  // Records the table's before and after snapshots around Change: one undo step however many
-  // cells Change edits.
-  void RecordUpdate(const std::function<void()>& Change);
+  // Records the table's before and after snapshots around Change: one undo step of kind Kind
+  // however many cells Change edits.
+  void RecordUpdate(const std::function<void()>& Change, TChange Kind = TChange::Whole);
   TPqInnerReportDrawGridCellList SelectedCells;
   bool FMouseIsDown = false;
 
@@ -656,7 +668,7 @@ private:
   // The border of FCellAt nearest to the press, across or down.
   int DraggedBorderX() const;
   int DraggedBorderY() const;
-  void MoveBorder(bool AVertical, int AAt, int AFromPos, int AToPos, TDrawGridCell* ACell);
+  void MoveBorder(bool AVertical, int AAt, int AFromPos, int AToPos, TDrawGridCell* ACell, TChange AKind);
   std::vector<TRect> MarkRects() const;
   void InvalidateRegion(const std::vector<TRect>& ARects);
   TRect SizeCandidate(const TPoint& P);
@@ -668,7 +680,7 @@ private:
   // them back when they are inverted away.
   void ClearToolPreview(const TPoint& APt);
   // ResizeToRightBottom with edges compared at AScale percent.
-  void StretchTo(int ARight, int ABottom, int AScale);
+  void StretchTo(int ARight, int ABottom, int AScale, TChange AKind = TChange::Whole);
   // Moves every cell by document units.
   void ShiftCells(int ADX, int ADY);
   void ChangeSelectedCellFrames(TPqGridFrames AGridFrames, bool AVisible, std::vector<TRect>& rects);

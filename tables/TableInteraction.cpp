@@ -38,19 +38,6 @@ std::vector<TDrawGridCell*> AllCells(const TDrawGrid& G) {
   return cells;
 }
 
-// Sets ChangeNum back to the whole record when a drag's leave step ends, whichever way it ends: later
-// snapshots of the table must hold the whole record again.
-class TChangeNumReset {
-public:
-  explicit TChangeNumReset(TChange& AField) : FField(AField) {}
-  ~TChangeNumReset() { FField = TChange::Whole; }
-  TChangeNumReset(const TChangeNumReset&) = delete;
-  TChangeNumReset& operator=(const TChangeNumReset&) = delete;
-
-private:
-  TChange& FField;
-};
-
 // An inverting rectangle on the surface: drawing it twice gives back the page.
 void XorRect(TPqCustomReportPmm* Report, const TRect& R) {
   if (!Report) return;
@@ -414,11 +401,19 @@ void TDrawGrid::MouseMove(TShiftState Shift, const TPoint& Pt) {
   }
 }
 
-void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TPoint& Pt) {
+void TDrawGrid::MouseUp(TMouseButton Button, TShiftState Shift, const TPoint& Pt) {
+  Release(Button, Shift, Pt);
+}
+
+std::optional<TChange> TDrawGrid::Release(TMouseButton /*Button*/, TShiftState /*Shift*/, const TPoint& Pt) {
   FPressing = false;
+  std::optional<TChange> made;
   if (DrawGridTool != prdtNone && HasOption(prdoCanDrawLine) && HasOption(prdoCanToolLine)) {
     const int c0 = CellCount();
-    if (FDragObject == prddDrawLine) LineToolMouse(Pt, dsDragLeave);
+    if (FDragObject == prddDrawLine) {
+      LineToolMouse(Pt, dsDragLeave);
+      made = TChange::Whole;
+    }
     FDragObject = prddNowhere;
     const int c1 = CellCount();
     // Cells the tool added get paint indexes after the ones they came from.
@@ -429,20 +424,19 @@ void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TP
   } else if ((HasOption(prdoCanDrag) || HasOption(prdoCanSelect)) && FDragObject != prddNowhere) {
     switch (FDragObject) {
     case prddPosition:
-      ChangeNum = TChange::Move;
-      if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).TableChanged(TChange::Move);
-      DragMoveGrid(Pt, dsDragLeave);
+      made = TChange::Move;
+      DragMoveGrid(Pt, dsDragLeave, TChange::Move);
       break;
     case prddSize:
-      ChangeNum = TChange::Bounds;
+      made = TChange::Bounds;
       DragSizeGrid(Pt, dsDragLeave);
       break;
     case prddHorzSplit:
-      ChangeNum = TChange::Split;
+      made = TChange::Split;
       DragHorzSplitGrid(Pt, dsDragLeave);
       break;
     case prddVertSplit:
-      ChangeNum = TChange::Split;
+      made = TChange::Split;
       DragVertSplitGrid(Pt, dsDragLeave);
       break;
     case prddCell:
@@ -483,11 +477,12 @@ void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TP
     }
   }
   FFocused = true;
+  return made;
 }
 
 // ---- drags -----------------------------------------------------------------------------------------
 
-void TDrawGrid::DragMoveGrid(const TPoint& AToPt, TDragState ADragState) {
+void TDrawGrid::DragMoveGrid(const TPoint& AToPt, TDragState ADragState, TChange AKind) {
   if (!HasOption(prdoCanDrag)) return;
   TPqCustomReportPmm* report = GetReport();
   TRect r0 = RealDisplayRect();
@@ -507,11 +502,11 @@ void TDrawGrid::DragMoveGrid(const TPoint& AToPt, TDragState ADragState) {
     break;
   case dsDragLeave: {
     if (report && TableSurfaceOf(*report).Moving()) return;
-    TChangeNumReset reset(ChangeNum);
     XorRect(report, Offset(r0, FOldDragPt.X - FDownPt.X, FOldDragPt.Y - FDownPt.Y));
     if (FIsKeyEsc) return;
     if (AToPt != FDownPt)
-      RecordUpdate([&] { MoveToLeftTop(r0.Left + AToPt.X - FDownPt.X, r0.Top + AToPt.Y - FDownPt.Y); });
+      RecordUpdate([&] { MoveToLeftTop(r0.Left + AToPt.X - FDownPt.X, r0.Top + AToPt.Y - FDownPt.Y); },
+                   AKind);
     FOldDragPt = AToPt;
     break;
   }
@@ -552,13 +547,12 @@ void TDrawGrid::DragSizeGrid(const TPoint& AToPt, TDragState ADragState) {
     FOldDragPt = AToPt;
     break;
   case dsDragLeave: {
-    TChangeNumReset reset(ChangeNum);
     // The feedback on screen is the one of the last move.
     XorRect(report, SizeCandidate(FOldDragPt));
     if (FIsKeyEsc) return;
     if (AToPt != FDownPt) {
       const TRect c = SizeCandidate(AToPt);
-      ResizeToRightBottom(c.Right - 1, c.Bottom - 1);
+      ResizeToRightBottom(c.Right - 1, c.Bottom - 1, TChange::Bounds);
     }
     FOldDragPt = AToPt;
     break;
@@ -602,7 +596,6 @@ void TDrawGrid::DragHorzSplitGrid(const TPoint& AToPt, TDragState ADragState) {
     break;
   }
   case dsDragLeave: {
-    TChangeNumReset reset(ChangeNum);
     if (FFocused)
       XorGuide(report, true, FOldDragPt.X);
     else
@@ -610,7 +603,8 @@ void TDrawGrid::DragHorzSplitGrid(const TPoint& AToPt, TDragState ADragState) {
     if (FIsKeyEsc) return;
     HitTest(FDownPt.X, FDownPt.Y);
     const int b = DraggedBorderX();
-    if (b != AToPt.X && FDownPt.X != AToPt.X) MoveHorzCurPosToNewPos(FDownPt.Y, b, AToPt.X, FCellAt);
+    if (b != AToPt.X && FDownPt.X != AToPt.X)
+      MoveHorzCurPosToNewPos(FDownPt.Y, b, AToPt.X, FCellAt, TChange::Split);
     FOldDragPt = AToPt;
     break;
   }
@@ -641,7 +635,6 @@ void TDrawGrid::DragVertSplitGrid(const TPoint& AToPt, TDragState ADragState) {
     break;
   }
   case dsDragLeave: {
-    TChangeNumReset reset(ChangeNum);
     if (FFocused)
       XorGuide(report, false, FOldDragPt.Y);
     else
@@ -649,7 +642,8 @@ void TDrawGrid::DragVertSplitGrid(const TPoint& AToPt, TDragState ADragState) {
     if (FIsKeyEsc) return;
     HitTest(FDownPt.X, FDownPt.Y);
     const int b = DraggedBorderY();
-    if (b != AToPt.Y && FDownPt.Y != AToPt.Y) MoveVertCurPosToNewPos(FDownPt.X, b, AToPt.Y, FCellAt);
+    if (b != AToPt.Y && FDownPt.Y != AToPt.Y)
+      MoveVertCurPosToNewPos(FDownPt.X, b, AToPt.Y, FCellAt, TChange::Split);
     FOldDragPt = AToPt;
     break;
   }
@@ -737,17 +731,20 @@ int TDrawGrid::GetBottomPos(int APos) const {
   return v;
 }
 
-void TDrawGrid::MoveHorzCurPosToNewPos(int AY, int AFromPos, int AToPos, TDrawGridCell* ACell) {
-  MoveBorder(true, AY, AFromPos, AToPos, ACell);
+void TDrawGrid::MoveHorzCurPosToNewPos(int AY, int AFromPos, int AToPos, TDrawGridCell* ACell,
+                                       TChange AKind) {
+  MoveBorder(true, AY, AFromPos, AToPos, ACell, AKind);
 }
 
-void TDrawGrid::MoveVertCurPosToNewPos(int AX, int AFromPos, int AToPos, TDrawGridCell* ACell) {
-  MoveBorder(false, AX, AFromPos, AToPos, ACell);
+void TDrawGrid::MoveVertCurPosToNewPos(int AX, int AFromPos, int AToPos, TDrawGridCell* ACell,
+                                       TChange AKind) {
+  MoveBorder(false, AX, AFromPos, AToPos, ACell, AKind);
 }
 
 // One routine for both axes: Vertical moves a border running down (cells' left and right edges),
 // otherwise a border running across (top and bottom edges). AAt is the mouse position along it.
-void TDrawGrid::MoveBorder(bool AVertical, int AAt, int AFromPos, int AToPos, TDrawGridCell* ACell) {
+void TDrawGrid::MoveBorder(bool AVertical, int AAt, int AFromPos, int AToPos, TDrawGridCell* ACell,
+                           TChange AKind) {
   auto nearEdge = [AVertical](const TDrawGridCell* C) {
     return AVertical ? C->ScaledLeft() : C->ScaledTop();
   };
@@ -763,7 +760,7 @@ void TDrawGrid::MoveBorder(bool AVertical, int AAt, int AFromPos, int AToPos, TD
   }
   if (after.empty() && before.empty()) return;
   std::vector<TRect> rects = MarkRects();
-  RecordUpdate([&] {
+  const auto change = [&] {
     if (ACell) {
       // Along the border: the extent of a cell in the other direction.
       auto spanLow = [AVertical](TDrawGridCell* C) { return AVertical ? C->ScaledTop() : C->ScaledLeft(); };
@@ -794,22 +791,23 @@ void TDrawGrid::MoveBorder(bool AVertical, int AAt, int AFromPos, int AToPos, TD
       (AVertical ? c->Left : c->Top) = v;
       rects.push_back(Grown(c->CanvasRect(), 3));
     }
-  });
+  };
+  RecordUpdate(change, AKind);
   for (const TRect& r : MarkRects())
     rects.push_back(r);
   InvalidateRegion(rects);
 }
 
-void TDrawGrid::ResizeToRightBottom(int ARight, int ABottom) {
-  StretchTo(ARight, ABottom, ViewScale());
+void TDrawGrid::ResizeToRightBottom(int ARight, int ABottom, TChange AKind) {
+  StretchTo(ARight, ABottom, ViewScale(), AKind);
 }
 
-void TDrawGrid::StretchTo(int ARight, int ABottom, int AScale) {
+void TDrawGrid::StretchTo(int ARight, int ABottom, int AScale, TChange AKind) {
   const TRect oldCanvas = RealDisplayRect();
   std::vector<TRect> rects = MarkRects();
   auto scaled = [AScale](int V) { return V * AScale / 100; };
   const TRect old(scaled(GetLeft()), scaled(GetTop()), scaled(GetRight()), scaled(GetBottom()));
-  RecordUpdate([&] {
+  const auto change = [&] {
     if (ARight == old.Right && ABottom == old.Bottom) return;
     // Borders keep their share of the table's extent. Edge(C, false) is a cell's near edge and
     // Edge(C, true) its far one, in document units.
@@ -847,7 +845,8 @@ void TDrawGrid::StretchTo(int ARight, int ABottom, int AScale) {
             [](TDrawGridCell* C, bool Far) -> int& { return Far ? C->Right : C->Left; });
     stretch(ABottom, old.Top, old.Bottom,
             [](TDrawGridCell* C, bool Far) -> int& { return Far ? C->Bottom : C->Top; });
-  });
+  };
+  RecordUpdate(change, AKind);
   const int grow = Round(ViewScale() / 10.0);
   rects.push_back(Grown(oldCanvas, grow));
   rects.push_back(Grown(RealDisplayRect(), grow));

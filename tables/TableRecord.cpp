@@ -1,7 +1,6 @@
 // The stored table record (documents, copy buffer, undo snapshots) and applying undo blocks.
 #include "tables/DrawGrid.h"
 #include "tables/Extended.h"
-#include "tables/TableSurface.h"
 
 #include "base/LostPictures.h"
 #include "base/PqZlib.h"
@@ -483,12 +482,12 @@ void TDrawGrid::GrowDataTables() {
     }
 }
 
-void TDrawGrid::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream) {
+void TDrawGrid::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream,
+                          TChange AKind) {
   TPqStoreItem* block = AStore.Block(AIsUndoData);
   if (!block) return;
   if (ASaveStream) {
-    WriteStoreBlock(AStore, AIsUndoData, AScript, int(ChangeNum), QStringLiteral("그리드"));
-    if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).TableChanged(ChangeNum);
+    WriteStoreBlock(AStore, AIsUndoData, AScript, int(AKind), QStringLiteral("그리드"));
     return;
   }
   if (Diagram) {
@@ -497,7 +496,7 @@ void TDrawGrid::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsU
   }
   AStore.CompClass = GetName();
   block->Script = AScript;
-  block->Number = int(ChangeNum);
+  block->Number = int(AKind);
   block->Depict = QStringLiteral("그리드");
   block->Stream.Clear();
 }

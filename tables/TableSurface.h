@@ -5,7 +5,6 @@
 // by none (tests of the model, printing) gets the plain answers (TPlainTableSurface), so feedback
 // and cursors go nowhere.
 #include "base/Cursors.h"
-#include "document/Change.h"
 #include "platform/Types.h"
 
 class TCanvas;
@@ -27,9 +26,6 @@ public:
   virtual void LinkSelectedGrids() = 0;
   // A cell was clicked (the release of a press on a cell).
   virtual void CellClicked() = 0;
-  // A table's gesture or record made change Change (a property group): the release carries it to
-  // the table's linked copies.
-  virtual void TableChanged(TChange Change) = 0;
 };
 
 // The answers where no window shows the report.
@@ -45,7 +41,6 @@ public:
   bool Moving() override { return false; }
   void LinkSelectedGrids() override {}
   void CellClicked() override {}
-  void TableChanged(TChange) override {}
 };
 
 // The window Report is edited on: the view that shows it when that is one, else the plain answers.

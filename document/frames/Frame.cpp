@@ -712,7 +712,6 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
   if (page) page->SelObj = this;
   std::unique_ptr<TMemoryStream> plain = ExpandStoreStream(Stream);
   TPqReaderStream reader(*plain);
-  if (TJobLink* job = JobOf(GetDocument())) job->ChangeMade(TChange(Number));
   int dx = 0, dy = 0;
   bool whole = false;
   {

@@ -67,23 +67,24 @@ public:
 class TRecordingJob : public TLabelJob {
 public:
   // The change and the handle and vertex moves the last restore handed on.
+  TChange Restored = TChange::Whole;
   std::vector<QString> MovedFrames;
   std::vector<TPointX> TmpLinePnts;
   std::vector<TPoint> TmpPolyPnts;
   void MoveAllVisibleFrame(const QString& OnlyName, TChange Change, int DX, int DY) override {
-    ChangeNum = Change;
+    Restored = Change;
     MovedFrames.push_back(QStringLiteral("%1:%2,%3").arg(OnlyName).arg(DX).arg(DY));
   }
   void MoveAllVisibleDLine(const QString&, TChange Change, const std::vector<TPointX>& Moves) override {
-    ChangeNum = Change;
+    Restored = Change;
     TmpLinePnts = Moves;
   }
   void MoveAllVisiblePolygon(const QString&, TChange Change, int, int,
                              const std::vector<TPoint>& VertexMoves) override {
-    ChangeNum = Change;
+    Restored = Change;
     TmpPolyPnts = VertexMoves;
   }
-  void MoveAllVisibleGrid(const QString&, TChange Change, int, int) override { ChangeNum = Change; }
+  void MoveAllVisibleGrid(const QString&, TChange Change, int, int) override { Restored = Change; }
 };
 
 // The main window as the model sees it, holding the label job of the documents it shows. A test

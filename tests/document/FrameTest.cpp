@@ -290,7 +290,7 @@ TEST_F(FrameTest, RestoredMoveGoesToTheLinkedCopiesWithItsOffsets) {
   // The move that recorded the step kept the reference position: the redo keeps it too.
   EXPECT_EQ(f->IndexLeft, 7);
   EXPECT_EQ(f->IndexTop, 8);
-  EXPECT_EQ(Main.Job.ChangeNum, TChange::Move);
+  EXPECT_EQ(Main.Job.Restored, TChange::Move);
   ASSERT_EQ(Main.Job.MovedFrames.size(), 1u);
   EXPECT_EQ(Main.Job.MovedFrames[0], f->OnlyName + QStringLiteral(":20,5"));
   f->StoreData(entry, QStringLiteral("Update"), 153, true, true);

@@ -57,7 +57,6 @@ TEST_F(LabelJobTest, AMovedCopyTakesTheOthersAlongAndOneUndoBringsThemAllBack) {
   moved->SetBounds(48, 75, 100, 40);
   const int entries = Sheets.Store->EntryCount();
   Job.CarryObject(*moved, TChange::Move);
-  EXPECT_EQ(Job.ChangeNum, TChange::Move);
   // Each copy keeps its own place in its label and moves by as much.
   EXPECT_EQ(TPoint(beside->Left, beside->Top), TPoint(298, 75));
   EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(48, 75));
@@ -230,8 +229,8 @@ TEST_F(LabelJobTest, ArrangingALinkedBoxRecordsTheTemplatesStepAndTakesItsCopies
   EXPECT_EQ(moved->Left, 29);
   EXPECT_EQ(later->Left, 29);
   EXPECT_EQ(master->Left, 9);
-  EXPECT_EQ(Job.ChangeNum, TChange::Move);
   ASSERT_EQ(Sheets.Store->EntryCount(), 1);
+  EXPECT_EQ(Sheets.Store->GetEntry(0)->UndoData->Number, int(TChange::Move));
 
   ASSERT_TRUE(Sheets.Store->Undo());
   EXPECT_EQ(master->Left, 20);

@@ -4,11 +4,13 @@
 #include "CommandWindow.h"
 #include "LabelSheetWindow.h"
 #include "TestSupport.h"
+#include "datawindow/DataWindow.h"
 #include "dialogs/ZipBoxForm.h"
 #include "document/Store.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "job/Gesture.h"
 #include "mainwindow/Commands.h"
 #include "surface/InplaceEditors.h"
 #include "tables/DrawGrid.h"
@@ -114,10 +116,13 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
     });
     Surface->UnselectAll();
     Tables.front()->SetSelected(true);
-    for (TDrawGrid* t : Tables)
+    for (TDrawGrid* t : Tables) {
       TablesBefore.emplace_back(t->GetLeft(), t->GetTop());
+      TablesWere.push_back(t->GetBoundsRect());
+    }
   }
   std::vector<TPoint> TablesBefore;
+  std::vector<TRect> TablesWere;
   // The first table's cell at Row, Col clicked, so that it alone is selected.
   void ClickCell(int Row, int Col) {
     const TDrawGridCell& c = *Tables.front()->GetCell(Row, Col);
@@ -125,6 +130,20 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
                       At((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2));
     ASSERT_EQ(Tables.front()->SelectedCells.Count(), 1);
     ASSERT_EQ(Tables.front()->SelectedCells.GetItem(0), &c);
+  }
+  // Every table moved, or grew, alike.
+  void ExpectTablesAlike(bool Moved) const {
+    const TRect first = Tables.front()->GetBoundsRect(), was = TablesWere.front();
+    EXPECT_NE(first, was);
+    for (size_t i = 0; i < Tables.size(); ++i) {
+      const TRect r = Tables[i]->GetBoundsRect();
+      EXPECT_EQ(r.Width() - TablesWere[i].Width(), first.Width() - was.Width()) << i;
+      EXPECT_EQ(r.Height() - TablesWere[i].Height(), first.Height() - was.Height()) << i;
+      EXPECT_EQ(TPoint(r.Left - TablesWere[i].Left, r.Top - TablesWere[i].Top),
+                TPoint(first.Left - was.Left, first.Top - was.Top))
+          << i;
+      EXPECT_EQ(r.Width() == TablesWere[i].Width(), Moved) << i;
+    }
   }
   void ExpectTablesMovedBy(TPoint D) const {
     for (size_t i = 0; i < Tables.size(); ++i)
@@ -196,6 +215,18 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
     Close(*editor);
     ASSERT_FALSE(editor->isVisible());
   }
+  // A click on the sheet beside the first copy.
+  void ClickBeside() {
+    const TdCustomFrame& b = *Boxes.front();
+    QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, At(b.Left + b.Width + 30, b.Top));
+  }
+  std::vector<QString> Texts;
+  std::vector<QString> TextsOf() const {
+    std::vector<QString> out;
+    for (TdCustomFrame* b : Boxes)
+      out.push_back(b->FirstTextCell()->GetText());
+    return out;
+  }
   void ExpectCopiesTookTheText() const {
     EXPECT_TRUE(Answers.empty()) << "the copies were not offered the text";
     for (TdCustomFrame* b : Boxes)
@@ -221,8 +252,22 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
   }
   // The left button pressed on the middle of Box, moved by Dx, Dy on the page, released.
   void Drag(const TdCustomFrame& Box, int Dx, int Dy) {
-    const QPoint from = At(Box.Left + Box.Width / 2, Box.Top + Box.Height / 2);
-    const QPoint to = At(Box.Left + Box.Width / 2 + Dx, Box.Top + Box.Height / 2 + Dy);
+    DragOnSurface(At(Box.Left + Box.Width / 2, Box.Top + Box.Height / 2),
+                  At(Box.Left + Box.Width / 2 + Dx, Box.Top + Box.Height / 2 + Dy));
+  }
+  // The first table's position mark (Moves) or size mark, shown by the pointer over the table,
+  // pressed and dragged 40 and 30 pixels of the window right and down.
+  void DragTableMark(bool Moves) {
+    TDrawGrid& t = *Tables.front();
+    // Two moves: a move to where the pointer already is reaches no widget.
+    for (int in : {5, 10})
+      QTest::mouseMove(Surface, At(t.GetLeft() + in, t.GetTop() + in));
+    ASSERT_TRUE(t.IsDragPaneShown()) << "the pointer over the table shows no marks";
+    const TRect mark = Moves ? t.GetPositionMarkRect() : t.GetSizeMarkRect();
+    const QPoint grab((mark.Left + mark.Right) / 2, (mark.Top + mark.Bottom) / 2);
+    DragOnSurface(grab, grab + QPoint(40, 30));
+  }
+  void DragOnSurface(QPoint from, QPoint to) {
     QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, from);
     for (const QPoint p : {(from + to) / 2, to}) {
       QMouseEvent move(QEvent::MouseMove, QPointF(p), Surface->mapToGlobal(QPointF(p)), Qt::NoButton,
@@ -436,6 +481,35 @@ const TGestureRow kRows[] = {
                    TPoint(W.TablesBefore[i].X + 1, W.TablesBefore[i].Y))
              << i;
      }},
+    {"PositionMarkDragOfALinkedTable", [](TGestureWindow& W) { W.LinkedTables(); },
+     [](TGestureWindow& W) { W.DragTableMark(true); }, [](TGestureWindow& W) { W.ExpectTablesAlike(true); }},
+    {"SizeMarkDragOfALinkedTable", [](TGestureWindow& W) { W.LinkedTables(); },
+     [](TGestureWindow& W) { W.DragTableMark(false); },
+     [](TGestureWindow& W) { W.ExpectTablesAlike(false); }},
+    // The data window's edit of a property of a linked copy, after a drag of the copy was undone:
+    // the copies take the property edited, not the move undone before it. The window's grid makes
+    // no edit of its own, so the edit is made here as a command makes one, and the data window's
+    // change event names the property.
+    {"DataWindowEditOfALinkedCopyAfterAnUndo",
+     [](TGestureWindow& W) {
+       W.LinkedCopies();
+       W.Drag(*W.Boxes.front(), 30, 20);
+       W.Trigger(TCommand::ActEdit_Undo);
+     },
+     [](TGestureWindow& W) {
+       TGesture edit(W.Form->Job);
+       TdCustomFrame& b = *W.Boxes.front();
+       edit.Update(b, TChange::FontColor, [&b] {
+         TFont f = *b.Font;
+         f.Color = clRed;
+         b.ChangeFont(f);
+       });
+       W.Form->FInspector->FOnModify(nullptr, TChange::FontColor);
+     },
+     [](TGestureWindow& W) {
+       for (TdCustomFrame* b : W.Boxes)
+         EXPECT_EQ(b->Font->Color, clRed) << b->Left;
+     }},
     ArrowOffALinkedTable("RightOffALinkedTable", Qt::Key_Right, Qt::NoModifier, TPoint(1, 0)),
     ArrowOffALinkedTable("ShiftDownOffALinkedTable", Qt::Key_Down, Qt::ShiftModifier, TPoint(0, 5)),
     {"TypingIntoALinkedCopyClosedByAClickBeside", [](TGestureWindow& W) { W.SameTextCopies(); },
@@ -452,6 +526,25 @@ const TGestureRow kRows[] = {
            [](QWidget& Editor) { QTest::keyClick(&Editor, Qt::Key_Return, Qt::ControlModifier); });
      },
      [](TGestureWindow& W) { W.ExpectCopiesTookTheText(); }},
+    // A No to the copies after a Yes before it: the copies keep the text they took with the Yes.
+    {"TypingIntoALinkedCopyWhoseCopiesAreRefusedTheText",
+     [](TGestureWindow& W) {
+       W.SameTextCopies();
+       W.TypeIntoTheFirstCopy([&W](QWidget&) { W.ClickBeside(); });
+       W.ExpectCopiesTookTheText();
+       W.Answers = {IDNO};
+     },
+     [](TGestureWindow& W) {
+       W.Texts = W.TextsOf();
+       W.TypeIntoTheFirstCopy([&W](QWidget&) { W.ClickBeside(); });
+     },
+     [](TGestureWindow& W) {
+       EXPECT_TRUE(W.Answers.empty()) << "the copies were not offered the text";
+       const std::vector<QString> now = W.TextsOf();
+       EXPECT_NE(now.front(), W.Texts.front());
+       for (size_t i = 1; i < now.size(); ++i)
+         EXPECT_EQ(now[i], W.Texts[i]) << i;
+     }},
     {"AlignToTheMiddleOfTheLabels", [](TGestureWindow& W) { W.ThreeBoxes(); },
      [](TGestureWindow& W) {
        W.Remember();

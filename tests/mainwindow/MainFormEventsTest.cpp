@@ -98,11 +98,11 @@ TEST_F(TEventsWindow, ArrowKeysMoveAndSizeABoxOneUndoStepEach) {
       {Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier, TRect(100, 99, 140, 119), TChange::Move},
   };
   for (const auto& c : cases) {
-    Form->Job.ChangeNum = TChange::Whole;
     QTest::keyClick(Surface, c.Key, c.Mods);
     EXPECT_EQ(Bounds(f), c.Expected) << c.Key << " " << int(c.Mods);
-    EXPECT_EQ(Form->Job.ChangeNum, c.Change) << c.Key << " " << int(c.Mods);
-    EXPECT_EQ(Surface->Document().Store->EntryCount(), 1) << c.Key << " " << int(c.Mods);
+    ASSERT_EQ(Surface->Document().Store->EntryCount(), 1) << c.Key << " " << int(c.Mods);
+    EXPECT_EQ(Surface->Document().Store->GetEntry(0)->UndoData->Number, int(c.Change))
+        << c.Key << " " << int(c.Mods);
     UndoAll();
     EXPECT_EQ(Bounds(f), TRect(100, 100, 140, 120)) << c.Key << " " << int(c.Mods);
     Surface->Document().Store->ClearEntries();
@@ -111,10 +111,8 @@ TEST_F(TEventsWindow, ArrowKeysMoveAndSizeABoxOneUndoStepEach) {
   EXPECT_EQ(Status(2), QStringLiteral("개체 위치:(26.7, 26.5); 개체 크기:(10.6 x 5.29)"));
   // Shift with a key that is no arrow changes nothing, but still reports and hands the size on.
   Surface->Document().Store->ClearEntries();
-  Form->Job.ChangeNum = TChange::Whole;
   QTest::keyClick(Surface, Qt::Key_A, Qt::ShiftModifier);
   EXPECT_EQ(Bounds(f), TRect(101, 100, 141, 120));
-  EXPECT_EQ(Form->Job.ChangeNum, TChange::Bounds);
   EXPECT_EQ(Surface->Document().Store->EntryCount(), 0);
   // Enter without linked data says nothing about the data panel.
   QTest::keyClick(Surface, Qt::Key_Return);
@@ -134,7 +132,8 @@ TEST_F(TEventsWindow, CtrlArrowsMoveATableAndPlainArrowsLeaveItToItsCells) {
   QTest::keyClick(Surface, Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(g->GetLeft(), 200);
   EXPECT_EQ(g->GetTop(), 201);
-  EXPECT_EQ(Form->Job.ChangeNum, TChange::Move);
+  TPqStore& store = *Surface->Document().Store;
+  EXPECT_EQ(store.GetEntry(store.GetPointer())->UndoData->Number, int(TChange::Move));
   EXPECT_TRUE(Status(2).startsWith(QStringLiteral("개체 위치:(52.9, 53.2)"))) << Status(2).toStdString();
   UndoAll();
   EXPECT_EQ(g->GetTop(), 200);

@@ -5,6 +5,7 @@
 #include "dialogs/BarcodeSetup.h"
 #include "dialogs/DataLinkPanel.h"
 #include "document/Document.h"
+#include "document/Store.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
@@ -112,7 +113,8 @@ TEST_F(TTextWindow, SpacingBoxesApplyWhatIsTypedButNotWhatTheSelectionShows) {
   Form->spnGab->selectAll();
   QTest::keyClicks(Form->spnGab, QStringLiteral("2.4"));
   EXPECT_FLOAT_EQ(Frame->TextCells->GetALineGab(), 2.4f);
-  EXPECT_EQ(Form->Job.ChangeNum, TChange::LineGap);
+  TPqStore& store = *Surface->Document().Store;
+  EXPECT_EQ(store.GetEntry(store.GetPointer())->UndoData->Number, int(TChange::LineGap));
   Form->spnCGab->stepBy(1);
   EXPECT_FLOAT_EQ(Frame->TextCells->GetACharGab(), 0.2f);
   Form->spnCharScale->setValue(150);
@@ -147,7 +149,6 @@ TEST_F(TTextWindow, BreakCommandsTurnEachOtherOffAndOutlineShowsTheArtText) {
   Form->Action(TCommand::mnuLineText)->trigger();
   EXPECT_TRUE(Frame->Art->GetVisible());
   EXPECT_TRUE(Frame->Art->Effect().FontEffect().GetEOutline());
-  EXPECT_EQ(Form->Job.ChangeNum, TChange::ArtVisible);
   Undo();
   EXPECT_FALSE(Frame->Art->GetVisible());
 }

@@ -95,8 +95,8 @@ TEST_F(TMoveTest, DragMovesByTheMouseDeltaAtEveryZoomAndUndoesToTheStart) {
     Drag(At(TPoint(150, 130)), At(TPoint(190, 150)));
     EXPECT_EQ(a->GetBoundsRect(), TRect(140, 120, 240, 180));
     EXPECT_EQ(b->GetBoundsRect(), TRect(340, 120, 440, 180));
-    EXPECT_EQ(Main.Job.ChangeNum, TChange::Move);
-    EXPECT_EQ(Main.Job.Applied.size(), 2u);
+    EXPECT_EQ(Main.Job.Applied,
+              (std::vector<std::pair<int, TChange>>{{0, TChange::Move}, {1, TChange::Move}}));
     EXPECT_FALSE(Main.GetStatusText(2).isEmpty());
     // Both boxes come back with one step.
     Report->Document().Store->Undo();
@@ -114,11 +114,15 @@ TEST_F(TMoveTest, AReleaseWithinFourPixelsIsAClick) {
     SCOPED_TRACE(c.Dx * 100 + c.Dy);
     Report->Document().Store->ClearEntries();
     a->SetBounds(100, 100, 100, 60);
-    Main.Job.ChangeNum = TChange::Whole;
+    Main.Job.Applied.clear();
     Drag(At(TPoint(150, 130)), At(TPoint(150 + c.Dx, 130 + c.Dy)));
     EXPECT_EQ(a->GetBoundsRect().TopLeft(), c.Moves ? TPoint(100 + c.Dx, 100 + c.Dy) : TPoint(100, 100));
     EXPECT_EQ(Report->Document().Store->EntryCount(), c.Moves ? 1 : 0);
-    EXPECT_EQ(Main.Job.ChangeNum, c.Moves ? TChange::Move : TChange::Whole);
+    // A click hands nothing on to the linked copies.
+    EXPECT_EQ(Main.Job.Applied.empty(), !c.Moves);
+    if (c.Moves) {
+      EXPECT_EQ(Main.Job.Applied.back().second, TChange::Move);
+    }
     EXPECT_EQ(Report->MouseState, msBrowsing);
   }
 }
@@ -189,9 +193,10 @@ TEST_F(TMoveTest, HandleDragsResizeTurnAndUndo) {
   ASSERT_NE(HandleAt(a, TPoint(200, 160)), nullptr);
 
   // Bottom-right grip: the top-left corner stays.
+  Main.Job.Applied.clear();
   Drag(At(TPoint(200, 160)), At(TPoint(240, 200)));
   EXPECT_EQ(a->GetBoundsRect(), TRect(100, 100, 240, 200));
-  EXPECT_EQ(Main.Job.ChangeNum, TChange::Bounds);
+  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, TChange>>{{0, TChange::Bounds}}));
 
   // Top-left grip: the bottom-right corner stays.
   Drag(At(TPoint(100, 100)), At(TPoint(80, 90)));
@@ -212,9 +217,10 @@ TEST_F(TMoveTest, HandleDragsResizeTurnAndUndo) {
   const TPoint hp = turn->DiagramPoint();
   const TPoint c((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   // Straight below the centre: a quarter turn.
+  Main.Job.Applied.clear();
   Drag(At(hp), At(TPoint(c.X, c.Y + 80)));
   EXPECT_EQ(a->GetAngle(), 90);
-  EXPECT_EQ(Main.Job.ChangeNum, TChange::Angle);
+  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, TChange>>{{0, TChange::Angle}}));
   ASSERT_FALSE(Main.Angles.empty());
   EXPECT_EQ(Main.Angles.back(), a->GetAngle());
 

@@ -82,7 +82,6 @@ class TRecordingSurfaceJob : public TLabelJob {
 public:
   std::vector<std::pair<int, TChange>> Applied;
   void CarryObject(TPqControl& Object, TChange Change) override {
-    ChangeNum = LastChange = Change;
     TPqPage* page = Shown() ? Shown()->GetSelectedPage() : nullptr;
     int at = -1;
     for (int i = 0; page && i < page->SelectedCount(); ++i)

@@ -63,7 +63,8 @@ TEST_F(TTableMouseTest, AColumnBorderDraggedWithTheMouseMovesByTheDistanceAndUnd
       EXPECT_EQ(g->GetCell(r, 0)->Right, (border.x() + 20) * 100 / zoom);
       EXPECT_EQ(g->GetCell(r, 1)->Left, (border.x() + 20) * 100 / zoom);
     }
-    EXPECT_EQ(g->ChangeNum, TChange::Whole);
+    const int last = Report->Document().Store->EntryCount() - 1;
+    EXPECT_EQ(Report->Document().Store->GetEntry(last)->UndoData->Number, int(TChange::Split));
     // Far to the left it stops MinSpace + 1 pixels after the column's left border.
     const QPoint moved = At(TPoint(g->GetCell(0, 0)->Right, 190));
     DragTo(moved, Qt::NoModifier, Qt::NoButton);
@@ -91,7 +92,6 @@ TEST_F(TTableMouseTest, LineToolsUnderTheMouseSplitAndMergeBackAfterABorderDrag)
   const QPoint border = At(TPoint(200, 250));
   DragTo(border, Qt::NoModifier, Qt::NoButton);
   Drag(border, border + QPoint(15, 0));
-  EXPECT_EQ(g->ChangeNum, TChange::Whole);
   g->DrawGridTool = prdtDrawLine;
   const QByteArray before = Saved();
   const int entries = Report->Document().Store->EntryCount();
@@ -154,21 +154,15 @@ TEST_F(TTableMouseTest, NoPreviewStaysOnTheTableAfterAStroke) {
   }
 }
 
-// The release of a table gesture carries the table's own change to its linked copies, and that
-// change stays the one a later step without its own carries again.
+// The release of a table gesture carries the table's own change to its linked copies.
 TEST_F(TTableMouseTest, AReleasedBorderDragCarriesTheTablesChangeToItsCopies) {
   Report->Document().Store->StopStore = true;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 180, 180, 3, 3, tpqCenter, tlCenter);
   Report->Document().Store->StopStore = false;
   g->SetSelected(true);
-  Main.Job.ChangeNum = TChange::Whole;
   Main.Job.Applied.clear();
   const QPoint border = At(TPoint(160, 190));
   DragTo(border, Qt::NoModifier, Qt::NoButton);
   Drag(border, border + QPoint(20, 0));
-  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, TChange>>{{0, TChange::Split}}));
-  EXPECT_EQ(Main.Job.ChangeNum, TChange::Split);
-  Main.Job.Applied.clear();
-  Report->LinkLastChange();
   EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, TChange>>{{0, TChange::Split}}));
 }

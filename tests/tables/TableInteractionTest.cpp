@@ -102,7 +102,7 @@ TEST(TableInteraction, BorderDragMovesTheColumnAndStopsAtTheLimitAtEveryZoom) {
       EXPECT_EQ(g->GetCell(r, 1)->Right, 120);
     }
     EXPECT_EQ(p.Report.Store->EntryCount(), entries + 1);
-    EXPECT_EQ(g->ChangeNum, TChange::Whole);
+    EXPECT_EQ(p.Report.Store->GetEntry(entries)->UndoData->Number, int(TChange::Split));
 
     p.Report.Store->Undo();
     EXPECT_EQ(RecordOf(*g), before);
@@ -162,7 +162,6 @@ TEST(TableInteraction, MoveAndSizeDragsRecordTheirGroupAndUndo) {
     TPqStoreMgr* step = p.Report.Store->GetEntry(p.Report.Store->EntryCount() - 1);
     EXPECT_EQ(step->UndoData->Number, 201);
     EXPECT_EQ(step->RedoData->Number, 201);
-    EXPECT_EQ(g->ChangeNum, TChange::Whole);
     p.Report.Store->Undo();
     EXPECT_EQ(RecordOf(*g), before);
 

@@ -291,9 +291,8 @@ TEST(TableRecord, UndoStepsOfATableAndOfOneCell) {
   EXPECT_EQ(g->CellCount(), 6);
 
   // A move step holds the 8-byte position record.
-  g->ChangeNum = TChange::Move;
   TPqStoreMgr move;
-  g->StoreData(move, QStringLiteral("Update"), true, true);
+  g->StoreData(move, QStringLiteral("Update"), true, true, TChange::Move);
   g->OffsetControl(30, 10, false);
   g->RestoreData(QStringLiteral("Update"), 201, move.UndoData->Stream);
   EXPECT_EQ(g->GetBoundsRect(), TRect(0, 0, 60, 40));
