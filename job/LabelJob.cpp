@@ -249,11 +249,22 @@ bool TLabelJob::FitSelectionToLabels(int Bleed) {
     if (!frame) continue;
     const std::optional<TLabelCellHit> cell = LabelCellHolding(FShown, frame->Left + 1, frame->Top + 1);
     if (!cell) continue;
-    gesture.Edit(*frame, TChange::Whole, TChange::Bounds, [&] {
+    // The fit moves the box, sizes it and wraps its text. A box with no template twin keeps all of
+    // it in its own entry. One with a twin keeps none, as when its grips are dragged: the twin's
+    // entries of the move, the wrapping and the size take every copy back and forth, this box
+    // among them, where an entry of its own would replay the move a second time. The wrapping goes
+    // before the size, whose carry wraps the twin too but whose entry gives back the size alone.
+    const bool wrapped = frame->WordWrap;
+    gesture.Dragged(*frame, TChange::Whole, [&] {
+      // The box's own setters would record the wrapping again, as an entry of the box's own.
+      TEditScope quiet(*FShown, TEditMode::Quiet);
       frame->SetBounds(Round(cell->X) - Bleed, Round(cell->Y) - Bleed, cell->Width + 2 * Bleed,
                        cell->Height + 2 * Bleed);
       frame->SetWordWrap(true);
     });
+    gesture.Carry(*frame, TChange::Move);
+    if (!wrapped) gesture.Carry(*frame, TChange::WordWrap);
+    gesture.Carry(*frame, TChange::Bounds);
     fitted = true;
   }
   return fitted;

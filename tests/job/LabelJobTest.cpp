@@ -410,6 +410,14 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       f->Image->Picture.SetGraphic(std::make_unique<TBitmap>(30, 20));
     }
   };
+  // Boxes that do not wrap, which the fit makes wrap.
+  const auto giveStock = [this] {
+    First->SetLabelSize(DesignStock3x7());
+    for (TPqControl* o : Objects) {
+      TEditScope quiet({&Sheets, &Template}, TEditMode::Quiet);
+      static_cast<TdCustomFrame*>(o)->SetWordWrap(false);
+    }
+  };
   const TCase cases[] = {
       {"clear texts, boxes", false, false, [](TLabelJob& J) { J.ClearTexts(); }},
       {"clear texts, tables", true, false, [](TLabelJob& J) { J.ClearTexts(); }},
@@ -442,8 +450,12 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
        [](TLabelJob& J) { J.SetCellSides(FrameBit(pgfDiagonalLeft) | FrameBit(pgfDiagonalRight), true); }},
       {"barcodes off", false, true, [](TLabelJob& J) { J.HideBarcodes(); }, showBarcodes},
       {"picture's own size", false, true, [](TLabelJob& J) { J.TakePictureSizes(); }, givePictures},
+      // The fit moves a box as well as sizing it, and its copies go along.
+      {"fit to labels", false, true, [](TLabelJob& J) { J.FitSelectionToLabels(3); }, giveStock},
+      {"fit to labels, centred", false, true, [](TLabelJob& J) { J.FitSelectionToLabelsCentred(0); },
+       giveStock},
   };
-  static_assert(std::size(cases) == 29);
+  static_assert(std::size(cases) == 31);
   const TCase& c = cases[GetParam()];
   SCOPED_TRACE(c.Name);
   c.Tables ? SetUpTables() : SetUpBoxes();
@@ -467,7 +479,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
   EXPECT_TRUE(State() == after);
 }
 
-INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 29));
+INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 31));
 
 // A run of copies over labels needs no window: the job's documents take the copies and the
 // template its one, the caller hears each copy made, and one undo takes the run back. A run that
