@@ -665,6 +665,10 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     TPqControl* owner = FHandle ? FHandle->GetDControl() : nullptr;
     auto* frame = dynamic_cast<TdCustomFrame*>(owner);
     const double angle = frame ? frame->GetAngle() : 0;
+    // Where each selected box stood: a grip on the left or top edge moves a box as well as sizing it.
+    std::vector<std::pair<TdCustomFrame*, TPoint>> stood;
+    for (TPqControl* obj : SelectedObjects(*page))
+      if (auto* f = dynamic_cast<TdCustomFrame*>(obj)) stood.emplace_back(f, TPoint(f->Left, f->Top));
     EndHandleMoving(X, Y, false);
     if (frame) {
       ShowFrameGeometry(frame);
@@ -672,6 +676,11 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         LinkControlApply(gesture, TChange::Angle);
         main.ShowAngle(frame->GetAngle());
       } else {
+        // A box with a template twin keeps no entry of its own, and the twin's entry of a size
+        // gives back the size alone: the move goes first, so that undo brings the box and its
+        // copies back to their place as well.
+        for (const auto& [f, at] : stood)
+          if (TPoint(f->Left, f->Top) != at) gesture.Carry(*f, TChange::Move);
         LinkControlApply(gesture, TChange::Bounds);
       }
     } else if (owner) {

@@ -234,10 +234,15 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
   }
   // Where Boxes stand before the gesture.
   std::vector<TPoint> Before;
+  // And their sizes.
+  std::vector<TPoint> Sizes;
   void Remember() {
     Before.clear();
-    for (TdCustomFrame* b : Boxes)
+    Sizes.clear();
+    for (TdCustomFrame* b : Boxes) {
       Before.emplace_back(b->Left, b->Top);
+      Sizes.emplace_back(b->Width, b->Height);
+    }
   }
   // Every box moved, and by the same way.
   void ExpectMovedAlike() const {
@@ -254,6 +259,25 @@ struct TGestureWindow : TLabelSheetWindow, ::testing::WithParamInterface<TGestur
   void Drag(const TdCustomFrame& Box, int Dx, int Dy) {
     DragOnSurface(At(Box.Left + Box.Width / 2, Box.Top + Box.Height / 2),
                   At(Box.Left + Box.Width / 2 + Dx, Box.Top + Box.Height / 2 + Dy));
+  }
+  // The first box's grip on the middle of its left (Left) or top edge dragged by Dx, Dy on the
+  // page: the box moves as well as changing its size.
+  void DragEdgeGrip(bool Left, int Dx, int Dy) {
+    const TdCustomFrame& b = *Boxes.front();
+    const TPoint grip = Left ? TPoint(b.Left, b.Top + b.Height / 2) : TPoint(b.Left + b.Width / 2, b.Top);
+    bool found = false;
+    for (int i = 0; i < b.Handles->Count(); ++i)
+      if (TStretchHandle* h = b.Handles->Items(i); h->GetStyle() == hsSize && h->GetVisible())
+        found |= std::abs(h->DiagramPoint().X - grip.X) <= 1 && std::abs(h->DiagramPoint().Y - grip.Y) <= 1;
+    ASSERT_TRUE(found) << "no grip on the edge";
+    DragOnSurface(At(grip.X, grip.Y), At(grip.X + Dx, grip.Y + Dy));
+  }
+  // Every box moved by D and grew by Grow, alike.
+  void ExpectReshapedAlike(TPoint D, TPoint Grow) const {
+    for (size_t i = 0; i < Boxes.size(); ++i) {
+      EXPECT_EQ(TPoint(Boxes[i]->Left - Before[i].X, Boxes[i]->Top - Before[i].Y), D) << i;
+      EXPECT_EQ(TPoint(Boxes[i]->Width - Sizes[i].X, Boxes[i]->Height - Sizes[i].Y), Grow) << i;
+    }
   }
   // The first table's position mark (Moves) or size mark, shown by the pointer over the table,
   // pressed and dragged 40 and 30 pixels of the window right and down.
@@ -473,6 +497,19 @@ const TGestureRow kRows[] = {
        W.Drag(*W.Boxes.front(), 30, 20);
      },
      [](TGestureWindow& W) { W.ExpectMovedAlike(); }},
+    // A grip on the left or top edge moves the box as well as sizing it, and its copies go along.
+    {"LeftGripDragOfALinkedCopy", [](TGestureWindow& W) { W.LinkedCopies(); },
+     [](TGestureWindow& W) {
+       W.Remember();
+       W.DragEdgeGrip(true, -10, 0);
+     },
+     [](TGestureWindow& W) { W.ExpectReshapedAlike(TPoint(-10, 0), TPoint(10, 0)); }},
+    {"TopGripDragOfALinkedCopy", [](TGestureWindow& W) { W.LinkedCopies(); },
+     [](TGestureWindow& W) {
+       W.Remember();
+       W.DragEdgeGrip(false, 0, 8);
+     },
+     [](TGestureWindow& W) { W.ExpectReshapedAlike(TPoint(0, 8), TPoint(0, -8)); }},
     {"CtrlArrowOnALinkedTable", [](TGestureWindow& W) { W.LinkedTables(); },
      [](TGestureWindow& W) { QTest::keyClick(W.Surface, Qt::Key_Right, Qt::ControlModifier); },
      [](TGestureWindow& W) {
