@@ -5,6 +5,7 @@
 #include "SheetStocks.h"
 #include "TestQueue.h"
 #include "TestSupport.h"
+#include "UndoSteps.h"
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
 #include "dialogs/CreateField.h"
@@ -179,15 +180,7 @@ struct TLabelSheetWindow : ::testing::Test {
   }
 
   TPqStore& Store() const { return *Surface->Document().Store; }
-  // The steps undo can take back: entries of one group count once.
-  int StepsDone() const {
-    int steps = 0;
-    for (int i = 0; i <= Store().GetPointer(); ++i) {
-      const int group = Store().GetEntry(i)->Group;
-      if (i == 0 || group == 0 || group != Store().GetEntry(i - 1)->Group) ++steps;
-    }
-    return steps;
-  }
+  int StepsDone() const { return UndoStepsDone(Store()); }
   // The sheet and the label template as stored.
   QByteArray Everything() {
     TMemoryStream t;

@@ -9,6 +9,7 @@
 // brings back the layout and the data sheet's ticks as they were and redo as they became.
 #include "CommandWindow.h"
 #include "TestSupport.h"
+#include "UndoSteps.h"
 #include "XInput.h"
 #include "XServer.h"
 
@@ -154,15 +155,7 @@ struct TLinkedWalk : ::testing::TestWithParam<std::tuple<bool, int>> {
   TPqPages* Pages() const { return Doc().GetPages(); }
   const TIndexLabelSize& Stock() const { return *Pages()->GetPage(0)->GetLabelSize(); }
   TPqStore& Store() const { return *Doc().Store; }
-  // The steps undo can take back: the entries of one group count once.
-  int StepsDone() const {
-    int steps = 0;
-    for (int i = 0; i <= Store().GetPointer(); ++i) {
-      const int group = Store().GetEntry(i)->Group;
-      if (i == 0 || group == 0 || group != Store().GetEntry(i - 1)->Group) ++steps;
-    }
-    return steps;
-  }
+  int StepsDone() const { return UndoStepsDone(Store()); }
 
   // ---- a person's hands ----
 
