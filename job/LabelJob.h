@@ -122,6 +122,8 @@ public:
   TPqPage* TemplatePage() const override;
   // The shown document's selected page; nullptr without one.
   TPqPage* ShownPage() const;
+  // Object, on a sheet, has a linked copy on the label template, which records what it is given.
+  bool HasTemplateTwin(const TPqControl& Object) const;
   // Opens one edit over the job's two documents (either may be absent): their stores edit as
   // Mode says until the scope closes, then come back as they were.
   TEditScope Edit(TEditMode Mode) const { return TEditScope({FShown, FTemplate}, Mode); }
@@ -212,6 +214,9 @@ public:
   void SetFontStyle(bool Bold, bool Italic, bool Underline);
   // The font Chosen names, each object keeping its own colour and angle.
   void SetFont(const QFont& Chosen);
+  // The font's name or size chosen on the property bar; a rich text takes it on every character.
+  void SetFontName(const QString& Name);
+  void SetFontSize(int Size);
   void SetFontColor(TColor Color);
   // The border's colour, or the words' shadow's where OnText.
   void SetLineColor(TColor Color, bool OnText);
@@ -352,6 +357,10 @@ public:
   void ChangeStock(const std::shared_ptr<TIndexLabelSize>& Stock, TStockRelayout* Relayout);
 
 private:
+  // Change reaches each selected object's font; a rich text takes RichFamily (unless empty) and
+  // RichSize (unless 0) on every character; the change is carried as Carried.
+  void ChangeSelectedFonts(const std::function<void(TFont&)>& Change, const QString& RichFamily, int RichSize,
+                           TChange Carried);
   // Edit for each selected box of the shown sheet, in one gesture.
   void ForEachSelectedBox(const std::function<void(TGesture&, TdCustomFrame&)>& Edit);
   // Change for each selected box of the shown sheet but a table, recorded as Kind and carried as

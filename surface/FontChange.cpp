@@ -1,60 +1,12 @@
-// The font name and size chosen on the property bar: they go to the open editor, or to every
-// selected object, all of them as one undo step, and on to the objects' linked copies.
+// The font name and size chosen on the property bar: they go to the open editor, or, through the
+// label job, to every selected object.
 #include "base/PqIni.h"
-#include "document/EditScope.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
-#include "job/Gesture.h"
 #include "job/LabelJob.h"
-#include "platform/RichText.h"
 #include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
-
-namespace {
-
-// A rich text carries its own faces and sizes; the object's font alone would leave it as it was.
-bool HoldsRichText(TPqControl* Obj) {
-  return dynamic_cast<TdCustomFrame*>(Obj) && Obj->HasTextCells() &&
-         IsRtfText(Obj->FirstTextCell()->GetText());
-}
-
-} // namespace
-
-void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, const QString& RichFamily,
-                                   int RichSize, TChange ChangeNumber) {
-  TPqPage* page = Document().GetSelectedPage();
-  if (!page) return;
-  std::vector<TPqControl*> selected;
-  for (int i = 0; i < page->SelectedCount(); ++i)
-    selected.push_back(page->GetSelectedObject(i));
-  TGesture gesture(Document());
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
-    const bool rich = HoldsRichText(obj);
-    auto apply = [&] {
-      TFont f = *obj->Font;
-      Change(f);
-      obj->ChangeFont(f);
-      if (rich) {
-        TEditScope quiet(Document(), TEditMode::Quiet);
-        TTextCell* cell = obj->FirstTextCell();
-        cell->SetText(RtfWithFont(cell->GetText(), RichFamily, RichSize));
-      }
-      if (auto* frame = dynamic_cast<TdCustomFrame*>(obj);
-          frame && !frame->WordWrap && frame->Reserve == srNone)
-        frame->CompoSizing();
-    };
-    if (IsTable(obj) || IsVirtualComp(obj))
-      apply();
-    else
-      // A rich text changes with the font, so its entry keeps the whole object; any other keeps
-      // the font's record.
-      gesture.Update(*obj, rich ? TChange::Whole : TChange::FontName, apply);
-    gesture.Carry(*obj, ChangeNumber);
-  }
-  Invalidate();
-}
 
 void TPqReportPmm::ApplyFontName(const QString& Name) {
   if (!Document().GetSelectedPage() || Name.isEmpty()) return;
@@ -71,7 +23,7 @@ void TPqReportPmm::ApplyFontName(const QString& Name) {
     FInplaceRTF->mergeCurrentCharFormat(fmt);
     FInplaceRTF->setFocus();
   } else {
-    ApplyObjectFont([&](TFont& F) { F.Name = Name; }, Name, 0, TChange::FontName);
+    if (TLabelJob* job = LabelJobOf(&Document())) job->SetFontName(Name);
   }
 }
 
@@ -101,6 +53,6 @@ void TPqReportPmm::ApplyFontSize(QString& SizeText) {
     FInplaceRTF->mergeCurrentCharFormat(fmt);
     FInplaceRTF->setFocus();
   } else {
-    ApplyObjectFont([&](TFont& F) { F.SetSize(size); }, QString(), size, TChange::FontSize);
+    if (TLabelJob* job = LabelJobOf(&Document())) job->SetFontSize(size);
   }
 }

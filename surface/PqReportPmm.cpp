@@ -359,11 +359,8 @@ std::unique_ptr<TPqControl> TPqReportPmm::CreateInsertControl(TDControlClass ACl
 }
 
 bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
-  TPqPage* page = Document().Job() ? Document().Job()->TemplatePage() : nullptr;
-  if (!page || !AControl) return false;
-  for (int i = 0; i < page->Count(); ++i)
-    if (page->GetObj(i)->OnlyName == AControl->OnlyName) return true;
-  return false;
+  const TLabelJob* job = LabelJobOf(&Document());
+  return job && AControl && job->HasTemplateTwin(*AControl);
 }
 
 void TPqReportPmm::LinkControlApply(TChange Change) {

@@ -460,10 +460,6 @@ private:
   void ShowMemoEditor(TTextCell* Cell);
   void ShowRTFEditor(TTextCell* Cell);
   void AskSameText(TPqControl* Obj, bool SerialCheck);
-  // Change reaches the object's font; a rich text takes RichFamily (unless empty) and RichSize
-  // (unless 0) on every character.
-  void ApplyObjectFont(const std::function<void(TFont&)>& Change, const QString& RichFamily, int RichSize,
-                       TChange ChangeNumber);
   class TDiagramMemo* FInplaceMemo = nullptr;
   class TDiagramRTF* FInplaceRTF = nullptr;
   TInplaceEditorInfo FMemoInfo, FRTFInfo;
