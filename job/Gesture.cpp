@@ -99,6 +99,24 @@ void TGesture::Update(TPqControl& Object, TChange Kind, const std::function<void
     RecordObjectUpdate(*FShown, &Object, Kind, Change);
 }
 
+void TGesture::Format(TPqControl& Object, TChange Kind, const std::function<void()>& Change) {
+  switch (Object.FormatRecord(Kind)) {
+  case TPqControl::TFormatRecord::Group:
+    Update(Object, Kind, Change);
+    break;
+  case TPqControl::TFormatRecord::Whole:
+    if (auto* table = dynamic_cast<TDrawGrid*>(&Object))
+      UpdateTable(*table, Change);
+    else
+      Update(Object, TChange::Whole, Change);
+    break;
+  case TPqControl::TFormatRecord::Own:
+    Change();
+    break;
+  }
+  Carry(Object, Kind);
+}
+
 void TGesture::UpdateTable(TDrawGrid& Table, const std::function<void()>& Change) {
   FChanged = true;
   if (!FShown) {

@@ -42,6 +42,11 @@ public:
     Update(Object, Kind, Change);
     Carry(Object, CarryAs);
   }
+  // A format change Kind of Object, recorded in the form its kind takes (TPqControl::FormatRecord):
+  // the entry of Kind's property group, the whole object (a table: UpdateTable), or only the
+  // entries Change writes through the kind's own setters. Kind reaches Object's linked copies when
+  // the gesture closes.
+  void Format(TPqControl& Object, TChange Kind, const std::function<void()>& Change);
   // The whole of Table before and after Change, as one entry of the gesture: what a command over a
   // block of its cells changes (its rows, columns and sides) is given back at once.
   void UpdateTable(TDrawGrid& Table, const std::function<void()>& Change);

@@ -1,7 +1,9 @@
 // The format commands over the selected objects of the shown sheet: the text's place, the font,
 // the colours, the lines, transparency and the move lock. Each is one gesture, which records every
-// object and carries its change to the object's linked copies when it closes; a table takes the
-// change in its selected cells, which record themselves.
+// object and carries its change to the object's linked copies when it closes. Where every kind
+// answers a format itself (the border, the colours, transparency, the text's place), the command
+// asks each object alike and the gesture records it in the form its kind takes; a table takes the
+// change in its selected cells.
 #include "job/LabelJob.h"
 
 #include "document/Document.h"
@@ -12,26 +14,11 @@
 #include "document/text/TextCells.h"
 #include "job/Gesture.h"
 #include "platform/FontConversion.h"
-#include "platform/RichText.h"
 #include "tables/DrawGrid.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
 #include <cmath>
 
 namespace {
-
-// Every paragraph of the rich text takes the alignment; the rest of its formatting stays.
-QString RealignedRtf(const QString& Rtf, int H) {
-  QTextDocument doc;
-  RtfToDocument(Rtf, doc);
-  QTextCursor cursor(&doc);
-  cursor.select(QTextCursor::Document);
-  QTextBlockFormat fmt;
-  fmt.setAlignment(QtAlignment(H));
-  cursor.mergeBlockFormat(fmt);
-  return DocumentToRtf(doc);
-}
 
 bool HasTemplateCopy(const TLabelJob& Job, const TPqControl& Object) {
   TPqPage* page = Job.TemplatePage();
@@ -40,45 +27,9 @@ bool HasTemplateCopy(const TLabelJob& Job, const TPqControl& Object) {
   return false;
 }
 
-void PlaceText(TGesture& Gesture, TPqControl& Obj, int H, int V, bool Upturn) {
-  const auto h = TPqAlignment(H);
-  const auto v = TTextLayout(V);
-  if (auto* frame = dynamic_cast<TdCustomFrame*>(&Obj)) {
-    TTextCell* cell = frame->TextCells->Count() > 0 ? frame->TextCells->Items(0) : nullptr;
-    const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
-    // A rich text carries its horizontal place in its text: the whole box is recorded, so that
-    // undo gives the text back too.
-    Gesture.Edit(*frame, rich ? TChange::Whole : TChange::TextPosition, TChange::TextPosition, [&] {
-      frame->SetAlHorzPos(h);
-      frame->SetAlVertPos(v);
-      if (rich) cell->SetText(RealignedRtf(cell->GetText(), H));
-      frame->SetUpturn(Upturn);
-    });
-  } else {
-    Gesture.Edit(Obj, TChange::TextPosition, [&] {
-      Obj.SetAlHorzPos(h);
-      Obj.SetAlVertPos(v);
-    });
-  }
-}
-
 void Restyle(TFont& F, bool Bold, bool Italic, bool Underline) {
   F.Style = TFontStyles((F.Style & ~(fsBold | fsItalic | fsUnderline)) | (Bold ? fsBold : 0) |
                         (Italic ? fsItalic : 0) | (Underline ? fsUnderline : 0));
-}
-
-// Sets each drawn side of the selected cells, each cell brought on top so its sides win over
-// the neighbour's.
-template <class F> void ForDrawnSides(TDrawGrid& Grid, F SetSide) {
-  for (TDrawGridCell* cell : SelectedCells(Grid)) {
-    const bool drawn[4] = {cell->FrameIsL, cell->FrameIsT, cell->FrameIsR, cell->FrameIsB};
-    for (int side = 0; side < 4; ++side)
-      if (drawn[side]) {
-        cell->CellIndex = Grid.CellCount() - 1;
-        SetSide(*cell, side);
-      }
-    Grid.BringSelectedCellsToTop(Grid.CellCount());
-  }
 }
 
 } // namespace
@@ -91,43 +42,26 @@ void TLabelJob::PlaceTexts(int H, int V, bool Upturn) {
   TPqPage* page = ShownPage();
   if (!page) return;
   TGesture gesture(*this);
-  for (TPqControl* obj : SelectedObjects(page)) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      for (TDrawGridCell* cell : SelectedCells(*grid)) {
-        cell->SetAlHorzPos(TPqAlignment(H));
-        cell->SetAlVertPos(TTextLayout(V));
-      }
-      grid->Invalidate();
-      gesture.Carry(*grid, TChange::TextPosition);
-    } else {
-      PlaceText(gesture, *obj, H, V, Upturn);
-    }
-  }
+  for (TPqControl* obj : SelectedObjects(page))
+    gesture.Format(*obj, TChange::TextPosition,
+                   [&] { obj->SetTextPlace(TPqAlignment(H), TTextLayout(V), Upturn); });
 }
 
 void TLabelJob::AlignTexts(bool Horizontal, int Value, bool Upturn) {
   TPqPage* page = ShownPage();
   if (!page) return;
+  // Each object keeps its own place on the axis the command leaves.
+  std::optional<TPqAlignment> h;
+  std::optional<TTextLayout> v;
+  if (Horizontal)
+    h = TPqAlignment(Value);
+  else
+    v = TTextLayout(Value);
   TGesture gesture(*this);
   QStringList handled;
   for (TPqControl* obj : SelectedObjects(page)) {
     if (handled.contains(obj->OnlyName)) continue;
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      // Set only the command's axis on each cell: the selected cells may differ on the other one,
-      // and each keeps its own there.
-      for (TDrawGridCell* cell : SelectedCells(*grid)) {
-        if (Horizontal)
-          cell->SetAlHorzPos(TPqAlignment(Value));
-        else
-          cell->SetAlVertPos(TTextLayout(Value));
-      }
-      grid->Invalidate();
-      gesture.Carry(*grid, TChange::TextPosition);
-    } else {
-      // Each object keeps its own place on the axis the command leaves.
-      PlaceText(gesture, *obj, Horizontal ? Value : obj->AlHorzPos, Horizontal ? obj->AlVertPos : Value,
-                Upturn);
-    }
+    gesture.Format(*obj, TChange::TextPosition, [&] { obj->SetTextPlace(h, v, Upturn); });
     handled << obj->OnlyName;
   }
 }
@@ -209,23 +143,8 @@ void TLabelJob::SetFontColor(TColor Color) {
   TPqPage* page = ShownPage();
   if (!page) return;
   TGesture gesture(*this);
-  for (TPqControl* obj : SelectedObjects(page)) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      for (TDrawGridCell* cell : SelectedCells(*grid)) {
-        TFont f = *cell->Font;
-        f.Color = Color;
-        cell->SetFont(f);
-      }
-      gesture.Carry(*grid, TChange::FontColor);
-      grid->Invalidate();
-      continue;
-    }
-    gesture.Edit(*obj, TChange::FontColor, [&] {
-      TFont f = *obj->Font;
-      f.Color = Color;
-      obj->ChangeFont(f);
-    });
-  }
+  for (TPqControl* obj : SelectedObjects(page))
+    gesture.Format(*obj, TChange::FontColor, [&] { obj->SetFontColor(Color); });
 }
 
 void TLabelJob::SetLineColor(TColor Color, bool OnText) {
@@ -233,42 +152,10 @@ void TLabelJob::SetLineColor(TColor Color, bool OnText) {
   if (!page) return;
   TGesture gesture(*this);
   for (TPqControl* obj : SelectedObjects(page)) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      const auto cells = SelectedCells(*grid);
-      if (cells.empty()) {
-        grid->SetColor(Color);
-      } else {
-        // A cell's pens have no undo entry of their own, nor has the order the cells are painted
-        // in: the table's entry holds both.
-        gesture.UpdateTable(*grid, [&] {
-          for (TDrawGridCell* cell : cells)
-            for (int side = 0; side < 4; ++side) {
-              TPen pen;
-              pen.Assign(side == 0   ? cell->FrameLLPen
-                         : side == 1 ? cell->FrameLTPen
-                         : side == 2 ? cell->FrameLRPen
-                                     : cell->FrameLBPen);
-              pen.Color = Color;
-              cell->SetFramePen(side, pen);
-            }
-          // Recoloured borders are painted over their neighbours.
-          grid->BringSelectedCellsToTop(grid->CellCount());
-        });
-      }
-      grid->Invalidate();
-      gesture.Carry(*grid, TChange::BorderColor);
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      if (OnText)
-        gesture.Edit(*frame, TChange::TextShadowColor,
-                     [&] { frame->Art->Effect().FontEffect().Shadow().SetColor(Color); });
-      else
-        gesture.Edit(*frame, TChange::BorderColor, [&] {
-          frame->Frame->SetColor(Color);
-          frame->Frame->SetVisible(true);
-        });
-    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      gesture.Edit(*line, TChange::BorderColor, [&] { line->Line().SetColor(Color); });
-    }
+    if (OnText && obj->TakesTextShadow())
+      gesture.Format(*obj, TChange::TextShadowColor, [&] { obj->SetTextShadowColor(Color); });
+    else if (obj->TakesBorder())
+      gesture.Format(*obj, TChange::BorderColor, [&] { obj->SetBorderColor(Color); });
   }
 }
 
@@ -276,66 +163,18 @@ void TLabelJob::SetFaceColor(TColor Color, bool First, bool OnText) {
   TPqPage* page = ShownPage();
   if (!page) return;
   TGesture gesture(*this);
-  for (TPqControl* obj : SelectedObjects(page)) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      for (TDrawGridCell* cell : SelectedCells(*grid))
-        First ? cell->SetColor(Color) : cell->SetEColor(Color);
-      grid->Invalidate();
-      gesture.Carry(*grid, First ? TChange::Color : TChange::CellEndColor);
-      continue;
-    }
-    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
-    if (!frame) continue;
-    if (OnText) {
-      gesture.Edit(*frame, TChange::TextGradual, [&] {
-        if (frame->Art.Made() && frame->Art->GetVisible()) {
-          TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
-          First ? g.SetBeginColor(Color) : g.SetEndColor(Color);
-        } else {
-          First ? frame->TextCells->SetTBColor(Color) : frame->TextCells->SetTEColor(Color);
-        }
-      });
-    } else if (frame->Barcode.Made() && frame->Barcode->GetVisible()) {
-      gesture.Edit(*frame, First ? TChange::BarColor : TChange::BarBackColor, [&] {
-        if (First) {
-          frame->Barcode->SetBarColor(Color);
-          frame->SetColor(0xFFFFFF);
-          frame->SetSelColor(0xFFFFFF);
-        } else {
-          frame->Barcode->SetColor(Color);
-        }
-      });
-    } else if (frame->Gradient.Made() && frame->Gradient->GetVisible()) {
-      gesture.Edit(*frame, First ? TChange::GradientBegin : TChange::GradientEnd, [&] {
-        First ? frame->Gradient->SetBeginColor(Color) : frame->Gradient->SetEndColor(Color);
-      });
-    } else if (First) {
-      gesture.Edit(*frame, TChange::Color, [&] {
-        frame->SetColor(Color);
-        frame->SetTransparent(false);
-      });
-    } else {
-      gesture.Edit(*frame, TChange::SelColor, [&] { frame->SetSelColor(Color); });
-    }
-  }
+  for (TPqControl* obj : SelectedObjects(page))
+    if (const std::optional<TChange> kind = obj->FaceColorChange(First, OnText))
+      gesture.Format(*obj, *kind, [&] { obj->SetFaceColor(Color, First, OnText); });
 }
 
 void TLabelJob::SetTransparent(bool On) {
   TPqPage* page = ShownPage();
   if (!page) return;
   TGesture gesture(*this);
-  for (TPqControl* obj : SelectedObjects(page)) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      grid->SetShowVisibleCell(!On);
-      grid->Invalidate();
-      gesture.Carry(*grid, TChange::Transparent);
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      gesture.Edit(*frame, TChange::Transparent, [&] {
-        frame->SetTransparent(On);
-        if (frame->Image.Made() && !frame->Image->Picture.Empty()) frame->Image->Transparent = On;
-      });
-    }
-  }
+  for (TPqControl* obj : SelectedObjects(page))
+    if (obj->TakesTransparency())
+      gesture.Format(*obj, TChange::Transparent, [&] { obj->SetTransparency(On); });
 }
 
 bool TLabelJob::ToggleMoveLock(bool All) {
@@ -360,54 +199,17 @@ void TLabelJob::SetLineWidth(int Code, int Width) {
   TPqPage* page = ShownPage();
   if (!page) return;
   TGesture gesture(*this);
-  for (TPqControl* obj : SelectedObjects(page)) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      // One entry for the whole table: a width chosen for a block of cells is undone at once.
-      gesture.UpdateTable(*grid, [&] {
-        ForDrawnSides(*grid,
-                      [&](TDrawGridCell& cell, int side) { cell.SetFrameWidthCode(side, Byte(Code)); });
-      });
-      gesture.Carry(*grid, TChange::BorderWidth);
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      gesture.Edit(*frame, TChange::BorderWidth, [&] {
-        frame->Frame->SetWidth(Word(Width));
-        frame->Frame->SetMilli(Byte(Code));
-      });
-    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      gesture.Edit(*line, TChange::BorderWidth, [&] {
-        line->Line().SetWidth(Word(Width));
-        line->Line().SetMilli(Byte(Code));
-      });
-    }
-  }
+  for (TPqControl* obj : SelectedObjects(page))
+    if (obj->TakesBorder())
+      gesture.Format(*obj, TChange::BorderWidth, [&] { obj->SetBorderWidth(Code, Width); });
 }
 
 void TLabelJob::SetLineStyle(int Code) {
   TPqPage* page = ShownPage();
   if (!page) return;
-  const auto style = TfrxFrameStyle(Code);
   TGesture gesture(*this);
-  for (TPqControl* obj : SelectedObjects(page)) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      // A cell's side style has no undo entry of its own: the table's entry holds it.
-      gesture.UpdateTable(*grid, [&] {
-        ForDrawnSides(*grid, [&](TDrawGridCell& cell, int side) { cell.SetFrameStyleOf(side, Byte(Code)); });
-      });
-      gesture.Carry(*grid, TChange::BorderStyle);
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      gesture.Edit(*frame, TChange::BorderStyle, [&] {
-        // "None" only hides the border: the style comes back with it.
-        if (Code == 5) {
-          frame->Frame->SetVisible(false);
-        } else {
-          frame->Frame->SetStyle(style);
-          frame->Frame->SetVisible(true);
-        }
-      });
-    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      gesture.Edit(*line, TChange::BorderStyle, [&] { line->Line().SetStyle(style); });
-    }
-  }
+  for (TPqControl* obj : SelectedObjects(page))
+    if (obj->TakesBorder()) gesture.Format(*obj, TChange::BorderStyle, [&] { obj->SetBorderStyle(Code); });
 }
 
 void TLabelJob::SetTextSpacing(TSpacing Which, double Value) {

@@ -569,6 +569,93 @@ void TDrawGrid::SetShowVisibleCell(bool Value) {
       if (!row->GetCell(i)->Visible) row->GetCell(i)->Invalidate();
 }
 
+// ---- the format commands' setters ---------------------------------------------------------------
+
+namespace {
+
+template <class F> void ForDrawnSides(TDrawGrid& Grid, F SetSide) {
+  for (TDrawGridCell* cell : SelectedCells(Grid)) {
+    const bool drawn[4] = {cell->FrameIsL, cell->FrameIsT, cell->FrameIsR, cell->FrameIsB};
+    for (int side = 0; side < 4; ++side)
+      if (drawn[side]) {
+        cell->CellIndex = Grid.CellCount() - 1;
+        SetSide(*cell, side);
+      }
+    Grid.BringSelectedCellsToTop(Grid.CellCount());
+  }
+}
+
+} // namespace
+
+void TDrawGrid::SetBorderWidth(int Code, int /*Width*/) {
+  ForDrawnSides(*this, [&](TDrawGridCell& cell, int side) { cell.SetFrameWidthCode(side, Byte(Code)); });
+}
+
+void TDrawGrid::SetBorderStyle(int Code) {
+  ForDrawnSides(*this, [&](TDrawGridCell& cell, int side) { cell.SetFrameStyleOf(side, Byte(Code)); });
+}
+
+void TDrawGrid::SetBorderColor(TColor Color) {
+  const auto cells = ::SelectedCells(*this);
+  if (cells.empty()) {
+    SetColor(Color);
+  } else {
+    for (TDrawGridCell* cell : cells)
+      for (int side = 0; side < 4; ++side) {
+        TPen pen;
+        pen.Assign(side == 0   ? cell->FrameLLPen
+                   : side == 1 ? cell->FrameLTPen
+                   : side == 2 ? cell->FrameLRPen
+                               : cell->FrameLBPen);
+        pen.Color = Color;
+        cell->SetFramePen(side, pen);
+      }
+    BringSelectedCellsToTop(CellCount());
+  }
+  Invalidate();
+}
+
+std::optional<TChange> TDrawGrid::FaceColorChange(bool First, bool /*OnText*/) const {
+  return First ? TChange::Color : TChange::CellEndColor;
+}
+
+void TDrawGrid::SetFaceColor(TColor Color, bool First, bool /*OnText*/) {
+  for (TDrawGridCell* cell : ::SelectedCells(*this))
+    First ? cell->SetColor(Color) : cell->SetEColor(Color);
+  Invalidate();
+}
+
+void TDrawGrid::SetFontColor(TColor Color) {
+  for (TDrawGridCell* cell : ::SelectedCells(*this)) {
+    TFont f = *cell->Font;
+    f.Color = Color;
+    cell->SetFont(f);
+  }
+  Invalidate();
+}
+
+void TDrawGrid::SetTextPlace(std::optional<TPqAlignment> H, std::optional<TTextLayout> V, bool /*Upturn*/) {
+  // An axis not given is left to each cell: the selected cells may differ on it.
+  for (TDrawGridCell* cell : ::SelectedCells(*this)) {
+    if (H) cell->SetAlHorzPos(*H);
+    if (V) cell->SetAlVertPos(*V);
+  }
+  Invalidate();
+}
+
+TPqControl::TFormatRecord TDrawGrid::FormatRecord(TChange Kind) const {
+  switch (Kind) {
+  case TChange::BorderWidth:
+  case TChange::BorderStyle:
+    return TFormatRecord::Whole;
+  case TChange::BorderColor:
+    // Without selected cells the table's colour is set, which records itself.
+    return SelectedCells.Count() > 0 ? TFormatRecord::Whole : TFormatRecord::Own;
+  default:
+    return TFormatRecord::Own;
+  }
+}
+
 void TDrawGrid::SetFont(const TFont& Value) {
   RecordUpdate([&] { Font.Assign(Value); });
   for (const auto& row : FList)

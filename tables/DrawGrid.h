@@ -530,6 +530,29 @@ public:
   void Invalidate() override;
   void Redraw() override { Invalidate(); }
   void SetShowVisibleCell(bool Value);
+  // The format commands' setters (see TPqControl), over the selected cells. A cell's pens, side
+  // styles and painting order have no undo entry of their own: the border's changes are recorded
+  // with the whole table, the rest by the cells' own setters.
+  bool TakesBorder() const override { return true; }
+  // Each drawn side of the selected cells takes the width code (the table keeps no pixel width) or
+  // the style, each cell brought on top so its sides win over the neighbour's.
+  void SetBorderWidth(int Code, int Width) override;
+  void SetBorderStyle(int Code) override;
+  // Every side of the selected cells, raised over their neighbours; without selected cells, the
+  // table's own colour.
+  void SetBorderColor(TColor Color) override;
+  // Whether hidden cells show.
+  bool TakesTransparency() const override { return true; }
+  void SetTransparency(bool On) override {
+    SetShowVisibleCell(!On);
+    Invalidate();
+  }
+  // The cells' own first and second colours, whatever OnText says.
+  std::optional<TChange> FaceColorChange(bool First, bool OnText) const override;
+  void SetFaceColor(TColor Color, bool First, bool OnText) override;
+  void SetFontColor(TColor Color) override;
+  void SetTextPlace(std::optional<TPqAlignment> H, std::optional<TTextLayout> V, bool Upturn) override;
+  TFormatRecord FormatRecord(TChange Kind) const override;
   void SetFont(const TFont& Value) override;
   void OffsetControl(int AOffX, int AOffY, bool AInvalidate) override;
   void MoveToLeftTop(int ALeft, int ATop);

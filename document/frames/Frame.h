@@ -273,6 +273,19 @@ public:
   void SetSelColor(TColor Value);
   void SetTransparent(bool Value) override;
   bool GetTransparent() const override { return Transparent; }
+  // The format commands' setters (see TPqControl).
+  bool TakesBorder() const override { return true; }
+  void SetBorderWidth(int Code, int Width) override;
+  void SetBorderStyle(int Code) override;
+  void SetBorderColor(TColor Color) override;
+  bool TakesTextShadow() const override { return true; }
+  void SetTextShadowColor(TColor Color) override;
+  bool TakesTransparency() const override { return true; }
+  void SetTransparency(bool On) override;
+  std::optional<TChange> FaceColorChange(bool First, bool OnText) const override;
+  void SetFaceColor(TColor Color, bool First, bool OnText) override;
+  void SetTextPlace(std::optional<TPqAlignment> H, std::optional<TTextLayout> V, bool Upturn) override;
+  TFormatRecord FormatRecord(TChange Kind) const override;
   bool GetLayText() const override { return LayText; }
   bool IsFrameKind() const override { return true; }
   void SetClipText(bool Value) { ClipText = Value; }

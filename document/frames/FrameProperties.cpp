@@ -6,8 +6,14 @@
 #include "document/EditScope.h"
 #include "document/Store.h"
 
+#include "document/frames/ArtText.h"
+
 #include "base/PqGraphicFun_Lib.h"
 #include "platform/Canvas.h"
+#include "platform/RichText.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
 
 // ---- undoable setters ----------------------------------------------------------------------------
 
@@ -144,6 +150,108 @@ void TdCustomFrame::SetTransparent(bool Value) {
   if (Value == Transparent) return;
   Transparent = Value;
   Redraw();
+}
+
+// ---- the format commands' setters -------------------------------------------------------------
+
+namespace {
+
+// A rich text carries its horizontal place in its own paragraphs.
+bool IsRichText(const QString& Text) {
+  return Text.contains(QLatin1String("{\\rtf1\\ansi"));
+}
+
+// Every paragraph of the rich text takes the alignment; the rest of its formatting stays.
+QString RealignedRtf(const QString& Rtf, int H) {
+  QTextDocument doc;
+  RtfToDocument(Rtf, doc);
+  QTextCursor cursor(&doc);
+  cursor.select(QTextCursor::Document);
+  QTextBlockFormat fmt;
+  fmt.setAlignment(QtAlignment(H));
+  cursor.mergeBlockFormat(fmt);
+  return DocumentToRtf(doc);
+}
+
+} // namespace
+
+void TdCustomFrame::SetBorderWidth(int Code, int Width) {
+  Frame->SetWidth(Word(Width));
+  Frame->SetMilli(Byte(Code));
+}
+
+void TdCustomFrame::SetBorderStyle(int Code) {
+  // "None" only hides the border: the style comes back with it.
+  if (Code == 5) {
+    Frame->SetVisible(false);
+  } else {
+    Frame->SetStyle(TfrxFrameStyle(Code));
+    Frame->SetVisible(true);
+  }
+}
+
+void TdCustomFrame::SetBorderColor(TColor Color) {
+  Frame->SetColor(Color);
+  Frame->SetVisible(true);
+}
+
+void TdCustomFrame::SetTextShadowColor(TColor Color) {
+  Art->Effect().FontEffect().Shadow().SetColor(Color);
+}
+
+void TdCustomFrame::SetTransparency(bool On) {
+  SetTransparent(On);
+  if (Image.Made() && !Image->Picture.Empty()) Image->Transparent = On;
+}
+
+std::optional<TChange> TdCustomFrame::FaceColorChange(bool First, bool OnText) const {
+  if (OnText) return TChange::TextGradual;
+  if (Barcode.Made() && Barcode->GetVisible()) return First ? TChange::BarColor : TChange::BarBackColor;
+  if (Gradient.Made() && Gradient->GetVisible()) return First ? TChange::GradientBegin : TChange::GradientEnd;
+  return First ? TChange::Color : TChange::SelColor;
+}
+
+void TdCustomFrame::SetFaceColor(TColor Color, bool First, bool OnText) {
+  if (OnText) {
+    if (Art.Made() && Art->GetVisible()) {
+      TAAGradual& g = Art->Effect().FontEffect().Gradual();
+      First ? g.SetBeginColor(Color) : g.SetEndColor(Color);
+    } else {
+      First ? TextCells->SetTBColor(Color) : TextCells->SetTEColor(Color);
+    }
+  } else if (Barcode.Made() && Barcode->GetVisible()) {
+    if (First) {
+      Barcode->SetBarColor(Color);
+      SetColor(0xFFFFFF);
+      SetSelColor(0xFFFFFF);
+    } else {
+      Barcode->SetColor(Color);
+    }
+  } else if (Gradient.Made() && Gradient->GetVisible()) {
+    First ? Gradient->SetBeginColor(Color) : Gradient->SetEndColor(Color);
+  } else if (First) {
+    SetColor(Color);
+    SetTransparent(false);
+  } else {
+    SetSelColor(Color);
+  }
+}
+
+void TdCustomFrame::SetTextPlace(std::optional<TPqAlignment> H, std::optional<TTextLayout> V, bool Upturn) {
+  const TPqAlignment h = H.value_or(AlHorzPos);
+  TTextCell* cell = TextCells->Count() > 0 ? TextCells->Items(0) : nullptr;
+  SetAlHorzPos(h);
+  SetAlVertPos(V.value_or(AlVertPos));
+  if (cell && IsRichText(cell->GetText())) cell->SetText(RealignedRtf(cell->GetText(), int(h)));
+  SetUpturn(Upturn);
+}
+
+TPqControl::TFormatRecord TdCustomFrame::FormatRecord(TChange Kind) const {
+  // The place a rich text takes lies in its text too: the whole box is recorded, so that undo gives
+  // the text back as well.
+  if (Kind == TChange::TextPosition && TextCells->Count() > 0 && IsRichText(TextCells->Items(0)->GetText()))
+    return TFormatRecord::Whole;
+  return TFormatRecord::Group;
 }
 
 void TdCustomFrame::SetUpturn(bool Value) {

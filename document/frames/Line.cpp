@@ -406,6 +406,19 @@ void TCustomDiagramLine::SetName(const QString& Value) {
   Name = Value;
 }
 
+void TCustomDiagramLine::SetBorderWidth(int Code, int Width) {
+  FLine->SetWidth(Word(Width));
+  FLine->SetMilli(Byte(Code));
+}
+
+void TCustomDiagramLine::SetBorderStyle(int Code) {
+  FLine->SetStyle(TfrxFrameStyle(Code));
+}
+
+void TCustomDiagramLine::SetBorderColor(TColor Color) {
+  FLine->SetColor(Color);
+}
+
 void TCustomDiagramLine::SetWordWrap(bool Value) {
   if (WordWrap == Value) return;
   WordWrap = Value;

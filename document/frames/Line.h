@@ -85,6 +85,11 @@ public:
   void SetName(const QString& Value) override;
   void SetOnlyName(const QString& Value) override { OnlyName = Value; }
   void SetWordWrap(bool Value) override;
+  // The line itself is the border the format commands set (see TPqControl).
+  bool TakesBorder() const override { return true; }
+  void SetBorderWidth(int Code, int Width) override;
+  void SetBorderStyle(int Code) override;
+  void SetBorderColor(TColor Color) override;
   TRect SurroundRect() override { return ControlRect(); }
   TRect DisplayRect() override { return ControlRect(); }
   bool PointInControl(const TPoint& P) override;

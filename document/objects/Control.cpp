@@ -82,6 +82,17 @@ void TPqControl::SetAlVertPos(TTextLayout Value) {
   Invalidate();
 }
 
+void TPqControl::SetFontColor(TColor Color) {
+  TFont f = *Font;
+  f.Color = Color;
+  ChangeFont(f);
+}
+
+void TPqControl::SetTextPlace(std::optional<TPqAlignment> H, std::optional<TTextLayout> V, bool /*Upturn*/) {
+  SetAlHorzPos(H.value_or(AlHorzPos));
+  SetAlVertPos(V.value_or(AlVertPos));
+}
+
 void TPqControl::SetReserve(TShapeReserve Value) {
   if (Reserve == Value) return;
   Reserve = Value;

@@ -3,6 +3,7 @@
 // the table's cells: their common data, the virtual operations each object kind fills in, and the
 // record protocol by property-group number (0: the whole object as documents store it).
 #include "base/BlockDrawer.h"
+#include "document/Change.h"
 #include "document/Collections.h"
 #include "document/ObjectTypes.h"
 #include "document/PartOnDemand.h"
@@ -16,6 +17,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -320,6 +322,38 @@ public:
   virtual bool OutlinesWhenBorderless() const { return false; }
   virtual bool GetTransparent() const { return false; }
   virtual void SetTransparent(bool /*Value*/) {}
+  // What the format commands over a selection set, each kind by its own fields, so that a command
+  // asks every selected object alike. A Takes… query says whether the kind has the property at all:
+  // a kind without it is passed over and records nothing. A table sets the sides, texts or fonts of
+  // its selected cells.
+  // The border: its width code (a table's sides keep only the code) and pixel width, its style
+  // (5: none, which hides the border and leaves its style), its colour.
+  virtual bool TakesBorder() const { return false; }
+  virtual void SetBorderWidth(int /*Code*/, int /*Width*/) {}
+  virtual void SetBorderStyle(int /*Code*/) {}
+  virtual void SetBorderColor(TColor /*Color*/) {}
+  // The colour of the text's shadow, which the line colour sets when it is aimed at the text.
+  virtual bool TakesTextShadow() const { return false; }
+  virtual void SetTextShadowColor(TColor /*Color*/) {}
+  // What the transparency command sets: more than the fill's own flag (SetTransparent) where the
+  // kind shows something else through (a frame's picture, a table's hidden cells).
+  virtual bool TakesTransparency() const { return false; }
+  virtual void SetTransparency(bool /*On*/) {}
+  // The first (First) or second face colour, of the text (OnText) or of the object: the change
+  // it makes, by what the object shows now (nothing: the kind has no face), and the setter.
+  virtual std::optional<TChange> FaceColorChange(bool /*First*/, bool /*OnText*/) const {
+    return std::nullopt;
+  }
+  virtual void SetFaceColor(TColor /*Color*/, bool /*First*/, bool /*OnText*/) {}
+  // Every kind has a font colour and a text place. An axis not given keeps its place; Upturn is
+  // for the kinds that can stand their text upright.
+  virtual void SetFontColor(TColor Color);
+  virtual void SetTextPlace(std::optional<TPqAlignment> H, std::optional<TTextLayout> V, bool Upturn);
+  // How a format change Kind of the object is recorded: as its property group's entry, as the
+  // whole object (what lies in no one group: a rich text's place, a block of a table's cells'
+  // sides) or by the entries the kind's own setters write (a table's cells record themselves).
+  enum class TFormatRecord : Byte { Group, Whole, Own };
+  virtual TFormatRecord FormatRecord(TChange /*Kind*/) const { return TFormatRecord::Group; }
   virtual int GetBottom() const { return 0; }
   virtual int GetRight() const { return 0; }
   virtual bool GetSelected() const;
