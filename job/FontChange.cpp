@@ -55,10 +55,3 @@ void TLabelJob::SetFontName(const QString& Name) {
 void TLabelJob::SetFontSize(int Size) {
   ChangeSelectedFonts([&](TFont& F) { F.SetSize(Size); }, QString(), Size, TChange::FontSize);
 }
-
-bool TLabelJob::HasTemplateTwin(const TPqControl& Object) const {
-  TPqPage* page = TemplatePage();
-  for (int i = 0; page && i < page->Count(); ++i)
-    if (page->GetObj(i)->OnlyName == Object.OnlyName) return true;
-  return false;
-}

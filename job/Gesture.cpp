@@ -21,13 +21,6 @@ std::vector<TGesture*>& OpenGestures() {
   return open;
 }
 
-bool HasTemplateTwin(const TLabelJob* Job, const TPqControl& Object) {
-  TPqPage* page = Job ? Job->TemplatePage() : nullptr;
-  for (int i = 0; page && i < page->Count(); ++i)
-    if (page->GetObj(i)->OnlyName == Object.OnlyName) return true;
-  return false;
-}
-
 // Object still lies on one of Shown's pages: compared by address, as it may be gone.
 bool LiesOnSheet(const TPqCustomReportPmm& Shown, const TPqControl* Object) {
   TPqPages* pages = Shown.GetPages();
@@ -93,7 +86,7 @@ void TGesture::Update(TPqControl& Object, TChange Kind, const std::function<void
     Change();
     return;
   }
-  if (Kind != TChange::Whole && HasTemplateTwin(FJob, Object))
+  if (Kind != TChange::Whole && FJob && FJob->HasTemplateTwin(Object))
     Change();
   else
     RecordObjectUpdate(*FShown, &Object, Kind, Change);
@@ -225,7 +218,7 @@ TPqStoreMgr* TGesture::FirstEntry() const {
 
 void TGesture::Dragged(TPqControl& Object, TChange Kind, const std::function<void()>& Change) {
   FChanged = true;
-  if (!FShown || FShown->Store->StopStore || HasTemplateTwin(FJob, Object)) {
+  if (!FShown || FShown->Store->StopStore || (FJob && FJob->HasTemplateTwin(Object))) {
     Change();
     return;
   }

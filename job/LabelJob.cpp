@@ -108,6 +108,13 @@ TPqPage* TLabelJob::TemplatePage() const {
   return FTemplate ? FTemplate->GetSelectedPage() : nullptr;
 }
 
+bool TLabelJob::HasTemplateTwin(const TPqControl& Object) const {
+  TPqPage* page = TemplatePage();
+  for (int i = 0; page && i < page->Count(); ++i)
+    if (page->GetObj(i)->OnlyName == Object.OnlyName) return true;
+  return false;
+}
+
 bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
   if (!FShown) return false;
   TLinkedCopies copies(*FShown, FTemplate);

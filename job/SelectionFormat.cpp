@@ -20,13 +20,6 @@
 
 namespace {
 
-bool HasTemplateCopy(const TLabelJob& Job, const TPqControl& Object) {
-  TPqPage* page = Job.TemplatePage();
-  for (int i = 0; page && i < page->Count(); ++i)
-    if (page->GetObj(i)->OnlyName == Object.OnlyName) return true;
-  return false;
-}
-
 void Restyle(TFont& F, bool Bold, bool Italic, bool Underline) {
   F.Style = TFontStyles((F.Style & ~(fsBold | fsItalic | fsUnderline)) | (Bold ? fsBold : 0) |
                         (Italic ? fsItalic : 0) | (Underline ? fsUnderline : 0));
@@ -92,7 +85,7 @@ void TLabelJob::SetFontStyle(bool Bold, bool Italic, bool Underline) {
     bool ownFonts = false;
     for (int c = 0; frame && c < frame->TextCells->Count(); ++c)
       ownFonts = ownFonts || !frame->TextCells->Items(c)->GetDControlFont();
-    const TChange kind = ownFonts && !HasTemplateCopy(*this, *obj) ? TChange::Whole : TChange::FontStyle;
+    const TChange kind = ownFonts && !HasTemplateTwin(*obj) ? TChange::Whole : TChange::FontStyle;
     gesture.Edit(*obj, kind, TChange::FontStyle, [&] {
       TFont f = *obj->Font;
       Restyle(f, Bold, Italic, Underline);
