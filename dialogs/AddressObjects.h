@@ -1,58 +1,23 @@
 #pragma once
-// The address objects that the address insertion puts on a range of labels: which kinds a run
-// makes with which texts, the names by which a label's objects are found again, and the labels
-// of a range page by page.
-#include <QChar>
+// The zip-code box's side of the address insertion: the run the dialog's choices ask for, the
+// dialog set up from the document or from the labels' address objects, the address-book route,
+// the backup before a data operation and the layout of an address sample file. The run itself is
+// the label job's (job/AddressRun.h).
+#include "job/AddressRun.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 class QDateTime;
-class TdCustomFrame;
 class TPqCustomReportPmm;
 class TPqPage;
-class TPqReportPmm;
 class TZipBox;
-struct TSampleSlot;
-
-// One object of a run: its kind letter (A first address line or whole address, B second line,
-// C company, D name, E zip-code boxes, F zip-code barcode) and its text.
-struct TAddressPart {
-  QChar Kind;
-  QString Text;
-  bool operator==(const TAddressPart&) const = default;
-};
 
 // The kinds the dialog's choices ask for, in the order they are placed.
 std::vector<TAddressPart> AddressParts(const TZipBox& Box);
 
-// "Zipcode" + kind letter + label number: the text layout and the design surface know an address
-// object by this name, so it cannot change.
-QString AddressObjectName(QChar Kind, int LabelNumber);
-
-// The first frame of the page named for the label and kind, case ignored; nullptr when none.
-TdCustomFrame* FindAddressObject(const TPqPage& Page, int LabelNumber, QChar Kind);
-
-// A label of a range: its page, its 0-based position on the page and its 1-based number.
-struct TLabelSlot {
-  int Page;
-  int Position;
-  int LabelNumber;
-  bool operator==(const TLabelSlot&) const = default;
-};
-
-// The labels First..Last (1-based, over all pages) of sheets of PerSheet labels, in order; empty
-// when the range is empty or a sheet holds no label.
-std::vector<TLabelSlot> AddressRangeSlots(int First, int Last, int PerSheet);
-
 // ---- setting the dialog up and reading its range ----
-
-// First and last label number of a run.
-struct TAddressRange {
-  int First;
-  int Last;
-  bool operator==(const TAddressRange&) const = default;
-};
 
 // The labels the dialog's range choice covers in a document of PageCount sheets of PerSheet
 // labels, PageIndex being the sheet shown.
@@ -65,35 +30,6 @@ void SetUpZipBox(TZipBox& Box, int PerSheet, int PageIndex, int PageCount);
 // Fills the dialog from the address objects of the label of the first selected address object:
 // its texts, its zip-code colour and which kinds it carries. False when no selected object is one.
 bool FillZipBoxFromObjects(TZipBox& Box, const TPqPage& Page);
-
-// ---- placing the objects ----
-
-// One run of the address insertion over a range of labels.
-struct TAddressRun {
-  std::vector<TAddressPart> Parts;
-  TAddressRange Range{1, 1};
-  // The time text the run's link names start with; each kind appends its letter.
-  QString Stamp;
-  // Palette index a zip-code box that is already there takes, and the one a new box takes.
-  int FoundZipColor = 2;
-  int NewZipColor = 2;
-  // The frames of a dropped sample layout, in its order; null places the default layout.
-  const std::vector<TSampleSlot>* Sample = nullptr;
-};
-
-// What a run did: objects made on the sheets, texts replaced, copies made on the template.
-struct TAddressPlacement {
-  int Created = 0;
-  int Updated = 0;
-  int TemplateCopies = 0;
-};
-
-// Puts the run's objects on every label of the range of Report: an object the label already
-// carries keeps its place, size and font and takes the new text; a missing one is made with its
-// own undo step and, on the first label of the range, also once on the selected page of Template
-// (may be null). Leaves Report on the sheet of the last label.
-TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* Template,
-                                      const TAddressRun& Run);
 
 // Sets the dialog up for a dropped sample: the kinds the sample holds are chosen and cannot be
 // changed, DropLabel (label number, 0 for none) becomes the single label offered.

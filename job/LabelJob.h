@@ -38,6 +38,8 @@ class TPqPage;
 class TdCustomFrame;
 class TGesture;
 class TPicture;
+struct TAddressPlacement;
+struct TAddressRun;
 struct TLabelNumbering;
 struct TWizardRunExtras;
 class TPqStoreMgr;
@@ -279,6 +281,10 @@ public:
   // The wizard's answer Fill laid out in the shown sheet's first label and repeated over its run of
   // labels by Repeat, as one undo step (TLabelRun); numbers go to the numbering (NumberLabels).
   TFilled FillLabels(const TLabelFill& Fill, TLabelRepeat& Repeat);
+  // The address run Run over its range of labels, as one undo step: an object a label already
+  // carries keeps its place, size and font and takes the new text; a missing one is made, and on the
+  // first label of the range also once on the template. Leaves the shown sheet of its last label.
+  TAddressPlacement PlaceAddresses(const TAddressRun& Run);
 
   // ---- pictures ----
   // Each command below acts on Objects, boxes and tables of the shown sheet, as one undo step.

@@ -226,8 +226,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
     // complete zip code, so a colour picked before or without one was lost.
     run.NewZipColor = box->cbZipColor->ColorIndex();
     run.Sample = sample;
-    const TAddressPlacement placed = PlaceAddressObjects(*s, VirtualReport(), run);
-    if (placed.Created + placed.Updated > 0) s->Document().Store->SetModified(true);
+    Job.PlaceAddresses(run);
   }
   ForgetDroppedSample(*s, MergeEngine());
   Wizarding = false;

@@ -13,7 +13,7 @@
 // (document/pages/MergedLabels.h): the printout draws every sheet by the same rules.
 #include "document/Document.h"
 #include "document/pages/MergedLabels.h"
-#include "surface/SurfaceTypes.h"
+#include "job/AddressRun.h"
 
 #include <QString>
 #include <QStringList>

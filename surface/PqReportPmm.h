@@ -8,6 +8,7 @@
 #include "document/Change.h"
 #include "document/Document.h"
 #include "document/objects/Registry.h"
+#include "job/AddressRun.h"
 #include "platform/Region.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceTypes.h"

@@ -13,18 +13,6 @@ class TPqControl;
 class TPqBaseControl;
 class TLinkPoint;
 
-// One frame of a loaded sample layout (what the copy buffer keeps of a sample drawing).
-struct TSampleSlot {
-  TFont Font;
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
-  TPqAlignment Align = tpqLeftJustify;
-  // The eighth character of the sample frame's IndexName: "A" address 1 .. "F" the rest.
-  QString Index;
-};
-
 enum TPqReportPenState : Byte {
   prpsNone,
   prpsDrawGrid,

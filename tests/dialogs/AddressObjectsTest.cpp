@@ -1,12 +1,11 @@
-// The address objects of a run: the kinds and texts the dialog's choices ask for, finding a
-// label's objects again by name, and the labels of a range across sheets.
+// The zip-code box's side of an address run: the kinds and texts the dialog's choices ask for, the
+// range it offers, the dialog filled from a label's objects, the address book's fields and backups.
 #include "dialogs/AddressObjects.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "dialogs/DataLinkPanel.h"
 #include "dialogs/ZipBoxForm.h"
-#include "merge/MergeEngine.h"
 #include "shapes/BoxShapes.h"
 
 #include <QCheckBox>
@@ -87,43 +86,6 @@ TEST(AddressObjects, PartsFollowTheDialogChoices) {
 }
 
 class AddressObjectPage : public TOnePageTest {};
-
-TEST_F(AddressObjectPage, FindsTheFirstObjectNamedForLabelAndKind) {
-  EXPECT_EQ(FindAddressObject(*Page, 12, u'a'), nullptr) << "an empty page";
-  auto add = [&](const QString& Name) {
-    auto* s = new TSquare(Page);
-    s->SetIndexName(Name);
-    Page->AddObject(s);
-    return s;
-  };
-  add("ZipcodeA1");
-  TSquare* first = add("zipcodea12");
-  add("ZipcodeA12");
-  TSquare* zip = add("ZipcodeE12");
-  EXPECT_EQ(AddressObjectName(u'a', 12), "ZipcodeA12");
-  EXPECT_EQ(FindAddressObject(*Page, 12, u'a'), first);
-  EXPECT_EQ(FindAddressObject(*Page, 12, u'E'), zip);
-  EXPECT_EQ(FindAddressObject(*Page, 2, u'a'), nullptr) << "label 2 is not label 12";
-  EXPECT_EQ(FindAddressObject(*Page, 120, u'a'), nullptr);
-  EXPECT_EQ(FindAddressObject(*Page, 12, u'b'), nullptr);
-}
-
-TEST(AddressObjects, RangeSlotsCrossSheets) {
-  // Labels 4 to 21 of a 3 x 7 sheet: the rest of the first sheet.
-  const auto first = AddressRangeSlots(4, 21, 21);
-  ASSERT_EQ(first.size(), 18u);
-  EXPECT_EQ(first.front(), (TLabelSlot{0, 3, 4}));
-  EXPECT_EQ(first.back(), (TLabelSlot{0, 20, 21}));
-
-  const auto across = AddressRangeSlots(20, 23, 21);
-  EXPECT_EQ(across, (std::vector<TLabelSlot>{{0, 19, 20}, {0, 20, 21}, {1, 0, 22}, {1, 1, 23}}));
-
-  // A stock of 300 labels: numbers past 255 stay whole.
-  EXPECT_EQ(AddressRangeSlots(300, 300, 21), (std::vector<TLabelSlot>{{14, 5, 300}}));
-  EXPECT_TRUE(AddressRangeSlots(5, 4, 21).empty());
-  EXPECT_TRUE(AddressRangeSlots(1, 4, 0).empty());
-  EXPECT_TRUE(AddressRangeSlots(0, 4, 21).empty());
-}
 
 TEST(AddressObjects, RangeFromTheDialogAndItsSetUp) {
   TTempProgramFolder folder;
