@@ -314,7 +314,7 @@ struct SelectionFixture : LabelJobTest {
       }
     return g;
   }
-  // What a table shows in each cell: its place, size, text and looks. The order its cells are
+  // What a table shows in each cell: its place, size, text, picture and looks. The order its cells are
   // painted in is left out, as the copies' cells are raised to carry a border and no step keeps
   // that, and so are the sides' width codes, which a table's record gives back from its pens.
   static QByteArray Cells(const TDrawGrid* G) {
@@ -322,7 +322,7 @@ struct SelectionFixture : LabelJobTest {
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 2; ++c) {
         const TDrawGridCell* x = G->GetCell(r, c);
-        // A picture cell keeps no text: what it held before is not its own any more.
+        // A picture cell keeps no text: what it held before is no longer its own.
         const QString text = x->CellType == pgctImage ? QString() : x->Text;
         s += QStringLiteral("[%1 %2x%3 %4]").arg(x->Left).arg(x->Width()).arg(x->Height()).arg(text);
         for (const TPen* p : {&x->FrameLLPen, &x->FrameLTPen, &x->FrameLRPen, &x->FrameLBPen})
@@ -543,11 +543,8 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"font, boxes", false, true,
        [](TLabelJob& J) { J.SetFont(QFont(QStringLiteral("Liberation Serif"), 20)); }},
       // The tables' cells take the font, but nothing carries it to the tables' copies.
-      {"font, tables",
-       true,
-       true,
-       [](TLabelJob& J) { J.SetFont(QFont(QStringLiteral("Liberation Serif"), 20)); },
-       {},
+      {"font, tables", true, true,
+       [](TLabelJob& J) { J.SetFont(QFont(QStringLiteral("Liberation Serif"), 20)); }, nullptr,
        "SetFont carries no change of a table to its linked copies"},
       {"fill gradient, boxes", false, true,
        [](TLabelJob& J) { J.SetGradient(0x0000FF, 0x00FF00, 1, false, false); }},
@@ -567,11 +564,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"move lock", false, false, [](TLabelJob& J) { J.ToggleMoveLock(false); }},
       // The copies are handed the texture switch (41) in place of the lock (205), and an undo of the
       // lock's group on the template does not reach the sheets' copies.
-      {"move lock, copies too",
-       false,
-       true,
-       [](TLabelJob& J) { J.ToggleMoveLock(true); },
-       {},
+      {"move lock, copies too", false, true, [](TLabelJob& J) { J.ToggleMoveLock(true); }, nullptr,
        "ToggleMoveLock carries the texture switch, not the lock"},
       {"quarter turn right", false, true, [](TLabelJob& J) { J.TurnQuarter(true); }},
       {"quarter turn left", false, true, [](TLabelJob& J) { J.TurnQuarter(false); }},
@@ -582,20 +575,12 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
        unwrap, "BreakLines carries the wrapping as a size, whose entry leaves it out"},
       // A box turned upright stops wrapping; the text place the copies are handed records the upturn
       // alone, so undo leaves the template copy unwrapped.
-      {"run upright",
-       false,
-       true,
-       [](TLabelJob& J) { J.BreakLines(TLineBreak::AtWidth, true, false); },
-       {},
-       "BreakLines carries the upturn, whose entry leaves out the wrapping it turned off"},
+      {"run upright", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::AtWidth, true, false); },
+       nullptr, "BreakLines carries the upturn, whose entry leaves out the wrapping it turned off"},
       {"outlined letters", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::Outline, true, false); }},
       // The copies are handed the layout, which takes the squared size along, but its entry on the
       // template holds the layout alone: undo leaves every copy square.
-      {"text layout squaring the box",
-       false,
-       true,
-       [](TLabelJob& J) { J.SetTextLayout(2); },
-       {},
+      {"text layout squaring the box", false, true, [](TLabelJob& J) { J.SetTextLayout(2); }, nullptr,
        "SetTextLayout carries a squared size that no entry gives back"},
       {"text layout", false, true, [](TLabelJob& J) { J.SetTextLayout(6); }},
       {"text laid on the shape", false, true, [](TLabelJob& J) { J.SetLayText(true); }},
@@ -620,11 +605,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"3D sides slider", false, true, dragSides, showSides},
       // The slider shows the sides while it moves, and its release knows only where the slider
       // started: undo gives the angle back but leaves hidden sides shown.
-      {"3D sides slider, sides hidden",
-       false,
-       true,
-       dragSides,
-       {},
+      {"3D sides slider, sides hidden", false, true, dragSides, nullptr,
        "the sides shown by a moving slider stay shown after undo"},
       {"3D sides colours", false, true, [](TLabelJob& J) { J.SetSidesColors(0x0000FF, 0x00FF00); },
        showSides},
