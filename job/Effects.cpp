@@ -147,7 +147,10 @@ bool TLabelJob::ToggleSides(bool On, const TSidesLook& Look) {
   bool now = !On;
   ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F) {
     // The sides' own record leaves out whether they are shown; the whole text-cell record keeps it,
-    // so that undoing the switch turns the sides back on or off.
+    // so that undoing the switch turns the sides back on or off. A box whose template twin records
+    // the change keeps no entry of its own: the twin records the switch alone, before the sides'
+    // look, so that its entry of the switch starts from the sides as they were shown.
+    G.Carry(F, TChange::SidesVisible);
     G.Edit(F, WordsCells, WordsSides, [&] {
       ShowSides(*F.TextCells, On, Look);
       now = F.TextCells->GetTVisible();
@@ -165,8 +168,10 @@ void TLabelJob::MoveSides(const TSidesLook& Look) {
 
 void TLabelJob::SetSidesValue(bool Angle, int Old, int Value) {
   ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F) {
+    // The slider moved the sides unrecorded, the copies with them: back where they stood first.
     TTextCells& cells = *F.TextCells;
     Angle ? cells.SetAngle2(Old) : cells.SetDWidth(float(Old));
+    CarryLive(F, WordsSides);
     G.Edit(F, WordsSides, [&] { Angle ? cells.SetAngle2(Value) : cells.SetDWidth(float(Value)); });
   });
 }

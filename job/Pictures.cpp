@@ -36,30 +36,45 @@ template <class Kind> std::vector<Kind*> OfKind(const std::vector<TPqControl*>& 
   return found;
 }
 
-// The tables' selected cells show Picture, each cell's setter recording its own entry.
-void PutIntoCells(const std::vector<TDrawGrid*>& Tables, const TPicture& Picture, TGesture& Gesture) {
+// The tables' selected cells show Picture (an empty one: they lose theirs), each table as one
+// entry: a cell's picture has no entry of its own, and its type's entry alone would redo the cell
+// without it.
+void SetCellPictures(const std::vector<TDrawGrid*>& Tables, const TPicture& Picture, bool AsType,
+                     TGesture& Gesture) {
   for (TDrawGrid* t : Tables) {
-    for (int i = 0; i < t->SelectedCells.Count(); ++i) {
-      TDrawGridCell* cell = t->SelectedCells.GetItem(i);
-      cell->SetCellType(pgctImage);
-      cell->SetPicture(Picture);
-    }
+    if (t->SelectedCells.Count() == 0) continue;
+    Gesture.UpdateTable(*t, [&] {
+      for (int i = 0; i < t->SelectedCells.Count(); ++i) {
+        TDrawGridCell* cell = t->SelectedCells.GetItem(i);
+        if (AsType) cell->SetCellType(pgctImage);
+        cell->SetPicture(Picture);
+      }
+    });
     t->InvalidateSelectedCells();
-    Gesture.Changed();
   }
+}
+
+// The group an entry of a change to a box's own picture, or to what shows it, keeps. The document
+// leaves a box whose template holds a twin out of its entries, as a format carried there is the
+// twin's entry; a picture reaches no copy, so such a box keeps its whole record instead, or undo
+// would leave the picture where it was put.
+TChange OwnGroup(const TLabelJob& Job, const TdCustomFrame& F, TChange Kind) {
+  return LinkedOn<TPqControl>(Job.TemplatePage(), F.OnlyName, nullptr).empty() ? Kind : TChange::Whole;
 }
 
 // A box shows a picture through its own image or its words' texture, on a transparent ground and
 // with its art text on: each of those groups is an entry of the gesture, so one undo takes all of
 // them back. A group the box already has as wanted keeps no entry.
-void ShowPictureIn(TGesture& Gesture, TdCustomFrame& F, TChange Kind, const std::function<void()>& Put) {
+void ShowPictureIn(const TLabelJob& Job, TGesture& Gesture, TdCustomFrame& F, TChange Kind,
+                   const std::function<void()>& Put) {
   if (!F.Art->GetVisible() || F.Art->Effect().FontEffect().Shadow().GetAlpha() != 100)
-    Gesture.Update(F, TChange::Art, [&F] {
+    Gesture.Update(F, OwnGroup(Job, F, TChange::Art), [&F] {
       F.Art->Effect().FontEffect().Shadow().SetAlpha(100);
       F.Art->SetVisible(true);
     });
-  if (!F.GetTransparent()) Gesture.Update(F, TChange::Transparent, [&F] { F.SetTransparent(true); });
-  Gesture.Update(F, Kind, [&] {
+  if (!F.GetTransparent())
+    Gesture.Update(F, OwnGroup(Job, F, TChange::Transparent), [&F] { F.SetTransparent(true); });
+  Gesture.Update(F, OwnGroup(Job, F, Kind), [&] {
     F.Image->Transparent = true;
     Put();
   });
@@ -71,24 +86,18 @@ void TLabelJob::TakePictures(const std::vector<TPqControl*>& Objects, bool OnTex
   const auto Frames = OfKind<TdCustomFrame>(Objects);
   const auto Tables = OfKind<TDrawGrid>(Objects);
   TGesture gesture(*this);
-  // Each cell's setter records its own entry, inside the gesture's step.
-  for (TDrawGrid* t : Tables) {
-    for (int i = 0; i < t->SelectedCells.Count(); ++i)
-      t->SelectedCells.GetItem(i)->SetPicture(TPicture());
-    t->InvalidateSelectedCells();
-    gesture.Changed();
-  }
+  SetCellPictures(Tables, TPicture(), false, gesture);
   for (TdCustomFrame* f : Frames) {
     // The picture goes from where it was put, and its entry is of the record that holds it: the
     // words' picture and whether the art text shows both lie in the text effects' record.
     const bool ownPicture = f->Image.Made() && !f->Image->Picture.Empty();
     if (OnText || (!ownPicture && WordsTexture(*f).HasPicture()))
-      gesture.Update(*f, TextEffectsRecord, [f] {
+      gesture.Update(*f, OwnGroup(*this, *f, TextEffectsRecord), [f] {
         f->Art->SetVisible(false);
         WordsTexture(*f).SetPicture(TPicture());
       });
     else
-      gesture.Update(*f, PictureRecord, [f] { f->GetPicture()->Clear(); });
+      gesture.Update(*f, OwnGroup(*this, *f, PictureRecord), [f] { f->GetPicture()->Clear(); });
     f->Invalidate();
   }
 }
@@ -97,9 +106,9 @@ void TLabelJob::PutPicture(const TPicture& Picture, const std::vector<TPqControl
   const auto Frames = OfKind<TdCustomFrame>(Objects);
   const auto Tables = OfKind<TDrawGrid>(Objects);
   TGesture gesture(*this);
-  PutIntoCells(Tables, Picture, gesture);
+  SetCellPictures(Tables, Picture, true, gesture);
   for (TdCustomFrame* f : Frames) {
-    ShowPictureIn(gesture, *f, OnText ? TextEffectsRecord : PictureRecord, [&] {
+    ShowPictureIn(*this, gesture, *f, OnText ? TextEffectsRecord : PictureRecord, [&] {
       if (OnText) {
         WordsTexture(*f).SetAEnabled(true);
         WordsTexture(*f).SetPicture(Picture);
@@ -143,12 +152,12 @@ void TLabelJob::PutScan(const TPicture& Whole, const TPicture& Fitted,
   const auto Frames = OfKind<TdCustomFrame>(Objects);
   const auto Tables = OfKind<TDrawGrid>(Objects);
   TGesture gesture(*this);
-  PutIntoCells(Tables, Whole, gesture);
+  SetCellPictures(Tables, Whole, true, gesture);
   for (TdCustomFrame* f : Frames) {
     // The hidden outline is an entry of its own: the picture's record does not hold it.
     if (f->Frame->GetVisible())
-      gesture.Update(*f, TChange::BorderStyle, [f] { f->Frame->SetVisible(false); });
-    gesture.Update(*f, PictureRecord, [&] { f->GetPicture()->Assign(Fitted); });
+      gesture.Update(*f, OwnGroup(*this, *f, TChange::BorderStyle), [f] { f->Frame->SetVisible(false); });
+    gesture.Update(*f, OwnGroup(*this, *f, PictureRecord), [&] { f->GetPicture()->Assign(Fitted); });
     f->Invalidate();
   }
 }
