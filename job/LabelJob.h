@@ -370,8 +370,9 @@ private:
   // Edit for each selected box of the shown sheet, in one gesture.
   void ForEachSelectedBox(const std::function<void(TGesture&, TdCustomFrame&)>& Edit);
   // Change for each selected box of the shown sheet but a table, recorded as Kind and carried as
-  // CarryAs, in one gesture.
-  void ForEachSelectedFrame(TChange Kind, TChange CarryAs, const std::function<void(TdCustomFrame&)>& Change);
+  // each of CarryAs in turn, in one gesture.
+  void ForEachSelectedFrame(TChange Kind, const std::vector<TChange>& CarryAs,
+                            const std::function<void(TdCustomFrame&)>& Change);
   // A linked copy taken off its sheet while the stock changes, by its link name and its label's
   // number over all the sheets: it takes the place of its new copy on the same label.
   struct TKeptCopy {

@@ -123,6 +123,7 @@ void TLabelJob::SetFont(const QFont& Chosen) {
       for (TDrawGridCell* cell : cells)
         cell->SetFont(apply(*cell->Font));
       grid->Invalidate();
+      gesture.Carry(*grid, TChange::WholeFont);
       continue;
     }
     gesture.Edit(*obj, TChange::WholeFont, [&] {
@@ -265,19 +266,22 @@ double TLabelJob::QuarterTurn(double A, bool Right) {
   return next;
 }
 
-void TLabelJob::ForEachSelectedFrame(TChange Kind, TChange CarryAs,
+void TLabelJob::ForEachSelectedFrame(TChange Kind, const std::vector<TChange>& CarryAs,
                                      const std::function<void(TdCustomFrame&)>& Change) {
   TPqPage* page = ShownPage();
   if (!page) return;
   TGesture gesture(*this);
   for (TPqControl* obj : SelectedObjects(page))
-    if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !IsTable(frame))
-      gesture.Edit(*frame, Kind, CarryAs, [&] { Change(*frame); });
+    if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !IsTable(frame)) {
+      gesture.Update(*frame, Kind, [&] { Change(*frame); });
+      for (TChange carried : CarryAs)
+        gesture.Carry(*frame, carried);
+    }
 }
 
 std::optional<double> TLabelJob::TurnQuarter(bool Right) {
   std::optional<double> last;
-  ForEachSelectedFrame(TChange::Angle, TChange::Angle, [&](TdCustomFrame& F) {
+  ForEachSelectedFrame(TChange::Angle, {TChange::Angle}, [&](TdCustomFrame& F) {
     F.SetAngle(QuarterTurn(F.GetAngle(), Right));
     last = F.GetAngle();
   });
@@ -285,15 +289,18 @@ std::optional<double> TLabelJob::TurnQuarter(bool Right) {
 }
 
 void TLabelJob::SetAngle(int Degrees) {
-  ForEachSelectedFrame(TChange::Angle, TChange::Angle, [&](TdCustomFrame& F) {
+  ForEachSelectedFrame(TChange::Angle, {TChange::Angle}, [&](TdCustomFrame& F) {
     if (int(std::lround(F.GetAngle())) % 360 != Degrees) F.SetAngle(Degrees);
   });
 }
 
 void TLabelJob::BreakLines(TLineBreak How, bool On, bool WordWrap) {
-  const TChange carry = How == TLineBreak::AtSpaces  ? TChange::Bounds
-                        : How == TLineBreak::AtWidth ? TChange::TextPosition
-                                                     : TChange::ArtVisible;
+  // The wrapping, and the upturn it turns off, reach the copies before the size it gives the box:
+  // the template twin's entry of the size alone would leave them wrapped after an undo.
+  const std::vector<TChange> carry = How == TLineBreak::AtSpaces
+                                         ? std::vector{TChange::WordWrap, TChange::Upturn, TChange::Bounds}
+                                     : How == TLineBreak::AtWidth ? std::vector{TChange::TextPosition}
+                                                                  : std::vector{TChange::ArtVisible};
   ForEachSelectedFrame(TChange::Whole, carry, [&](TdCustomFrame& F) {
     if (How == TLineBreak::AtSpaces) {
       F.SetWordWrap(On);
@@ -320,6 +327,9 @@ bool TLabelJob::SetTextLayout(int Tag) {
     // The layout's own record leaves out the size: a frame made square keeps its whole record,
     // so that undo gives back its height too.
     const bool squares = wasStraight && Tag >= 1 && Tag <= 4;
+    // The copies take the square size with its own entry on the template, where the layout's
+    // leaves it out.
+    if (squares) gesture.Carry(*frame, TChange::Bounds);
     gesture.Edit(*frame, squares ? TChange::Whole : TChange::Placement, TChange::Placement, [&] {
       if (Tag >= 0 && Tag <= 9) frame->SetReserve(TShapeReserve(Tag));
       // An ellipse layout starts from a circle; a frame already on an ellipse keeps its size.

@@ -542,10 +542,8 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
        giveStock},
       {"font, boxes", false, true,
        [](TLabelJob& J) { J.SetFont(QFont(QStringLiteral("Liberation Serif"), 20)); }},
-      // The tables' cells take the font, but nothing carries it to the tables' copies.
       {"font, tables", true, true,
-       [](TLabelJob& J) { J.SetFont(QFont(QStringLiteral("Liberation Serif"), 20)); }, nullptr,
-       "SetFont carries no change of a table to its linked copies"},
+       [](TLabelJob& J) { J.SetFont(QFont(QStringLiteral("Liberation Serif"), 20)); }},
       {"fill gradient, boxes", false, true,
        [](TLabelJob& J) { J.SetGradient(0x0000FF, 0x00FF00, 1, false, false); }},
       {"fill gradient switched, boxes", false, true,
@@ -562,26 +560,22 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"bar colour", false, true, [](TLabelJob& J) { J.SetFaceColor(0x0000FF, true, false); }, showBarcodes},
       {"transparent, tables", true, true, [](TLabelJob& J) { J.SetTransparent(true); }},
       {"move lock", false, false, [](TLabelJob& J) { J.ToggleMoveLock(false); }},
-      // The copies are handed the texture switch (41) in place of the lock (205), and an undo of the
-      // lock's group on the template does not reach the sheets' copies.
+      // The copies take the lock along with whatever change they are handed, and only while the
+      // setting that locks copies together is on, which this fixture leaves off; an undo on the
+      // template then leaves the sheets' copies locked.
       {"move lock, copies too", false, true, [](TLabelJob& J) { J.ToggleMoveLock(true); }, nullptr,
-       "ToggleMoveLock carries the texture switch, not the lock"},
+       "undoing a lock carried to the copies leaves the sheets' copies locked"},
       {"quarter turn right", false, true, [](TLabelJob& J) { J.TurnQuarter(true); }},
       {"quarter turn left", false, true, [](TLabelJob& J) { J.TurnQuarter(false); }},
       {"angle", false, true, [](TLabelJob& J) { J.SetAngle(30); }},
-      // The wrapping is carried as a change of size, whose entry on the template holds the size alone:
-      // undo leaves the template copy, and so every copy, wrapped.
       {"break at spaces", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::AtSpaces, true, false); },
-       unwrap, "BreakLines carries the wrapping as a size, whose entry leaves it out"},
+       unwrap},
       // A box turned upright stops wrapping; the text place the copies are handed records the upturn
       // alone, so undo leaves the template copy unwrapped.
       {"run upright", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::AtWidth, true, false); },
        nullptr, "BreakLines carries the upturn, whose entry leaves out the wrapping it turned off"},
       {"outlined letters", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::Outline, true, false); }},
-      // The copies are handed the layout, which takes the squared size along, but its entry on the
-      // template holds the layout alone: undo leaves every copy square.
-      {"text layout squaring the box", false, true, [](TLabelJob& J) { J.SetTextLayout(2); }, nullptr,
-       "SetTextLayout carries a squared size that no entry gives back"},
+      {"text layout squaring the box", false, true, [](TLabelJob& J) { J.SetTextLayout(2); }},
       {"text layout", false, true, [](TLabelJob& J) { J.SetTextLayout(6); }},
       {"text laid on the shape", false, true, [](TLabelJob& J) { J.SetLayText(true); }},
       {"arrow key", false, true, [](TLabelJob& J) { J.NudgeSelection(1, 0, TKeyMods::None, false); }},
