@@ -39,6 +39,11 @@ class TdCustomFrame;
 class TGesture;
 class TPicture;
 struct TLabelNumbering;
+struct TLabelApply;
+struct TDeletion;
+struct TLabelRange;
+struct TCopyRunHooks;
+struct TCopyRunResult;
 struct TWizardRunExtras;
 class TPqStoreMgr;
 
@@ -177,6 +182,20 @@ public:
   // honorific titles repeat Row's when a label showed it. False, and nothing changed, when the
   // data window cannot take a worksheet.
   bool RepeatDataRow(int Row, int Count);
+  // ---- copies over labels (CopiesOverLabels.cpp) ----
+  // The selection of the shown sheet's selected page repeated over labels as Apply says: aligned
+  // inside the labels, the data row repeated, and each object but a data-linked box copied as
+  // CopyObjectsToLabels does, all one undo step. Hooks add the sheets and show the run. The number
+  // of objects copied; Last, how the last run went.
+  int ApplyToLabels(const TLabelApply& Apply, const TCopyRunHooks& Hooks, TCopyRunResult& Last);
+  // Box, a box of the shown sheet's selected page whose barcode the person has just set, shows it
+  // (squared to Side pixels where given) and its linked copies take it; where Range spans more
+  // than one label the box becomes linked copies over Range, which replace it. One undo step, which
+  // brings a replaced box back unless it was Drawn for the command and never recorded. True when
+  // the copies replaced the box.
+  bool ShowBarcodeOverLabels(TdCustomFrame& Box, bool Drawn, std::optional<int> Side, const TLabelRange& Range,
+                             const TCopyRunHooks& Hooks);
+
   // Around the undo or redo of a run that filled labels (the wizard's answer, a numbering run, a
   // table over labels): undoing takes down the template copies the run made, keeping their
   // records, and the sheets it added that are still empty; redoing puts both back before the
