@@ -175,6 +175,10 @@ public:
   // back on its page at its place in the drawing order. Objects locked against deletion stay. The
   // number of objects taken away.
   int DeleteObjects(const std::vector<TPqControl*>& Alone, const QStringList& Everywhere);
+  // The person's delete command as answered (Deletion.h): its data columns and record taken off,
+  // then its objects as DeleteObjects takes them, in one gesture. The number of objects taken away
+  // by DeleteObjects.
+  int Delete(const TDeletion& What);
   // The data row Row of the merge source repeated for Count labels: a new worksheet, added through
   // the shown document's data window, holds it once per label, in the shown document's linked
   // columns, and becomes the active one with those columns and its Count rows ticked, while the

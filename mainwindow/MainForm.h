@@ -867,8 +867,10 @@ private:
   void PasteClipboard(std::optional<TPoint> At);
   void PasteClipboardText(const QString& Text, std::optional<TPoint> At);
   void PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste, std::optional<TPoint> At);
-  void RemoveDataColumn(TPqControl* O, bool First);
-  void RemoveDataRecord(TPqControl* O);
+  // After a delete took data off: the data window ticks Columns; the labels of a record that went
+  // are ticked and shown again.
+  void ShowDataColumnsLeft(const std::vector<int16_t>& Columns);
+  void ShowDataRecordGone();
   void SetUpOptionsCommands();
   void SetUpHelpCommands();
   // Buttons and menu items for the commands the tool tabs leave out (MainFormPaths.cpp).
