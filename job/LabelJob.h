@@ -208,6 +208,10 @@ public:
   void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
 
   // ---- commands over the selection ----
+  // The selected objects of the shown sheet's selected page were changed in Kind elsewhere (the
+  // data window's property grid): their linked copies take the change, in one undo step with it.
+  // A table is shown again.
+  void CarrySelection(TChange Kind);
   // Each command below acts on the selected objects of the shown sheet's selected page as one undo
   // step. What it changes is each object's own: a label's copy keeps its text and its table's rows
   // and columns, as it does when the person types into one or drags a table's border.
@@ -315,6 +319,9 @@ public:
   // takes it as its words' picture and keeps its size), its corner on the corner of the label
   // holding it when ToLabel: one undo step, which makes the box.
   void PlacePictureBox(TdCustomFrame& Box, const TPicture& Picture, QSize Size, bool ToLabel);
+  // Box, a box of the shown sheet, takes Edited, the picture editor's answer, as its own picture:
+  // the document changes, but no undo step gives the picture before back.
+  void TakeEditedPicture(TdCustomFrame& Box, const TPicture& Edited);
 
   // ---- effects of the selected boxes ----
   // Each command below acts on the selected boxes of the shown sheet's selected page, as one undo

@@ -536,15 +536,7 @@ void TMainForm::ActView_GridLineExecute() {
 void TMainForm::OnModify(TObject* /*Sender*/, TChange Kind) {
   TPqPage* page = drReport() ? drReport()->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  {
-    TGesture gesture(Job);
-    for (TPqControl* obj : SelectedObjects(page)) {
-      if (dynamic_cast<TDrawGrid*>(obj))
-        obj->Invalidate();
-      else
-        gesture.Carry(*obj, Kind);
-    }
-  }
+  Job.CarrySelection(Kind);
   ShowProperty();
 }
 
