@@ -197,8 +197,8 @@ public:
   // than one label the box becomes linked copies over Range, which replace it. One undo step, which
   // brings a replaced box back unless it was Drawn for the command and never recorded. True when
   // the copies replaced the box.
-  bool ShowBarcodeOverLabels(TdCustomFrame& Box, bool Drawn, std::optional<int> Side, const TLabelRange& Range,
-                             const TCopyRunHooks& Hooks);
+  bool ShowBarcodeOverLabels(TdCustomFrame& Box, bool Drawn, std::optional<int> Side,
+                             const TLabelRange& Range, const TCopyRunHooks& Hooks);
 
   // Around the undo or redo of a run that filled labels (the wizard's answer, a numbering run, a
   // table over labels): undoing takes down the template copies the run made, keeping their
