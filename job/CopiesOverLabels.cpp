@@ -16,6 +16,7 @@
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "job/Gesture.h"
+#include "job/LabelJob.h"
 #include "platform/Classes.h"
 #include "tables/DrawGrid.h"
 
@@ -96,6 +97,22 @@ QString NameBase(const TPqControl& O) {
   return base;
 }
 
+// Whoever shows the run hears that its copies start, and that they ended, whatever ends them.
+class TRunShown {
+public:
+  explicit TRunShown(const TCopyRunHooks& Hooks) : FHooks(Hooks) {
+    if (FHooks.Begins) FHooks.Begins();
+  }
+  ~TRunShown() {
+    if (FHooks.Ends) FHooks.Ends();
+  }
+  TRunShown(const TRunShown&) = delete;
+  TRunShown& operator=(const TRunShown&) = delete;
+
+private:
+  const TCopyRunHooks& FHooks;
+};
+
 void EnsureSheets(TPqCustomReportPmm& Shown, int Count, const std::function<void()>& AddSheet) {
   while (Shown.GetPages()->Count() < Count) {
     const int before = Shown.GetPages()->Count();
@@ -144,8 +161,10 @@ TCopyRunResult CopyObjectToLabels(TPqCustomReportPmm& Shown, TPqCustomReportPmm*
   auto* frame = dynamic_cast<TdCustomFrame*>(Source);
   const TRect oldBounds = frame ? frame->GetBoundsRect() : TRect();
 
-  // Every copy of the run is one step; the gesture closes after the scope has put the switches back.
+  // Every copy of the run is one step; the gesture closes after the scope has put the switches back
+  // and the sheets are shown again.
   TGesture gesture(Shown);
+  const TRunShown shown(Hooks);
   TEditScope edit(*Shown.Store, TEditMode::Quiet);
 
   // What was made and taken away, so that a failure puts everything back.
@@ -327,6 +346,11 @@ int CopyObjectsToLabels(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template,
   // Every copy made asks for the same settings: look at their files once.
   TIniReadScope settings;
   TGesture gesture(Shown);
+  const TRunShown shown(Hooks);
+  // The sheets stay held over all the runs, one for each source.
+  TCopyRunHooks each = Hooks;
+  each.Begins = nullptr;
+  each.Ends = nullptr;
   int copied = 0;
   for (TPqControl* o : Sources) {
     // The run renames its source and may size it to the label; undo must bring it back as it was.
@@ -334,7 +358,7 @@ int CopyObjectsToLabels(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template,
     auto* frame = dynamic_cast<TdCustomFrame*>(o);
     const TRect bounds = frame ? frame->GetBoundsRect() : TRect();
     Shown.SetPageIndex(PageIndex);
-    const TCopyRunResult run = CopyObjectToLabels(Shown, Template, *o, Range, SizeMode, false, Hooks);
+    const TCopyRunResult run = CopyObjectToLabels(Shown, Template, *o, Range, SizeMode, false, each);
     Shown.SetPageIndex(PageIndex);
     Last.Error = run.Error;
     if (!run.Error.isEmpty()) continue;
@@ -350,4 +374,80 @@ int CopyObjectsToLabels(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template,
     ++copied;
   }
   return copied;
+}
+
+std::vector<TPqControl*> CopiedSources(const TPqPage& Page) {
+  std::vector<TPqControl*> sources;
+  for (int i = 0; i < Page.SelectedCount(); ++i) {
+    TPqControl* o = Page.GetSelectedObject(i);
+    if (!(o->LinkDB && dynamic_cast<TdCustomFrame*>(o))) sources.push_back(o);
+  }
+  return sources;
+}
+
+int TLabelJob::ApplyToLabels(const TLabelApply& Apply, const TCopyRunHooks& Hooks, TCopyRunResult& Last) {
+  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!page) return 0;
+  // Aligning and copying are one step: one undo takes back the copies and the alignment.
+  TGesture gesture(*this);
+  if (Apply.SizeMode == 0)
+    for (int tag : Apply.AlignTags)
+      ArrangeSelection(tag);
+  const int pageIndex = FShown->GetPageIndex();
+  // Taken before the data rows change: showing the first sheet rebuilds its data-linked boxes.
+  const std::vector<TPqControl*> sources = CopiedSources(*page);
+  const int copied = [&] {
+    TEditScope loading(*FShown, TEditMode::Load);
+    // Without a worksheet to hold the repeated row the linked labels are left as they are; with
+    // one, the merge starts at the range's first label, which the row's first copy fills.
+    if (Apply.Row >= 0 && RepeatDataRow(Apply.Row, Apply.Range.Count()))
+      FShown->FromLabel = Apply.Range.FromLabel;
+    return CopyObjectsToLabels(*FShown, FTemplate, pageIndex, sources, Apply.Range, Apply.SizeMode, Hooks,
+                               Last);
+  }();
+  if (copied > 0 || Apply.Row >= 0) gesture.Changed();
+  return copied;
+}
+
+bool TLabelJob::ShowBarcodeOverLabels(TdCustomFrame& Box, bool Drawn, std::optional<int> Side,
+                                      const TLabelRange& Range, const TCopyRunHooks& Hooks) {
+  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!page) return false;
+  // What the command changes of the box itself, for an undo that brings a replaced box back.
+  const QString name = Box.OnlyName;
+  const TRect bounds = Box.GetBoundsRect();
+  const auto isBarcode = Box.IsBarcode;
+  const bool shown = Box.Barcode->GetVisible();
+  const int32_t serialFrom = Box.SerialSNum, serialTo = Box.SerialENum;
+  // The barcode shown, the copies and the carry are one step, which marks the document changed.
+  TGesture gesture(*this);
+  gesture.Changed();
+  Box.IsBarcode = true;
+  Box.Barcode->SetVisible(true);
+  if (Side) Box.SetBounds(Box.Left, Box.Top, *Side, *Side);
+  gesture.Carry(Box, TChange::Barcode);
+  Box.SerialSNum = Range.FromLabel;
+  Box.SerialENum = Range.EndLabel;
+  if (Range.FromLabel == Range.EndLabel || Range.EndLabel == 0) return false;
+  const bool copied = [&] {
+    TEditScope loading(*FShown, TEditMode::Load);
+    return CopyObjectToLabels(*FShown, FTemplate, Box, Range, 0, false, Hooks).Error.isEmpty();
+  }();
+  if (!copied) return false;
+  // The copies replace the box. A box drawn for the command was never recorded and its removal is no
+  // entry either; any other box comes back with an undo as the command found it.
+  TEditScope quiet(*FShown, TEditMode::Quiet);
+  if (!Drawn) {
+    Box.SetOnlyName(name);
+    Box.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    Box.IsBarcode = isBarcode;
+    Box.Barcode->SetVisible(shown);
+    Box.SerialSNum = serialFrom;
+    Box.SerialENum = serialTo;
+    gesture.Deleting(Box);
+  }
+  page->DeleteSelected(&Box);
+  for (int i = page->Count() - 1; i >= 0; --i)
+    if (page->GetObj(i) == &Box) page->DeletePage(i);
+  return true;
 }

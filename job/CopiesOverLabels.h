@@ -10,6 +10,7 @@
 
 class TPqControl;
 class TPqCustomReportPmm;
+class TPqPage;
 
 // Label numbers run from 1, row by row within a sheet and on from sheet to sheet.
 struct TLabelRange {
@@ -33,6 +34,23 @@ struct TCopyRunHooks {
   std::function<void()> AddSheet;
   // Done of the run's Total copies are made; told with 0 once, before the sheets are added.
   std::function<void(int Done, int Total)> Progress;
+  // The run starts making its copies, and it has ended, however: whoever shows the sheets holds
+  // their paint in between and takes down what showed the progress at the end. The run's undo
+  // step closes after the end is told, so the sheets are shown once, as the run left them.
+  std::function<void()> Begins;
+  std::function<void()> Ends;
+};
+
+// What the person chose to repeat the selection of the shown sheet over.
+struct TLabelApply {
+  TLabelRange Range;
+  // As CopyObjectToLabels takes it.
+  int SizeMode = 0;
+  // With SizeMode 0, the alignments inside the label (ArrangeSelection's kinds) made first, in
+  // order, so that every copy takes the place they give.
+  std::vector<int> AlignTags;
+  // The data row repeated over the range first (RepeatDataRow); -1 for none.
+  int Row = -1;
 };
 
 // How a run went.
@@ -57,3 +75,6 @@ TCopyRunResult CopyObjectToLabels(TPqCustomReportPmm& Shown, TPqCustomReportPmm*
 int CopyObjectsToLabels(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template, int PageIndex,
                         const std::vector<TPqControl*>& Sources, const TLabelRange& Range, int SizeMode,
                         const TCopyRunHooks& Hooks, TCopyRunResult& Last);
+// The selected objects of Page that a run over labels copies, in selection order: a data-linked box
+// stays, since the merge fills each label's own.
+std::vector<TPqControl*> CopiedSources(const TPqPage& Page);

@@ -25,12 +25,14 @@ template <class Match> void RemoveFrom(TPqCustomReportPmm& Document, bool FirstP
 
 } // namespace
 
+bool ShowsDataColumn(const TPqControl& Object, int Column, bool ZipBar) {
+  return Object.LinkDB && Object.DBCol == Column && (!ZipBar || Object.IsZipBar);
+}
+
 void RemoveDataColumn(TLabelJob& Job, int Column, bool ZipBar) {
   TPqCustomReportPmm* shown = Job.Shown();
   if (!shown) return;
-  auto picks = [Column, ZipBar](const TPqControl* X) {
-    return X->LinkDB && X->DBCol == Column && (!ZipBar || X->IsZipBar);
-  };
+  auto picks = [Column, ZipBar](const TPqControl* X) { return ShowsDataColumn(*X, Column, ZipBar); };
   if (!ZipBar) std::erase(shown->SelCol, int16_t(Column));
   RemoveFrom(*shown, false, picks);
   // The template's label is its first page.

@@ -1,6 +1,11 @@
 #pragma once
 // Taking a data column off a label job.
 class TLabelJob;
+class TPqControl;
+
+// Object goes when data column Column is taken off (with ZipBar, only that column's address
+// barcodes).
+bool ShowsDataColumn(const TPqControl& Object, int Column, bool ZipBar);
 
 // Every data-linked object of Job's documents that shows data column Column goes, on every sheet
 // and on the template; with ZipBar only the address barcodes of that column go and the column stays

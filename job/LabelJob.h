@@ -41,6 +41,11 @@ class TPicture;
 struct TAddressPlacement;
 struct TAddressRun;
 struct TLabelNumbering;
+struct TLabelApply;
+struct TDeletion;
+struct TLabelRange;
+struct TCopyRunHooks;
+struct TCopyRunResult;
 struct TWizardRunExtras;
 class TPqStoreMgr;
 
@@ -174,6 +179,10 @@ public:
   // back on its page at its place in the drawing order. Objects locked against deletion stay. The
   // number of objects taken away.
   int DeleteObjects(const std::vector<TPqControl*>& Alone, const QStringList& Everywhere);
+  // The person's delete command as answered (Deletion.h): its data columns and record taken off,
+  // then its objects as DeleteObjects takes them, in one gesture. The number of objects taken away
+  // by DeleteObjects.
+  int Delete(const TDeletion& What);
   // The data row Row of the merge source repeated for Count labels: a new worksheet, added through
   // the shown document's data window, holds it once per label, in the shown document's linked
   // columns, and becomes the active one with those columns and its Count rows ticked, while the
@@ -181,6 +190,20 @@ public:
   // honorific titles repeat Row's when a label showed it. False, and nothing changed, when the
   // data window cannot take a worksheet.
   bool RepeatDataRow(int Row, int Count);
+  // ---- copies over labels (CopiesOverLabels.cpp) ----
+  // The selection of the shown sheet's selected page repeated over labels as Apply says: aligned
+  // inside the labels, the data row repeated, and each object but a data-linked box copied as
+  // CopyObjectsToLabels does, all one undo step. Hooks add the sheets and show the run. The number
+  // of objects copied; Last, how the last run went.
+  int ApplyToLabels(const TLabelApply& Apply, const TCopyRunHooks& Hooks, TCopyRunResult& Last);
+  // Box, a box of the shown sheet's selected page whose barcode the person has just set, shows it
+  // (squared to Side pixels where given) and its linked copies take it; where Range spans more
+  // than one label the box becomes linked copies over Range, which replace it. One undo step, which
+  // brings a replaced box back unless it was Drawn for the command and never recorded. True when
+  // the copies replaced the box.
+  bool ShowBarcodeOverLabels(TdCustomFrame& Box, bool Drawn, std::optional<int> Side,
+                             const TLabelRange& Range, const TCopyRunHooks& Hooks);
+
   // Around the undo or redo of a run that filled labels (the wizard's answer, a numbering run, a
   // table over labels): undoing takes down the template copies the run made, keeping their
   // records, and the sheets it added that are still empty; redoing puts both back before the
@@ -189,6 +212,10 @@ public:
   void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
 
   // ---- commands over the selection ----
+  // The selected objects of the shown sheet's selected page were changed in Kind elsewhere (the
+  // data window's property grid): their linked copies take the change, in one undo step with it.
+  // A table is shown again.
+  void CarrySelection(TChange Kind);
   // Each command below acts on the selected objects of the shown sheet's selected page as one undo
   // step. What it changes is each object's own: a label's copy keeps its text and its table's rows
   // and columns, as it does when the person types into one or drags a table's border.
@@ -303,6 +330,9 @@ public:
   // takes it as its words' picture and keeps its size), its corner on the corner of the label
   // holding it when ToLabel: one undo step, which makes the box.
   void PlacePictureBox(TdCustomFrame& Box, const TPicture& Picture, QSize Size, bool ToLabel);
+  // Box, a box of the shown sheet, takes Edited, the picture editor's answer, as its own picture:
+  // the document changes, but no undo step gives the picture before back.
+  void TakeEditedPicture(TdCustomFrame& Box, const TPicture& Edited);
 
   // ---- effects of the selected boxes ----
   // Each command below acts on the selected boxes of the shown sheet's selected page, as one undo

@@ -169,3 +169,10 @@ void TLabelJob::TakePictureSizes() {
     G.Edit(F, TChange::Bounds, [&] { F.SetBounds(F.Left, F.Top, picture.Width(), picture.Height()); });
   });
 }
+
+void TLabelJob::TakeEditedPicture(TdCustomFrame& Box, const TPicture& Edited) {
+  // The editor's answer is kept without an undo step of its own.
+  TGesture gesture(*this);
+  Box.GetPicture()->Assign(Edited);
+  gesture.Changed();
+}

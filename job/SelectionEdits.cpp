@@ -123,3 +123,15 @@ int TLabelJob::DeleteTables() {
   gesture.Changed();
   return int(tables.size());
 }
+
+void TLabelJob::CarrySelection(TChange Kind) {
+  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  TGesture gesture(*this);
+  for (TPqControl* obj : SelectedObjects(page)) {
+    if (dynamic_cast<TDrawGrid*>(obj))
+      obj->Invalidate();
+    else
+      gesture.Carry(*obj, Kind);
+  }
+}

@@ -420,9 +420,6 @@ public:
 
   // ---- copies of objects on other labels (MainFormCopies.cpp) ----
   void ActEdit_ApplyExecute();
-  // Repeats a box over the labels FromLabel..EndLabel as linked copies (with the template copy);
-  // the box itself stays and the caller removes it. False (and nothing changed) on failure.
-  bool CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLabel, int SizeMode);
   // The copy routines on a surface, adding sheets through the page command.
   TLabelCopies LabelCopiesOn(TPqReportPmm& Report);
   // Asks for the labels to copy to (the apply-to-labels dialog); false when cancelled.
@@ -433,13 +430,10 @@ public:
   // declines. Row: the data row of the first such box, -1 when none is selected.
   bool AskApplyCompLinkDB(TPqPage& Page, int& Row);
   TPqPage* BeginApply(int& Row);
-  // The data row Row repeated on the labels of Range: a new worksheet holds it once per label
-  // and the labels from the range's first are linked to that worksheet's rows. The caller shows
-  // the first sheet afterwards, which builds its data-linked boxes anew.
-  void RepeatLinkedRow(int Row, const TLabelRange& Range);
   // Repeats the selected objects over Range (data-linked boxes stay; with Row >= 0 their data row
-  // is repeated first) and reports a run that failed. Returns the number of objects copied.
-  int ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row);
+  // is repeated first, on a new worksheet, and the first sheet is shown), aligned inside their
+  // labels by AlignTags first, and reports a run that failed. Returns the number of objects copied.
+  int ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row, const std::vector<int>& AlignTags = {});
   // The apply panel: its toggle button (kept hidden and disabled by the layout) and its button.
   void btnApply2Click();
   void bynApplyOKClick();
@@ -873,8 +867,10 @@ private:
   void PasteClipboard(std::optional<TPoint> At);
   void PasteClipboardText(const QString& Text, std::optional<TPoint> At);
   void PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste, std::optional<TPoint> At);
-  void RemoveDataColumn(TPqControl* O, bool First);
-  void RemoveDataRecord(TPqControl* O);
+  // After a delete took data off: the data window ticks Columns; the labels of a record that went
+  // are ticked and shown again.
+  void ShowDataColumnsLeft(const std::vector<int16_t>& Columns);
+  void ShowDataRecordGone();
   void SetUpOptionsCommands();
   void SetUpHelpCommands();
   // Buttons and menu items for the commands the tool tabs leave out (MainFormPaths.cpp).

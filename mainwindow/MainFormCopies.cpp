@@ -1,18 +1,16 @@
 // Repeating the selected objects over other labels as linked copies.
 #include "base/MsgTexts.h"
 #include "document/DataWindowLink.h"
-#include "document/EditScope.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
-#include "job/Gesture.h"
+#include "job/LabelJob.h"
 #include "mainwindow/ApplyPanel.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ShapePalette.h"
 #include "mainwindow/SidePanels.h"
-#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "surface/LabelCopies.h"
 #include "surface/PqReportPmm.h"
@@ -75,23 +73,6 @@ TLabelCopies TMainForm::LabelCopiesOn(TPqReportPmm& Report) {
   return copies;
 }
 
-bool TMainForm::CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLabel, int SizeMode) {
-  auto* report = ShownSurface();
-  if (!report || !dynamic_cast<TdCustomFrame*>(AControl) || FromLabel < 1 || EndLabel < FromLabel)
-    return false;
-  const int pageIndex = report->Document().GetPageIndex();
-  TLabelCopies copies = LabelCopiesOn(*report);
-  TGesture gesture(Job);
-  const bool copied = [&] {
-    TEditScope loading(report->Document(), TEditMode::Load);
-    return copies.CopyToLabels(AControl, TLabelRange{FromLabel, EndLabel}, SizeMode);
-  }();
-  report->SetPageIndex(pageIndex);
-  SelectPageTab(pageIndex);
-  if (copied) gesture.Changed();
-  return copied;
-}
-
 bool TMainForm::AskApplyCompLinkDB(TPqPage& Page, int& Row) {
   Row = -1;
   for (int i = 0; i < Page.SelectedCount(); ++i) {
@@ -106,25 +87,19 @@ bool TMainForm::AskApplyCompLinkDB(TPqPage& Page, int& Row) {
   return true;
 }
 
-void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
-  // Without a worksheet to hold the repeated row the linked labels are left as they are.
-  if (!ShownSurface() || !Job.RepeatDataRow(Row, Range.Count())) return;
-  if (TPqMergeEngine* engine = MergeEngine()) engine->SetFromLabel(Range.FromLabel);
-}
-
-int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
+int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row,
+                             const std::vector<int>& AlignTags) {
   auto* report = ShownSurface();
   if (!report || !report->Document().GetSelectedPage()) return 0;
   const int pageIndex = report->Document().GetPageIndex();
-  TLabelCopies copies = LabelCopiesOn(*report);
-  // Taken before the data rows change: showing the first sheet rebuilds its data-linked boxes.
-  const std::vector<TPqControl*> sources = copies.SelectedSources();
-  TGesture gesture(Job);
-  const int copied = [&] {
-    TEditScope loading(report->Document(), TEditMode::Load);
-    if (Row >= 0) RepeatLinkedRow(Row, Range);
-    return copies.ApplyObjects(pageIndex, sources, Range, SizeMode);
-  }();
+  TLabelApply apply;
+  apply.Range = Range;
+  apply.SizeMode = SizeMode;
+  apply.AlignTags = AlignTags;
+  apply.Row = Row;
+  TCopyRunResult last;
+  const int copied = Job.ApplyToLabels(apply, LabelCopiesOn(*report).RunHooks(), last);
+  // Showing the first sheet builds its data-linked boxes anew from the repeated row.
   if (Row >= 0) {
     PagesChange(0);
     SelectPageTab(0);
@@ -134,8 +109,8 @@ int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
   }
   report->Document().GetSelectedPage()->IsSelPageChange = true;
   report->Invalidate();
-  if (copied > 0 || Row >= 0) gesture.Changed();
-  if (!copies.LastError.isEmpty() && copied == 0)
+  if (!AlignTags.empty()) RefreshShownState();
+  if (!last.Error.isEmpty() && copied == 0)
     MessageBox(Application.IsEnglish() ? QStringLiteral("The object could not be copied to the labels.")
                                        : QStringLiteral("개체를 다른 라벨에 복사하지 못했습니다."),
                QStringLiteral("TAGWELL"), MB_ICONERROR);
@@ -166,13 +141,11 @@ void TMainForm::ActEdit_ApplyExecute() {
   TApplyChoice choice;
   if (!AskApplyChoice(choice, pages * perSheet, pageIndex * perSheet + 1, perSheet, anyBox)) return;
   if (!anyBox) choice.SizeMode = 0;
-  // Aligning and copying are one step: one undo takes back the copies and the alignment.
-  TGesture gesture(Job);
   // The objects are aligned inside their labels first, so that every copy takes that place.
-  if (choice.SizeMode == 0)
-    for (int tag : choice.AlignTags)
-      AlignLbtnClick(tag);
-  const int copied = ApplyToLabels(RangeOfChoice(choice, pages, perSheet, pageIndex), choice.SizeMode, row);
+  const std::vector<int> aligned = choice.SizeMode == 0 ? choice.AlignTags : std::vector<int>();
+  if (!aligned.empty()) HideAlignPanel();
+  const int copied =
+      ApplyToLabels(RangeOfChoice(choice, pages, perSheet, pageIndex), choice.SizeMode, row, aligned);
   if (copied > 0 && mnuShowMsg && mnuShowMsg->isChecked()) {
     QString text;
     MsgText(QStringLiteral("MoveAll"), text);

@@ -12,6 +12,7 @@
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"
 #include "job/DataColumns.h"
+#include "job/Deletion.h"
 #include "job/Gesture.h"
 #include "job/LabelJob.h"
 #include "mainwindow/Commands.h"
@@ -38,7 +39,9 @@
 #include <QMimeData>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -361,28 +364,24 @@ void TMainForm::ActEdit_SelectAllExecute() {
 
 // ---- delete ----
 
-void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
-  // O itself is among the objects that go.
-  const bool zipBar = O->IsZipBar;
-  ::RemoveDataColumn(Job, O->DBCol, zipBar);
-  if (zipBar || !First) return;
+void TMainForm::ShowDataColumnsLeft(const std::vector<int16_t>& Columns) {
   TStrings& cols = DataWindow().FSelColList();
   cols.Clear();
-  for (int16_t col : Surface(*this)->Document().SelCol)
+  for (int16_t col : Columns)
     cols.Add(QString::number(col));
   if (FInspector) FInspector->update();
 }
 
-void TMainForm::RemoveDataRecord(TPqControl* O) {
-  // Only the record's labels go: linking the ticks again would give every other label the common
-  // title in place of its own. The delete gesture marks the change and repaints.
+void TMainForm::ShowDataRecordGone() {
+  // Only the record's labels went: linking the ticks again would give every other label the common
+  // title in place of its own.
   TDocumentServices& document = Surface(*this)->Document();
-  RemoveLabelRecord(document, O->DBRow);
   TickLabelRows(document, DataWindow().FSelRowList());
   if (FInspector) FInspector->update();
   DataWindow().LinkChecked = true;
   // The shown sheet's copies were built from the rows as they were: built again, the labels after
-  // the record move up at once, as they print. O is one of those copies and goes with them.
+  // the record move up at once, as they print. The deleted object was one of those copies and goes
+  // with them.
   if (DataWindowHost().TemplateLinked()) PagesChange(document.GetPageIndex());
 }
 
@@ -395,27 +394,22 @@ void TMainForm::ActEdit_DeleteExecute() {
   TPqPage* page = s->Document().GetSelectedPage();
   if (!page || page->SelectedCount() == 0) return;
   s->setFocus();
-  // Removing data columns is not recorded (the data window's choice of columns does not come back
-  // with an undo); the objects taken away, with their linked copies, are one undo step.
   std::vector<TPqControl*> selected;
   for (int i = page->SelectedCount() - 1; i >= 0; --i)
     selected.push_back(page->GetSelectedObject(i));
   const bool single = selected.size() == 1;
-  auto objectCount = [s] {
-    int n = 0;
-    for (int i = 0; i < s->Document().GetPages()->Count(); ++i)
-      n += s->Document().GetPages()->GetPage(i)->Count();
-    return n;
+  // Every question is asked before anything goes. An object that a data column taken off before it
+  // takes along is not visited: it will be gone by then.
+  TDeletion plan;
+  auto goesWithAColumn = [&plan](const TPqControl* O) {
+    return std::any_of(plan.Columns.begin(), plan.Columns.end(),
+                       [O](const TDeletion::TColumn& C) { return ShowsDataColumn(*O, C.Column, C.ZipBar); });
   };
-  const int objectsBefore = objectCount();
-  const size_t rowsBefore = s->Document().SelRow.size(), columnsBefore = s->Document().SelCol.size();
-  TGesture gesture(Job);
+  auto takeColumnOf = [&plan](const TPqControl* O) { plan.Columns.push_back({O->DBCol, bool(O->IsZipBar)}); };
   enum class TLinkedAnswer { Unasked, Columns, Keep } linked = TLinkedAnswer::Unasked;
   int copiesAnswer = 0;
-  std::vector<TPqControl*> alone;
-  QStringList everywhere;
   for (TPqControl* o : selected) {
-    if (page->IndexOf(o) < 0) continue;
+    if (page->IndexOf(o) < 0 || goesWithAColumn(o)) continue;
     if (o->HasRestriction(crNoDelete)) continue;
     if (IsDataLinkedFrame(o)) {
       if (linked == TLinkedAnswer::Unasked) {
@@ -424,43 +418,49 @@ void TMainForm::ActEdit_DeleteExecute() {
                                                         QStringLiteral("자료와 연결된 개체"),
                                                         QStringLiteral("Object connected with data"), 35);
           if (answer == IDNO)
-            RemoveDataColumn(o, true);
+            takeColumnOf(o);
           else if (answer == IDYES)
-            RemoveDataRecord(o);
+            plan.Record = o->DBRow;
           break;
         }
         if (PqSys.Dlg().MsgYesNo(nullptr, Msg("DelCompLinkDB")) == IDYES) {
           linked = TLinkedAnswer::Columns;
-          RemoveDataColumn(o, true);
+          takeColumnOf(o);
         } else {
           linked = TLinkedAnswer::Keep;
         }
       } else if (linked == TLinkedAnswer::Columns) {
-        RemoveDataColumn(o, false);
+        takeColumnOf(o);
       }
       continue;
     }
     if (!s->IsVirtualComp(o)) {
-      alone.push_back(o);
+      plan.Alone.push_back(o);
       continue;
     }
     if (copiesAnswer == 0)
       copiesAnswer = PqSys.Dlg().MsgYesNoCancel(nullptr, Msg("DelAppliedObj"), QStringLiteral("개체 지우기"),
                                                 QStringLiteral("Delete object"), 35);
     if (copiesAnswer == IDYES) {
-      if (!everywhere.contains(o->OnlyName)) everywhere << o->OnlyName;
+      if (!plan.Everywhere.contains(o->OnlyName)) plan.Everywhere << o->OnlyName;
     } else if (copiesAnswer == IDNO) {
-      alone.push_back(o);
+      plan.Alone.push_back(o);
     } else {
       // Cancel stops at once: what was chosen before it still goes.
       break;
     }
   }
-  Job.DeleteObjects(alone, everywhere);
+  // The data window ticks the columns left by the first column taken off; an address barcode's
+  // column stays linked.
+  std::optional<std::vector<int16_t>> columnsLeft;
+  if (!plan.Columns.empty() && !plan.Columns.front().ZipBar) {
+    columnsLeft = s->Document().SelCol;
+    std::erase(*columnsLeft, int16_t(plan.Columns.front().Column));
+  }
+  Job.Delete(plan);
+  if (columnsLeft) ShowDataColumnsLeft(*columnsLeft);
+  if (plan.Record >= 0) ShowDataRecordGone();
   page->IsSelPageChange = true;
-  if (objectCount() != objectsBefore || s->Document().SelRow.size() != rowsBefore ||
-      s->Document().SelCol.size() != columnsBefore)
-    gesture.Changed();
   RefreshInspector();
   s->UpdatePopupMenu(0);
 }
@@ -536,15 +536,7 @@ void TMainForm::ActView_GridLineExecute() {
 void TMainForm::OnModify(TObject* /*Sender*/, TChange Kind) {
   TPqPage* page = drReport() ? drReport()->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  {
-    TGesture gesture(Job);
-    for (TPqControl* obj : SelectedObjects(page)) {
-      if (dynamic_cast<TDrawGrid*>(obj))
-        obj->Invalidate();
-      else
-        gesture.Carry(*obj, Kind);
-    }
-  }
+  Job.CarrySelection(Kind);
   ShowProperty();
 }
 

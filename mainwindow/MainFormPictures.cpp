@@ -12,7 +12,7 @@
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
 #include "document/text/TextEffects.h"
-#include "job/Gesture.h"
+#include "job/LabelJob.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
@@ -314,10 +314,7 @@ void TMainForm::ActEditImageExecute() {
     try {
       TPicture edited;
       edited.LoadFromFile(dest);
-      // The editor's answer is kept without an undo step of its own.
-      TGesture gesture(Job);
-      f->GetPicture()->Assign(edited);
-      gesture.Changed();
+      Job.TakeEditedPicture(*f, edited);
     } catch (const Exception&) {
       // An unreadable answer leaves the picture as it was.
       ShowPictureError();

@@ -12,12 +12,13 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
-#include "job/Gesture.h"
+#include "job/LabelJob.h"
 #include "mainwindow/BarcodeCheck.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
 #include "platform/RichText.h"
+#include "surface/LabelCopies.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 
@@ -215,23 +216,19 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     s->update();
     return;
   }
-  // The copies below and the carry are one step, which marks the document changed.
-  TGesture gesture(Job);
-  gesture.Changed();
-  box->IsBarcode = true;
-  box->Barcode->SetVisible(true);
-  if (TwoDimensional(box->Barcode->GetBarCodeType()) && grid.Width > 0) {
-    const int side = int(std::min(grid.Width, grid.Height)) - 10;
-    box->SetBounds(box->Left, box->Top, side, side);
-  }
-  gesture.Carry(*box, TChange::Barcode);
-  box->SerialSNum = out.FromLabel;
-  box->SerialENum = out.EndLabel;
-  if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&
-      CopyFrameToLabels(box, out.FromLabel, out.EndLabel, 0)) {
-    // The copies replace the box; its removal is no step of its own.
-    TEditScope keep(s->Document(), TEditMode::Quiet);
-    RemoveBox(*page, box);
+  // A two-dimensional symbol is square, as large as the label holds.
+  std::optional<int> side;
+  if (TwoDimensional(box->Barcode->GetBarCodeType()) && grid.Width > 0)
+    side = int(std::min(grid.Width, grid.Height)) - 10;
+  const TLabelRange range{out.FromLabel, out.EndLabel};
+  const bool overLabels = range.FromLabel != range.EndLabel && range.EndLabel != 0;
+  TCopyRunHooks hooks;
+  if (overLabels) hooks = LabelCopiesOn(*s).RunHooks();
+  Job.ShowBarcodeOverLabels(*box, drawn, side, range, hooks);
+  if (overLabels) {
+    // A run leaves its last sheet shown.
+    s->SetPageIndex(pageIndex);
+    SelectPageTab(pageIndex);
   }
   s->update();
   SetCommandImage(action, 167);

@@ -1,31 +1,17 @@
 #include "surface/LabelCopies.h"
 
 #include "document/Document.h"
-#include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
-#include "job/Gesture.h"
 #include "surface/PqReportPmm.h"
 
 #include <QProgressBar>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
-
-// No repaint while a run makes its copies: its progress bar repaints itself at every step, and a
-// repaint then would render the whole changing sheet under it. The sheet is shown once, at the end.
-class TPaintLock {
-public:
-  explicit TPaintLock(TPqReportPmm& Report) : FReport(Report) { FReport.BeginUpdate(); }
-  ~TPaintLock() { FReport.EndUpdate(); }
-  TPaintLock(const TPaintLock&) = delete;
-  TPaintLock& operator=(const TPaintLock&) = delete;
-
-private:
-  TPqReportPmm& FReport;
-};
 
 // The run's progress bar along the surface's top edge; it goes with the run, however that ends.
 class TRunProgress {
@@ -54,21 +40,28 @@ private:
   QProgressBar* FPrevious;
 };
 
-// The run's sheets added by AddPage, its progress shown in Bar, made as the run starts.
-TCopyRunHooks HooksOf(TPqReportPmm& Report, const std::function<void()>& AddPage,
-                      std::optional<TRunProgress>& Bar) {
+} // namespace
+
+TCopyRunHooks ShowCopyRun(TPqReportPmm& Report, const std::function<void()>& AddPage) {
+  // The bar is made as the run starts and goes when it ends.
+  auto bar = std::make_shared<std::optional<TRunProgress>>();
   TCopyRunHooks hooks;
   hooks.AddSheet = AddPage;
-  hooks.Progress = [&Report, &Bar](int Done, int Total) {
-    if (!Bar)
-      Bar.emplace(Report, Total);
+  hooks.Progress = [&Report, bar](int Done, int Total) {
+    if (!*bar)
+      bar->emplace(Report, Total);
     else
-      Bar->Set(Done);
+      (*bar)->Set(Done);
+  };
+  // No repaint while a run makes its copies: its progress bar repaints itself at every step, and a
+  // repaint then would render the whole changing sheet under it. The sheet is shown once, at the end.
+  hooks.Begins = [&Report] { Report.BeginUpdate(); };
+  hooks.Ends = [&Report, bar] {
+    bar->reset();
+    Report.EndUpdate();
   };
   return hooks;
 }
-
-} // namespace
 
 TLabelRange RangeOfChoice(const TApplyChoice& Choice, int PageCount, int PerSheet, int PageIndex) {
   switch (Choice.Kind) {
@@ -114,38 +107,29 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     LastError = QStringLiteral("nothing to copy");
     return false;
   }
-  // The run's one step closes after the sheet is painted again.
-  TGesture gesture(FReport.Document());
-  const TPaintLock unpainted(FReport);
-  std::optional<TRunProgress> bar;
-  const TCopyRunResult run = CopyObjectToLabels(FReport.Document(), FTemplate, *Source, Range, SizeMode,
-                                                PlacedInLabel, HooksOf(FReport, AddPage, bar));
+  const TCopyRunResult run =
+      CopyObjectToLabels(FReport.Document(), FTemplate, *Source, Range, SizeMode, PlacedInLabel, RunHooks());
   LastError = run.Error;
   if (!run.Error.isEmpty()) return false;
   LastLinkName = run.LinkName;
   return true;
 }
 
+TCopyRunHooks TLabelCopies::RunHooks() const {
+  return ShowCopyRun(FReport, AddPage);
+}
+
 std::vector<TPqControl*> TLabelCopies::SelectedSources() const {
-  std::vector<TPqControl*> sources;
   TPqPage* page = FReport.Document().GetSelectedPage();
-  if (!page) return sources;
-  for (int i = 0; i < page->SelectedCount(); ++i) {
-    TPqControl* o = page->GetSelectedObject(i);
-    if (!(o->LinkDB && dynamic_cast<TdCustomFrame*>(o))) sources.push_back(o);
-  }
-  return sources;
+  return page ? CopiedSources(*page) : std::vector<TPqControl*>();
 }
 
 int TLabelCopies::ApplyObjects(int PageIndex, const std::vector<TPqControl*>& Sources,
                                const TLabelRange& Range, int SizeMode) {
-  TGesture gesture(FReport.Document());
-  const TPaintLock unpainted(FReport);
-  std::optional<TRunProgress> bar;
   TCopyRunResult last;
   last.LinkName = LastLinkName;
   const int copied = CopyObjectsToLabels(FReport.Document(), FTemplate, PageIndex, Sources, Range, SizeMode,
-                                         HooksOf(FReport, AddPage, bar), last);
+                                         RunHooks(), last);
   LastError = last.Error;
   LastLinkName = last.LinkName;
   return copied;

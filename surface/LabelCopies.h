@@ -1,6 +1,7 @@
 #pragma once
 // Repeating a designed object over other labels of the shown sheets as linked copies
-// (CopyObjectToLabels), the surface unpainted and its progress bar showing while a run lasts.
+// (CopyObjectToLabels): what the surface shows of a run, unpainted and its progress bar showing
+// while the run lasts; the copies and their undo step are the job's.
 #include "job/CopiesOverLabels.h"
 #include "platform/Types.h"
 
@@ -29,6 +30,10 @@ struct TApplyChoice {
 // sheet PageIndex (from 0) shown.
 TLabelRange RangeOfChoice(const TApplyChoice& Choice, int PageCount, int PerSheet, int PageIndex);
 
+// What a run of copies shows on Report: its paint held while the copies are made and a progress
+// bar along its top edge; AddPage adds the sheets the run needs.
+TCopyRunHooks ShowCopyRun(TPqReportPmm& Report, const std::function<void()>& AddPage);
+
 class TLabelCopies {
 public:
   // Report: the visible surface. Template: the off-screen surface whose selected page is the
@@ -37,6 +42,8 @@ public:
 
   // Adds one sheet at the end of the visible surface; the plain adder names it after its number.
   std::function<void()> AddPage;
+  // A run shown on the visible surface, its sheets added by AddPage.
+  TCopyRunHooks RunHooks() const;
 
   // Top-left corner (design pixels) of label (Rows, Cols) of the selected page, shifted by
   // LeftTopGap millimetres.

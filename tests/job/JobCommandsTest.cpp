@@ -1,0 +1,292 @@
+// The window's commands that edit the document are operations of the label job, each one undo step
+// with no window: one undo takes the step back on every sheet and on the template, one redo
+// replays it.
+#include "DocumentFixtures.h"
+#include "SheetStocks.h"
+#include "UndoSteps.h"
+#include "document/DataWindowLink.h"
+#include "document/EditScope.h"
+#include "document/Store.h"
+#include "document/barcode/Barcode.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Page.h"
+#include "job/CopiesOverLabels.h"
+#include "job/Deletion.h"
+#include "job/Gesture.h"
+#include "job/LabelJob.h"
+#include "platform/Graphics.h"
+#include "platform/Pictures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct JobCommandsTest : TTwoSheetJobTest {
+  JobCommandsTest() {
+    First->SetLabelSize(DesignStock3x7());
+    Second->SetLabelSize(First->GetSharedLabelSize());
+  }
+  TdCustomFrame* Box(TPqPage* Page, TPqCustomReportPmm& Document, int L, int T, const QString& Link = {}) {
+    TEditScope quiet(Document, TEditMode::Quiet);
+    auto* f = new TdCustomFrame(Page);
+    Page->AddObject(f);
+    f->SetDiagram(Page);
+    f->SetName(Page->NewDefaultName(QStringLiteral("Frame")));
+    f->SetOnlyName(Link);
+    f->SetBounds(L, T, 100, 40);
+    f->IndexLeft = L;
+    f->IndexTop = T;
+    return f;
+  }
+  // A box of link name Link in label 1 of each sheet, and its twin on the template.
+  std::vector<TdCustomFrame*> LinkedCopies(const QString& Link) {
+    return {Box(First, Sheets, 40, 70, Link), Box(Second, Sheets, 40, 70, Link),
+            Box(TemplatePage, Template, 10, 10, Link)};
+  }
+  // Both documents as they would be saved.
+  QByteArray Everything() {
+    TMemoryStream s, t;
+    Sheets.SaveToStream(s);
+    Template.SaveToStream(t);
+    return s.Bytes() + t.Bytes();
+  }
+  int Steps() { return UndoStepsDone(*Sheets.Store); }
+
+  // The number of objects bearing Link on Page.
+  static int Bearing(const TPqPage* Page, const QString& Link) {
+    int n = 0;
+    for (int i = 0; i < Page->Count(); ++i)
+      n += Page->GetObj(i)->OnlyName == Link;
+    return n;
+  }
+  // Undo gives Before back and redo After, one step each way.
+  void ExpectOneStep(const QByteArray& Before, int StepsBefore) {
+    const QByteArray after = Everything();
+    ASSERT_NE(after, Before) << "the operation changed nothing";
+    EXPECT_EQ(Steps(), StepsBefore + 1);
+    EXPECT_TRUE(Sheets.Store->GetModified());
+    ASSERT_TRUE(Sheets.Store->Undo());
+    EXPECT_EQ(Steps(), StepsBefore);
+    EXPECT_EQ(Everything(), Before) << "one undo gives everything back";
+    ASSERT_TRUE(Sheets.Store->Redo());
+    EXPECT_EQ(Everything(), after) << "one redo replays the whole operation";
+  }
+};
+
+// The selection aligned inside its label and repeated over four labels: it becomes linked copies
+// and their template twin, in one step; the run holds the sheets' paint from its first copy to its
+// end.
+TEST_F(JobCommandsTest, ApplyingTheSelectionAlignsAndCopiesItInOneStep) {
+  TdCustomFrame* plain = Box(First, Sheets, 40, 70);
+  First->AddSelected(plain);
+  const QByteArray before = Everything();
+  const int steps = Steps();
+  std::vector<QString> told;
+  TCopyRunHooks hooks;
+  hooks.Begins = [&] { told.push_back(QStringLiteral("begins")); };
+  hooks.Ends = [&] { told.push_back(QStringLiteral("ends")); };
+  hooks.Progress = [&](int Done, int) {
+    if (Done == 4) told.push_back(QStringLiteral("4"));
+  };
+  TLabelApply apply;
+  apply.Range = {1, 4};
+  apply.AlignTags = {1};
+  TCopyRunResult last;
+
+  ASSERT_EQ(Job.ApplyToLabels(apply, hooks, last), 1);
+  EXPECT_TRUE(last.Error.isEmpty());
+  EXPECT_EQ(told, (std::vector<QString>{"begins", "4", "ends"}));
+  EXPECT_EQ(First->IndexOf(plain), -1);
+  EXPECT_EQ(Bearing(First, last.LinkName), 4);
+  EXPECT_EQ(Bearing(TemplatePage, last.LinkName), 1);
+  // Centred in label 1 (240 pixels wide from 29) before it was copied.
+  EXPECT_EQ(static_cast<const TdCustomFrame*>(First->GetObj(0))->Left, 29 + (240 - 100) / 2);
+  ExpectOneStep(before, steps);
+}
+
+// A data window that adds worksheets, as the person's does.
+class TAppendingDataWindow : public TPlainDataWindow {
+public:
+  using TPlainDataWindow::TPlainDataWindow;
+  void SetCellText(int Row, int Column, const QString& Text) override { Source().SetCell(Row, Column, Text); }
+  int AppendSheet() override {
+    Source().Book()->AddSheet(QStringLiteral("Added"));
+    return int(Source().Book()->Sheets.size()) - 1;
+  }
+};
+
+// With a data row to repeat, the merge starts at the run's first label, which the row's first copy
+// fills; a data window that takes no worksheet leaves the first label alone. The data-linked box
+// stays and the others are copied either way.
+TEST_F(JobCommandsTest, ApplyingWithARepeatedRowStartsTheMergeAtTheRunsFirstLabel) {
+  TMergeSource& source = Job.Source();
+  source.AddRow({QStringLiteral("Name")});
+  source.AddRow({QStringLiteral("Kim")});
+  source.TickColumns({0});
+  source.TickRows({1});
+  Sheets.SelCol = {0};
+  Sheets.SelRow = {1};
+  for (const bool takesSheets : {false, true}) {
+    SCOPED_TRACE(takesSheets ? "a window that adds worksheets" : "the plain window");
+    TPlainDataWindow plain(&source);
+    TAppendingDataWindow appending(&source);
+    Sheets.SetDataWindow(takesSheets ? &appending : &plain);
+    Sheets.FromLabel = 0;
+    TdCustomFrame* field = Box(First, Sheets, 300, 70);
+    field->LinkDB = true;
+    First->AddSelected(field);
+    First->AddSelected(Box(First, Sheets, 40, 70));
+    TLabelApply apply;
+    apply.Range = {5, 6};
+    apply.Row = 1;
+    TCopyRunResult last;
+    EXPECT_EQ(Job.ApplyToLabels(apply, {}, last), 1);
+    EXPECT_GE(First->IndexOf(field), 0) << "a data-linked box stays";
+    EXPECT_EQ(Sheets.FromLabel, takesSheets ? 5 : 0);
+    EXPECT_EQ(source.ActiveSheetIndex(), takesSheets ? 1 : 0);
+    Sheets.SetDataWindow(nullptr);
+  }
+}
+
+// A barcode set on a box and run over three labels: the copies show it and replace the box, the
+// template's twin among them, in one step; a two-dimensional symbol is squared first. Undo brings
+// the box back as it was, but a box drawn for the command, which was never recorded.
+TEST_F(JobCommandsTest, ABarcodeRunOverLabelsReplacesTheBoxWithCopiesInOneStep) {
+  TdCustomFrame* box = Box(First, Sheets, 40, 70);
+  box->Barcode->SetText(QStringLiteral("12345"));
+  First->AddSelected(box);
+  const QByteArray before = Everything();
+  const int steps = Steps();
+
+  ASSERT_TRUE(Job.ShowBarcodeOverLabels(*box, false, 90, {1, 3}, {}));
+  EXPECT_EQ(First->IndexOf(box), -1);
+  ASSERT_EQ(First->Count(), 3);
+  ASSERT_EQ(TemplatePage->Count(), 1);
+  for (TPqPage* page : {First, TemplatePage})
+    for (int i = 0; i < page->Count(); ++i) {
+      auto* copy = static_cast<TdCustomFrame*>(page->GetObj(i));
+      EXPECT_TRUE(copy->Barcode->GetVisible()) << i;
+      EXPECT_EQ(copy->Width, 90) << i;
+      EXPECT_EQ(copy->Height, 90) << i;
+      EXPECT_EQ(copy->OnlyName, TemplatePage->GetObj(0)->OnlyName) << i;
+    }
+  ExpectOneStep(before, steps);
+
+  TdCustomFrame* drawn = Box(Second, Sheets, 40, 70);
+  Second->AddSelected(drawn);
+  Sheets.SetPageIndex(1);
+  ASSERT_TRUE(Job.ShowBarcodeOverLabels(*drawn, true, std::nullopt, {22, 23}, {}));
+  EXPECT_EQ(Second->Count(), 2);
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_EQ(Second->Count(), 0);
+}
+
+// A barcode set on one linked copy with no run reaches the copy's twins, in one step.
+TEST_F(JobCommandsTest, ABarcodeOnALinkedCopyReachesItsTwinsInOneStep) {
+  const auto copies = LinkedCopies(QStringLiteral("77"));
+  copies.front()->Barcode->SetText(QStringLiteral("12345"));
+  First->AddSelected(copies.front());
+  const int steps = Steps();
+
+  EXPECT_FALSE(Job.ShowBarcodeOverLabels(*copies.front(), false, std::nullopt, {1, 1}, {}));
+  const auto shown = [&copies](bool Visible) {
+    for (TdCustomFrame* f : copies)
+      EXPECT_EQ(f->Barcode->GetVisible() && f->IsBarcode, Visible) << f->GetName().toStdString();
+  };
+  shown(true);
+  EXPECT_EQ(Steps(), steps + 1);
+  ASSERT_TRUE(Sheets.Store->Undo());
+  shown(false);
+  ASSERT_TRUE(Sheets.Store->Redo());
+  shown(true);
+}
+
+// A delete as answered: a data column goes with what shows it, unrecorded; a box alone and a
+// linked copy with its twins go as one step, which undo brings back and redo takes again.
+TEST_F(JobCommandsTest, ADeleteAsAnsweredTakesDataOffAndItsObjectsInOneStep) {
+  TdCustomFrame* field = Box(First, Sheets, 300, 70);
+  field->LinkDB = true;
+  field->DBCol = 2;
+  TdCustomFrame* kept = Box(Second, Sheets, 300, 70);
+  kept->LinkDB = true;
+  kept->DBCol = 1;
+  Sheets.SelCol = {1, 2};
+  TdCustomFrame* alone = Box(First, Sheets, 40, 200);
+  const auto copies = LinkedCopies(QStringLiteral("77"));
+  const int steps = Steps();
+  TDeletion plan;
+  plan.Columns = {{2, false}};
+  plan.Alone = {alone};
+  plan.Everywhere = {QStringLiteral("77")};
+
+  EXPECT_EQ(Job.Delete(plan), 4);
+  EXPECT_EQ(Sheets.SelCol, (std::vector<int16_t>{1}));
+  EXPECT_EQ(First->Count(), 0);
+  ASSERT_EQ(Second->Count(), 1);
+  EXPECT_EQ(Second->GetObj(0), kept);
+  EXPECT_EQ(TemplatePage->Count(), 0);
+  EXPECT_EQ(Steps(), steps + 1);
+
+  // The column does not come back; the objects do, each where it lay.
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_EQ(Sheets.SelCol, (std::vector<int16_t>{1}));
+  EXPECT_EQ(First->Count(), 2);
+  EXPECT_EQ(Bearing(First, QStringLiteral("77")), 1);
+  EXPECT_EQ(Bearing(Second, QStringLiteral("77")), 1);
+  EXPECT_EQ(Bearing(TemplatePage, QStringLiteral("77")), 1);
+  ASSERT_TRUE(Sheets.Store->Redo());
+  EXPECT_EQ(First->Count(), 0);
+  EXPECT_EQ(Second->Count(), 1);
+  EXPECT_EQ(TemplatePage->Count(), 0);
+}
+
+// Taking a record's labels off changes the document and records no step.
+TEST_F(JobCommandsTest, ADeletedRecordChangesTheDocumentWithNoStep) {
+  Sheets.SelRow = {3, 5, 8};
+  Sheets.Store->SetModified(false);
+  const int steps = Steps();
+  TDeletion plan;
+  plan.Record = 5;
+  EXPECT_EQ(Job.Delete(plan), 0);
+  EXPECT_EQ(Sheets.SelRow, (std::vector<int>{3, 8}));
+  EXPECT_TRUE(Sheets.Store->GetModified());
+  EXPECT_EQ(Steps(), steps);
+}
+
+// The data window changed a selected linked copy: its twins take the change in one step, and one
+// undo takes it back on every copy and on the template.
+TEST_F(JobCommandsTest, ACarriedSelectionIsOneStepOverEveryCopy) {
+  const auto copies = LinkedCopies(QStringLiteral("77"));
+  First->AddSelected(copies.front());
+  const QByteArray before = Everything();
+  const int steps = Steps();
+  {
+    TEditScope quiet(Sheets, TEditMode::Quiet);
+    TFont f = *copies.front()->Font;
+    f.Color = clRed;
+    copies.front()->ChangeFont(f);
+  }
+
+  Job.CarrySelection(TChange::FontColor);
+  for (TdCustomFrame* f : copies)
+    EXPECT_EQ(f->Font->Color, clRed) << f->GetName().toStdString();
+  ExpectOneStep(before, steps);
+}
+
+// The picture editor's answer becomes the box's picture: the document changes, and no step is
+// recorded for it.
+TEST_F(JobCommandsTest, AnEditedPictureIsTakenWithNoStep) {
+  TdCustomFrame* box = Box(First, Sheets, 40, 70);
+  Sheets.Store->SetModified(false);
+  const int steps = Steps();
+  TPicture edited;
+  auto bitmap = std::make_unique<TBitmap>(16, 8);
+  edited.SetGraphic(std::move(bitmap));
+
+  Job.TakeEditedPicture(*box, edited);
+  EXPECT_EQ(box->GetPicture()->Width(), 16);
+  EXPECT_TRUE(Sheets.Store->GetModified());
+  EXPECT_EQ(Steps(), steps);
+}
+
+} // namespace
