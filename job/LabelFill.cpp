@@ -19,6 +19,7 @@
 #include "shapes/BoxShapes.h"
 #include "sheet/MergeSource.h"
 #include "tables/DrawGrid.h"
+#include "tables/MakeTableDialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -463,4 +464,61 @@ TFilled TLabelJob::FillLabels(const TLabelFill& Fill, TLabelRepeat& Repeat) {
   if (made > 0) run.Made();
   TPqStoreMgr* first = run.Close();
   return {made > 0 ? TFillResult::Filled : TFillResult::Nothing, first};
+}
+
+TFilled TLabelJob::MakeTableOnLabels(const TDrawReportDesignAddGridParam& Table, int PageIndex,
+                                     TLabelRepeat& Repeat) {
+  if (!FShown || PageIndex < 0 || PageIndex >= FShown->GetPages()->Count()) return {};
+  TPqCustomReportPmm& doc = *FShown;
+  doc.SetPageIndex(PageIndex);
+  TPqPage* page = doc.GetPages()->GetPage(PageIndex);
+  if (!page || !page->GetLabelSize()) return {};
+  const TIndexLabelSize& ls = *page->GetLabelSize();
+  const double ppi = doc.DesignPixelsPerInch();
+  const auto round = [](double V) { return int(std::nearbyint(V)); };
+
+  TDrawGrid* model = nullptr;
+  {
+    // The laid-out table is only the model of the copies and is removed again: it leaves no
+    // undo step of its own.
+    TEditScope quiet(doc, TEditMode::Quiet);
+    if (Table.IsFixCellSize) {
+      const int width = round(Table.Cols * Table.ColWidth * ppi / 254);
+      const int height = round(Table.Rows * Table.RowHeight * ppi / 254);
+      const int left =
+          round(ppi * ls.fLeftMargin + (Table.PageWidth - Table.Cols * Table.ColWidth) / 2.0 * ppi / 254);
+      const int top =
+          round(ppi * ls.fTopMargin + (Table.PageHeight - Table.Rows * Table.RowHeight) / 2.0 * ppi / 254);
+      model = TDrawGrid::CreateDrawGrid(page, left, top, width, height, Table.Rows, Table.Cols, Table.HAlign,
+                                        Table.VAlign);
+    } else {
+      const double gap = ppi / 2.54 * Table.LabelGab / 100;
+      const double labelW = ppi * ls.GetWidth(), labelH = ppi * ls.GetHeight();
+      if (labelW - 2 * gap <= 10 || labelH - 2 * gap <= 10) return {TFillResult::NoRoomForTable, nullptr};
+      model = TDrawGrid::CreateDrawGrid(page, round(ppi * ls.fLeftMargin + gap), round(gap + ppi * ls.fTopMargin),
+                                        round(labelW - 2 * gap), round(labelH - 2 * gap), Table.Rows, Table.Cols,
+                                        tpqCenter, tlCenter);
+    }
+  }
+  if (!model) return {};
+
+  // The copies, the template's twin and the sheets added for them are one step: one undo takes the
+  // table away from every label.
+  TLabelRun run(*this);
+  bool copied = false;
+  {
+    TEditScope loading(doc, TEditMode::Load);
+    copied = Repeat.CopyToLabels(*model, Table.SLabelNo, std::max(Table.SLabelNo, Table.ELabelNo));
+  }
+  if (copied) run.Made();
+  TPqStoreMgr* first = run.Close();
+  {
+    TEditScope quiet(doc, TEditMode::Quiet);
+    doc.SetPageIndex(PageIndex);
+    page->DeleteSelected(model);
+    page->Remove(model);
+  }
+  page->IsSelPageChange = true;
+  doc.SetPageIndex(PageIndex);
+  return {copied ? TFillResult::Filled : TFillResult::Nothing, first};
 }

@@ -39,6 +39,7 @@ class TdCustomFrame;
 class TGesture;
 class TPicture;
 struct TAddressPlacement;
+struct TDrawReportDesignAddGridParam;
 struct TAddressRun;
 struct TLabelNumbering;
 struct TLabelApply;
@@ -308,6 +309,10 @@ public:
   // The wizard's answer Fill laid out in the shown sheet's first label and repeated over its run of
   // labels by Repeat, as one undo step (TLabelRun); numbers go to the numbering (NumberLabels).
   TFilled FillLabels(const TLabelFill& Fill, TLabelRepeat& Repeat);
+  // The table command's answer: one table laid out in the first label of sheet PageIndex and
+  // repeated by Repeat over the labels it names as linked copies, as one undo step; the laid-out
+  // table itself does not stay. NoRoomForTable: the gap leaves no room inside the label.
+  TFilled MakeTableOnLabels(const TDrawReportDesignAddGridParam& Table, int PageIndex, TLabelRepeat& Repeat);
   // The address run Run over its range of labels, as one undo step: an object a label already
   // carries keeps its place, size and font and takes the new text; a missing one is made, and on the
   // first label of the range also once on the template. Leaves the shown sheet of its last label.

@@ -558,7 +558,6 @@ public:
   int LabelH = 0;
   TPointX LabelLeftTop, LabelRightBottom;
   int oldZoomIdx = 6;
-  int MultiApply = 0;
   bool IsShowProp = false;
   bool PropertyModify = false;
   bool FMouseDown = false;
