@@ -495,9 +495,9 @@ TFilled TLabelJob::MakeTableOnLabels(const TDrawReportDesignAddGridParam& Table,
       const double gap = ppi / 2.54 * Table.LabelGab / 100;
       const double labelW = ppi * ls.GetWidth(), labelH = ppi * ls.GetHeight();
       if (labelW - 2 * gap <= 10 || labelH - 2 * gap <= 10) return {TFillResult::NoRoomForTable, nullptr};
-      model = TDrawGrid::CreateDrawGrid(page, round(ppi * ls.fLeftMargin + gap), round(gap + ppi * ls.fTopMargin),
-                                        round(labelW - 2 * gap), round(labelH - 2 * gap), Table.Rows, Table.Cols,
-                                        tpqCenter, tlCenter);
+      model = TDrawGrid::CreateDrawGrid(page, round(ppi * ls.fLeftMargin + gap),
+                                        round(gap + ppi * ls.fTopMargin), round(labelW - 2 * gap),
+                                        round(labelH - 2 * gap), Table.Rows, Table.Cols, tpqCenter, tlCenter);
     }
   }
   if (!model) return {};

@@ -6,6 +6,7 @@
 #include "UndoSteps.h"
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
+#include "document/ObjectKinds.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
@@ -16,6 +17,8 @@
 #include "job/LabelJob.h"
 #include "platform/Graphics.h"
 #include "platform/Pictures.h"
+#include "tables/DrawGrid.h"
+#include "tables/MakeTableDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +290,48 @@ TEST_F(JobCommandsTest, AnEditedPictureIsTakenWithNoStep) {
   EXPECT_EQ(box->GetPicture()->Width(), 16);
   EXPECT_TRUE(Sheets.Store->GetModified());
   EXPECT_EQ(Steps(), steps);
+}
+
+// The table command lays one table in the sheet's first label and repeats it over the labels it
+// names as linked copies, the laid-out table gone again: one step, taken back on the sheets and the
+// template alike. A gap that leaves no room in the label makes nothing.
+TEST_F(JobCommandsTest, TheTableCommandRepeatsOneTableOverItsLabelsInOneStep) {
+  struct TJobRepeat : TLabelRepeat {
+    TLabelJob& Job;
+    explicit TJobRepeat(TLabelJob& J) : Job(J) {}
+    bool CopyToLabels(TPqControl& Model, int FromLabel, int EndLabel) override {
+      TCopyRunHooks hooks;
+      return CopyObjectToLabels(*Job.Shown(), Job.Template(), Model, {FromLabel, EndLabel}, 0, false, hooks)
+          .Error.isEmpty();
+    }
+    bool SheetsProgress(int, int) override { return true; }
+  } repeat(Job);
+  // Undo makes the tables again through the registry of kinds.
+  RegisterTableClasses();
+  RegisterDocumentKinds();
+  TDrawReportDesignAddGridParam table;
+  table.Rows = 2;
+  table.Cols = 3;
+  table.SLabelNo = 2;
+  table.ELabelNo = 5;
+  table.LabelGab = 40;
+
+  TDrawReportDesignAddGridParam cramped = table;
+  cramped.LabelGab = 100000;
+  const QByteArray before = Everything();
+  EXPECT_EQ(Job.MakeTableOnLabels(cramped, 0, repeat).Result, TFillResult::NoRoomForTable);
+  EXPECT_EQ(Everything(), before);
+
+  const int steps = Steps();
+  const TFilled made = Job.MakeTableOnLabels(table, 0, repeat);
+  EXPECT_EQ(made.Result, TFillResult::Filled);
+  ASSERT_NE(made.First, nullptr);
+  int tables = 0;
+  for (int i = 0; i < First->Count(); ++i)
+    tables += IsTable(First->GetObj(i));
+  EXPECT_EQ(tables, 4) << "one table on each of labels 2 to 5, the laid-out one gone";
+  EXPECT_EQ(TemplatePage->Count(), 1);
+  ExpectOneStep(before, steps);
 }
 
 } // namespace
