@@ -9,7 +9,6 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
-#include "job/Gesture.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/EffectPanels.h"
 #include "mainwindow/MainForm.h"

@@ -9,7 +9,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
-#include "job/Gesture.h"
+#include "job/LinkedCopies.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/EffectPanels.h"
@@ -211,8 +211,7 @@ void TMainForm::btnLockClick() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  const bool all = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"))
-                       .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+  const bool all = AllLockSetting();
   const auto selected = SelectedObjects(page);
   const bool unlocked = Job.ToggleMoveLock(all);
   if (unlocked) ShowProperty();

@@ -6,7 +6,6 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
-#include "job/Gesture.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"

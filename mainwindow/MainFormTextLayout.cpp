@@ -7,7 +7,6 @@
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
-#include "job/Gesture.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/LineGlyphs.h"
