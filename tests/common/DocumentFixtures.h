@@ -166,6 +166,17 @@ protected:
   }
 };
 
+// A data window that adds worksheets and writes cells, as the person's does.
+class TSheetsDataWindow : public TPlainDataWindow {
+public:
+  using TPlainDataWindow::TPlainDataWindow;
+  void SetCellText(int Row, int Column, const QString& Text) override { Source().SetCell(Row, Column, Text); }
+  int AppendSheet() override {
+    Source().Book()->AddSheet(QStringLiteral("Added"));
+    return int(Source().Book()->Sheets.size()) - 1;
+  }
+};
+
 // The record an object writes for one property group (0: the whole object).
 template <class T> QByteArray RecordOf(T& Object, int Group = 0) {
   TMemoryStream s;

@@ -107,17 +107,6 @@ TEST_F(JobCommandsTest, ApplyingTheSelectionAlignsAndCopiesItInOneStep) {
   ExpectOneStep(before, steps);
 }
 
-// A data window that adds worksheets, as the person's does.
-class TAppendingDataWindow : public TPlainDataWindow {
-public:
-  using TPlainDataWindow::TPlainDataWindow;
-  void SetCellText(int Row, int Column, const QString& Text) override { Source().SetCell(Row, Column, Text); }
-  int AppendSheet() override {
-    Source().Book()->AddSheet(QStringLiteral("Added"));
-    return int(Source().Book()->Sheets.size()) - 1;
-  }
-};
-
 // With a data row to repeat, the merge starts at the run's first label, which the row's first copy
 // fills; a data window that takes no worksheet leaves the first label alone. The data-linked box
 // stays and the others are copied either way.
@@ -132,7 +121,7 @@ TEST_F(JobCommandsTest, ApplyingWithARepeatedRowStartsTheMergeAtTheRunsFirstLabe
   for (const bool takesSheets : {false, true}) {
     SCOPED_TRACE(takesSheets ? "a window that adds worksheets" : "the plain window");
     TPlainDataWindow plain(&source);
-    TAppendingDataWindow appending(&source);
+    TSheetsDataWindow appending(&source);
     Sheets.SetDataWindow(takesSheets ? &appending : &plain);
     Sheets.FromLabel = 0;
     TdCustomFrame* field = Box(First, Sheets, 300, 70);

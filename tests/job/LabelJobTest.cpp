@@ -803,17 +803,6 @@ TEST_F(LabelJobTest, CopiesOverLabelsAreMadeWithoutAWindowAsOneUndoStep) {
   EXPECT_FALSE(Sheets.Store->CanUndo());
 }
 
-// A data window that adds worksheets and writes cells, as the person's does.
-class TSheetsDataWindow : public TPlainDataWindow {
-public:
-  using TPlainDataWindow::TPlainDataWindow;
-  void SetCellText(int Row, int Column, const QString& Text) override { Source().SetCell(Row, Column, Text); }
-  int AppendSheet() override {
-    Source().Book()->AddSheet(QStringLiteral("Added"));
-    return int(Source().Book()->Sheets.size()) - 1;
-  }
-};
-
 // Repeating a data row for a run of labels: a new worksheet holds the row's linked cells once per
 // label and becomes the merge's, while the source worksheet keeps its ticks; the honorific title
 // of the row goes with it. A data window that cannot add a worksheet leaves everything as it was.
