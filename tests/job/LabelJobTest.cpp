@@ -460,6 +460,8 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
   const auto unwrap = [&] {
     quietly([](TPqControl& O) { static_cast<TdCustomFrame&>(O).SetWordWrap(false); });
   };
+  // Texts standing upright, which do not wrap.
+  const auto upright = [&] { quietly([](TPqControl& O) { O.SetUpturn(true); }); };
   // Boxes showing their words' art, whose effects the record then holds.
   const auto showArt = [&] {
     quietly([](TPqControl& O) { static_cast<TdCustomFrame&>(O).Art->SetVisible(true); });
@@ -511,7 +513,11 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"even column widths", true, false, [](TLabelJob& J) { J.EvenColumnWidths(); }},
       {"nine positions, boxes", false, true, [](TLabelJob& J) { J.PlaceTexts(2, 2, false); }},
       {"nine positions, tables", true, true, [](TLabelJob& J) { J.PlaceTexts(1, 2, false); }},
+      // Laying an upright text down, or standing it up, starts or stops its wrapping too.
+      {"nine positions, upright boxes", false, true, [](TLabelJob& J) { J.PlaceTexts(2, 2, false); },
+       upright},
       {"horizontal place, boxes", false, true, [](TLabelJob& J) { J.AlignTexts(true, 1, false); }},
+      {"horizontal place, standing upright", false, true, [](TLabelJob& J) { J.AlignTexts(true, 1, true); }},
       {"vertical place, tables", true, true, [](TLabelJob& J) { J.AlignTexts(false, 2, false); }},
       {"bold, boxes", false, true, [](TLabelJob& J) { J.SetFontStyle(true, false, true); }},
       {"bold, tables", true, true, [](TLabelJob& J) { J.SetFontStyle(true, true, false); }},
@@ -570,10 +576,10 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"angle", false, true, [](TLabelJob& J) { J.SetAngle(30); }},
       {"break at spaces", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::AtSpaces, true, false); },
        unwrap},
-      // A box turned upright stops wrapping; the text place the copies are handed records the upturn
-      // alone, so undo leaves the template copy unwrapped.
-      {"run upright", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::AtWidth, true, false); },
-       nullptr, "BreakLines carries the upturn, whose entry leaves out the wrapping it turned off"},
+      // A box turned upright stops wrapping; undo gives each copy its wrapping back as it was.
+      {"run upright", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::AtWidth, true, false); }},
+      {"run upright, unwrapped", false, true,
+       [](TLabelJob& J) { J.BreakLines(TLineBreak::AtWidth, true, false); }, unwrap},
       {"outlined letters", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::Outline, true, false); }},
       {"text layout squaring the box", false, true, [](TLabelJob& J) { J.SetTextLayout(2); }},
       {"text layout", false, true, [](TLabelJob& J) { J.SetTextLayout(6); }},
@@ -615,7 +621,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"arranged in the labels, boxes", false, true, [](TLabelJob& J) { J.ArrangeSelection(1); }, stockOnly},
       {"arranged in the labels, tables", true, true, [](TLabelJob& J) { J.ArrangeSelection(1); }, stockOnly},
   };
-  static_assert(std::size(cases) == 77);
+  static_assert(std::size(cases) == 80);
   const TCase& c = cases[GetParam()];
   SCOPED_TRACE(c.Name);
   if (c.Fault) GTEST_SKIP() << c.Name << ": " << c.Fault;
@@ -648,7 +654,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
   EXPECT_EQ(differing(after), std::vector<size_t>{}) << "redone";
 }
 
-INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 77));
+INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 80));
 
 // Deleting the selected tables takes them off the sheet and leaves their linked copies; a table
 // locked against deletion stays. One undo puts the taken table back in its place in the drawing
