@@ -500,11 +500,12 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
     TSidesLook look{int(std::lround(c.GetAngle2())), int(std::lround(c.GetDWidth())), c.GetTBColor(),
                     c.GetTEColor()};
     const int old = look.Angle;
+    const bool shown = c.GetTVisible();
     for (int a : {old + 10, old + 30}) {
       look.Angle = a;
       J.MoveSides(look);
     }
-    J.SetSidesValue(true, old, look.Angle);
+    J.SetSidesValue(true, old, look.Angle, shown);
   };
   const TCase cases[] = {
       {"clear texts, boxes", false, false, [](TLabelJob& J) { J.ClearTexts(); }},
@@ -603,10 +604,8 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
        [](TLabelJob& J) { J.ToggleSides(true, TSidesLook{30, 6, 0x0000FF, 0x00FF00}); }},
       {"3D sides off", false, true, [](TLabelJob& J) { J.ToggleSides(false, TSidesLook{}); }, showSides},
       {"3D sides slider", false, true, dragSides, showSides},
-      // The slider shows the sides while it moves, and its release knows only where the slider
-      // started: undo gives the angle back but leaves hidden sides shown.
-      {"3D sides slider, sides hidden", false, true, dragSides, nullptr,
-       "the sides shown by a moving slider stay shown after undo"},
+      // The slider shows the sides while it moves; undo hides them again.
+      {"3D sides slider, sides hidden", false, true, dragSides},
       {"3D sides colours", false, true, [](TLabelJob& J) { J.SetSidesColors(0x0000FF, 0x00FF00); },
        showSides},
       {"picture, boxes", false, false, [&](TLabelJob& J) { J.PutPicture(picture, selection(), false); }},
