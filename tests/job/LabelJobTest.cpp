@@ -467,6 +467,10 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
     quietly([](TPqControl& O) { static_cast<TdCustomFrame&>(O).Art->SetVisible(true); });
   };
   const auto stockOnly = [this] { First->SetLabelSize(DesignStock3x7()); };
+  const auto lockCopies = [] {
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"),
+                  QStringLiteral("True"));
+  };
   const TPicture picture = SmallPicture();
   const auto giveCellPictures = [&] {
     quietly([&](TPqControl& O) {
@@ -567,11 +571,12 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"bar colour", false, true, [](TLabelJob& J) { J.SetFaceColor(0x0000FF, true, false); }, showBarcodes},
       {"transparent, tables", true, true, [](TLabelJob& J) { J.SetTransparent(true); }},
       {"move lock", false, false, [](TLabelJob& J) { J.ToggleMoveLock(false); }},
-      // The copies take the lock along with whatever change they are handed, and only while the
-      // setting that locks copies together is on, which this fixture leaves off; an undo on the
-      // template then leaves the sheets' copies locked.
-      {"move lock, copies too", false, true, [](TLabelJob& J) { J.ToggleMoveLock(true); }, nullptr,
-       "undoing a lock carried to the copies leaves the sheets' copies locked"},
+      // Only while the setting that locks copies together is on. A box's copies take a lock only
+      // with the change of the restrictions, not with the change the command hands them, and an
+      // undo of that change gives the template copy its lock back but not the sheets' copies.
+      {"move lock, copies too", false, true, [](TLabelJob& J) { J.ToggleMoveLock(true); }, lockCopies,
+       "a box's copies take no lock with the change the command carries, and the undo of a carried "
+       "lock leaves the sheets' copies as they are"},
       {"quarter turn right", false, true, [](TLabelJob& J) { J.TurnQuarter(true); }},
       {"quarter turn left", false, true, [](TLabelJob& J) { J.TurnQuarter(false); }},
       {"angle", false, true, [](TLabelJob& J) { J.SetAngle(30); }},
