@@ -166,13 +166,28 @@ void TLabelJob::MoveSides(const TSidesLook& Look) {
   });
 }
 
-void TLabelJob::SetSidesValue(bool Angle, int Old, int Value) {
+void TLabelJob::SetSidesValue(bool Angle, int Old, int Value, bool WereShown) {
   ForEachSelectedBox([&](TGesture& G, TdCustomFrame& F) {
-    // The slider moved the sides unrecorded, the copies with them: back where they stood first.
+    // The slider moved the sides unrecorded, the copies with them, and showed them: back where
+    // they stood first.
     TTextCells& cells = *F.TextCells;
+    const bool shown = cells.GetTVisible();
     Angle ? cells.SetAngle2(Old) : cells.SetDWidth(float(Old));
+    const auto release = [&] { Angle ? cells.SetAngle2(Value) : cells.SetDWidth(float(Value)); };
+    if (shown == WereShown) {
+      CarryLive(F, WordsSides);
+      G.Edit(F, WordsSides, release);
+      return;
+    }
+    // The sides' own record leaves out whether they are shown: the switch is recorded as
+    // ToggleSides records it, so that undo hides them again on the box and on every copy.
+    cells.SetTVisible(WereShown);
     CarryLive(F, WordsSides);
-    G.Edit(F, WordsSides, [&] { Angle ? cells.SetAngle2(Value) : cells.SetDWidth(float(Value)); });
+    G.Carry(F, TChange::SidesVisible);
+    G.Edit(F, WordsCells, WordsSides, [&] {
+      release();
+      cells.SetTVisible(shown);
+    });
   });
 }
 

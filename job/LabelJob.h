@@ -358,7 +358,8 @@ public:
   // The sides follow a moving slider, shown, recording nothing.
   void MoveSides(const TSidesLook& Look);
   // A slider of the sides let go at Value, having started at Old: the angle (Angle) or the depth.
-  void SetSidesValue(bool Angle, int Old, int Value);
+  // WereShown: whether the boxes showed their sides before the slider moved, which shows them.
+  void SetSidesValue(bool Angle, int Old, int Value, bool WereShown);
   void SetSidesColors(TColor Begin, TColor End);
 
   // ---- numbering ----

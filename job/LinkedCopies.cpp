@@ -53,6 +53,15 @@ void TakeFirstText(TPqControl& S, TPqControl& T) {
   if (S.TextCells->Count() > 0 && T.TextCells->Count() > 0)
     T.TextCells->Items(0)->SetText(S.TextCells->Items(0)->GetText());
 }
+// Standing a text upright stops its wrapping and laying it down starts it again, without measuring
+// the box anew. A copy takes the wrapping as the box it follows has it, not as its own upturn's
+// rule would make it: a box may lie unwrapped, and a box given back whole by an undo has its own.
+void TakeUpturn(TF& S, TF& T) {
+  T.SetUpturn(S.Upturn);
+  if (T.WordWrap == S.WordWrap) return;
+  T.WordWrap = S.WordWrap;
+  T.Redraw();
+}
 void Take3D(TTextCells& S, TTextCells& T) {
   T.SetAngle2(S.GetAngle2());
   T.SetDWidth(S.GetDWidth());
@@ -219,7 +228,7 @@ const TBoxCode BoxCodes[] = {
        T.SetTransparent(S.Transparent);
        if (S.Image.Made() || T.Image.Made()) T.Image->Transparent = S.Image->Transparent;
      }},
-    {TChange::Upturn, [](TF& S, TF& T) { T.SetUpturn(S.Upturn); }},
+    {TChange::Upturn, [](TF& S, TF& T) { TakeUpturn(S, T); }},
     {TChange::WordWrap, [](TF& S, TF& T) { T.SetWordWrap(S.WordWrap); }},
     {TChange::ZipColors,
      [](TF& S, TF& T) {

@@ -25,6 +25,20 @@ void Restyle(TFont& F, bool Bold, bool Italic, bool Underline) {
                         (Italic ? fsItalic : 0) | (Underline ? fsUnderline : 0));
 }
 
+// A text place that stands a box's text upright, or lays it down, also stops or starts its
+// wrapping, which the text place's own record leaves out: such a box is recorded whole, and its
+// copies take the upturn (the wrapping with it) before the place.
+void PlaceText(TGesture& Gesture, TPqControl& Object, bool Upturn, const std::function<void()>& Change) {
+  auto* frame = dynamic_cast<TdCustomFrame*>(&Object);
+  if (!frame || frame->Upturn == Upturn) {
+    Gesture.Format(Object, TChange::TextPosition, Change);
+    return;
+  }
+  Gesture.Update(Object, TChange::Whole, Change);
+  Gesture.Carry(Object, TChange::Upturn);
+  Gesture.Carry(Object, TChange::TextPosition);
+}
+
 } // namespace
 
 TPqPage* TLabelJob::ShownPage() const {
@@ -36,8 +50,7 @@ void TLabelJob::PlaceTexts(int H, int V, bool Upturn) {
   if (!page) return;
   TGesture gesture(*this);
   for (TPqControl* obj : SelectedObjects(page))
-    gesture.Format(*obj, TChange::TextPosition,
-                   [&] { obj->SetTextPlace(TPqAlignment(H), TTextLayout(V), Upturn); });
+    PlaceText(gesture, *obj, Upturn, [&] { obj->SetTextPlace(TPqAlignment(H), TTextLayout(V), Upturn); });
 }
 
 void TLabelJob::AlignTexts(bool Horizontal, int Value, bool Upturn) {
@@ -54,7 +67,7 @@ void TLabelJob::AlignTexts(bool Horizontal, int Value, bool Upturn) {
   QStringList handled;
   for (TPqControl* obj : SelectedObjects(page)) {
     if (handled.contains(obj->OnlyName)) continue;
-    gesture.Format(*obj, TChange::TextPosition, [&] { obj->SetTextPlace(h, v, Upturn); });
+    PlaceText(gesture, *obj, Upturn, [&] { obj->SetTextPlace(h, v, Upturn); });
     handled << obj->OnlyName;
   }
 }
@@ -296,10 +309,13 @@ void TLabelJob::SetAngle(int Degrees) {
 
 void TLabelJob::BreakLines(TLineBreak How, bool On, bool WordWrap) {
   // The wrapping, and the upturn it turns off, reach the copies before the size it gives the box:
-  // the template twin's entry of the size alone would leave them wrapped after an undo.
+  // the template twin's entry of the size alone would leave them wrapped after an undo. Standing
+  // the text upright turns the wrapping off without measuring the box: the copies take both with
+  // the upturn, whose twin's entry gives back the whole box, where the text place's leaves out the
+  // wrapping and the wrapping's own carry would measure the copies anew.
   const std::vector<TChange> carry = How == TLineBreak::AtSpaces
                                          ? std::vector{TChange::WordWrap, TChange::Upturn, TChange::Bounds}
-                                     : How == TLineBreak::AtWidth ? std::vector{TChange::TextPosition}
+                                     : How == TLineBreak::AtWidth ? std::vector{TChange::Upturn}
                                                                   : std::vector{TChange::ArtVisible};
   ForEachSelectedFrame(TChange::Whole, carry, [&](TdCustomFrame& F) {
     if (How == TLineBreak::AtSpaces) {

@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 TEffectPanel::TEffectPanel(const QString& Name, QWidget* Parent) : QFrame(Parent) {
   setObjectName(Name);
@@ -105,6 +107,15 @@ std::vector<std::pair<TdCustomFrame*, int>> SelectedFrames(TMainForm& F) {
   for (int i = 0; i < page->SelectedCount(); ++i)
     if (auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i))) list.emplace_back(frame, i);
   return list;
+}
+
+// Whether the selected frames show their words' sides, as the last of them does: the 3D panel
+// takes its values from it. True with none selected, as then there is nothing to hide.
+bool SidesShown(TMainForm& F) {
+  bool shown = true;
+  for (auto [frame, index] : SelectedFrames(F))
+    shown = frame->TextCells->GetTVisible();
+  return shown;
 }
 
 bool HasPicture(TdCustomFrame* Frame) {
@@ -273,15 +284,22 @@ void CreateEffectPanels(TMainForm& F) {
                      pn3D->ShowValues();
                      ShowUnder(F, pn3D, TCommand::btn3D);
                    });
+  // A moving slider shows the sides; whether the boxes showed them before is taken at its first
+  // move, from the boxes the panel takes its values from, and handed to the release.
+  auto shownBefore = std::make_shared<std::optional<bool>>();
   QObject::connect(
-      pn3D, &TEffectPanel::BarMoved, &F, [&F, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor](QSlider*) {
+      pn3D, &TEffectPanel::BarMoved, &F,
+      [&F, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor, shownBefore](QSlider*) {
         if (!pn3D->isVisible() || !F.TextMode()) return;
+        if (!*shownBefore) *shownBefore = SidesShown(F);
         F.Job.MoveSides({tbAngle2->value(), tbDWidth->value(), cbTBColor->Color(), cbTEColor->Color()});
         Invalidate(F);
       });
-  QObject::connect(pn3D, &TEffectPanel::BarReleased, &F, [&F, tbAngle2](QSlider* Bar, int Old) {
+  QObject::connect(pn3D, &TEffectPanel::BarReleased, &F, [&F, tbAngle2, shownBefore](QSlider* Bar, int Old) {
+    const bool shown = shownBefore->value_or(SidesShown(F));
+    shownBefore->reset();
     if (!F.TextMode()) return;
-    F.Job.SetSidesValue(Bar == tbAngle2, Old, Bar->value());
+    F.Job.SetSidesValue(Bar == tbAngle2, Old, Bar->value(), shown);
     Invalidate(F);
   });
   auto colours3D = [&F, pn3D, cbTBColor, cbTEColor] {

@@ -460,11 +460,17 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
   const auto unwrap = [&] {
     quietly([](TPqControl& O) { static_cast<TdCustomFrame&>(O).SetWordWrap(false); });
   };
+  // Texts standing upright, which do not wrap.
+  const auto upright = [&] { quietly([](TPqControl& O) { O.SetUpturn(true); }); };
   // Boxes showing their words' art, whose effects the record then holds.
   const auto showArt = [&] {
     quietly([](TPqControl& O) { static_cast<TdCustomFrame&>(O).Art->SetVisible(true); });
   };
   const auto stockOnly = [this] { First->SetLabelSize(DesignStock3x7()); };
+  const auto lockCopies = [] {
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"),
+                  QStringLiteral("True"));
+  };
   const TPicture picture = SmallPicture();
   const auto giveCellPictures = [&] {
     quietly([&](TPqControl& O) {
@@ -498,11 +504,12 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
     TSidesLook look{int(std::lround(c.GetAngle2())), int(std::lround(c.GetDWidth())), c.GetTBColor(),
                     c.GetTEColor()};
     const int old = look.Angle;
+    const bool shown = c.GetTVisible();
     for (int a : {old + 10, old + 30}) {
       look.Angle = a;
       J.MoveSides(look);
     }
-    J.SetSidesValue(true, old, look.Angle);
+    J.SetSidesValue(true, old, look.Angle, shown);
   };
   const TCase cases[] = {
       {"clear texts, boxes", false, false, [](TLabelJob& J) { J.ClearTexts(); }},
@@ -511,7 +518,11 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"even column widths", true, false, [](TLabelJob& J) { J.EvenColumnWidths(); }},
       {"nine positions, boxes", false, true, [](TLabelJob& J) { J.PlaceTexts(2, 2, false); }},
       {"nine positions, tables", true, true, [](TLabelJob& J) { J.PlaceTexts(1, 2, false); }},
+      // Laying an upright text down, or standing it up, starts or stops its wrapping too.
+      {"nine positions, upright boxes", false, true, [](TLabelJob& J) { J.PlaceTexts(2, 2, false); },
+       upright},
       {"horizontal place, boxes", false, true, [](TLabelJob& J) { J.AlignTexts(true, 1, false); }},
+      {"horizontal place, standing upright", false, true, [](TLabelJob& J) { J.AlignTexts(true, 1, true); }},
       {"vertical place, tables", true, true, [](TLabelJob& J) { J.AlignTexts(false, 2, false); }},
       {"bold, boxes", false, true, [](TLabelJob& J) { J.SetFontStyle(true, false, true); }},
       {"bold, tables", true, true, [](TLabelJob& J) { J.SetFontStyle(true, true, false); }},
@@ -560,20 +571,21 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"bar colour", false, true, [](TLabelJob& J) { J.SetFaceColor(0x0000FF, true, false); }, showBarcodes},
       {"transparent, tables", true, true, [](TLabelJob& J) { J.SetTransparent(true); }},
       {"move lock", false, false, [](TLabelJob& J) { J.ToggleMoveLock(false); }},
-      // The copies take the lock along with whatever change they are handed, and only while the
-      // setting that locks copies together is on, which this fixture leaves off; an undo on the
-      // template then leaves the sheets' copies locked.
-      {"move lock, copies too", false, true, [](TLabelJob& J) { J.ToggleMoveLock(true); }, nullptr,
-       "undoing a lock carried to the copies leaves the sheets' copies locked"},
+      // Only while the setting that locks copies together is on. A box's copies take a lock only
+      // with the change of the restrictions, not with the change the command hands them, and an
+      // undo of that change gives the template copy its lock back but not the sheets' copies.
+      {"move lock, copies too", false, true, [](TLabelJob& J) { J.ToggleMoveLock(true); }, lockCopies,
+       "a box's copies take no lock with the change the command carries, and the undo of a carried "
+       "lock leaves the sheets' copies as they are"},
       {"quarter turn right", false, true, [](TLabelJob& J) { J.TurnQuarter(true); }},
       {"quarter turn left", false, true, [](TLabelJob& J) { J.TurnQuarter(false); }},
       {"angle", false, true, [](TLabelJob& J) { J.SetAngle(30); }},
       {"break at spaces", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::AtSpaces, true, false); },
        unwrap},
-      // A box turned upright stops wrapping; the text place the copies are handed records the upturn
-      // alone, so undo leaves the template copy unwrapped.
-      {"run upright", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::AtWidth, true, false); },
-       nullptr, "BreakLines carries the upturn, whose entry leaves out the wrapping it turned off"},
+      // A box turned upright stops wrapping; undo gives each copy its wrapping back as it was.
+      {"run upright", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::AtWidth, true, false); }},
+      {"run upright, unwrapped", false, true,
+       [](TLabelJob& J) { J.BreakLines(TLineBreak::AtWidth, true, false); }, unwrap},
       {"outlined letters", false, true, [](TLabelJob& J) { J.BreakLines(TLineBreak::Outline, true, false); }},
       {"text layout squaring the box", false, true, [](TLabelJob& J) { J.SetTextLayout(2); }},
       {"text layout", false, true, [](TLabelJob& J) { J.SetTextLayout(6); }},
@@ -597,10 +609,8 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
        [](TLabelJob& J) { J.ToggleSides(true, TSidesLook{30, 6, 0x0000FF, 0x00FF00}); }},
       {"3D sides off", false, true, [](TLabelJob& J) { J.ToggleSides(false, TSidesLook{}); }, showSides},
       {"3D sides slider", false, true, dragSides, showSides},
-      // The slider shows the sides while it moves, and its release knows only where the slider
-      // started: undo gives the angle back but leaves hidden sides shown.
-      {"3D sides slider, sides hidden", false, true, dragSides, nullptr,
-       "the sides shown by a moving slider stay shown after undo"},
+      // The slider shows the sides while it moves; undo hides them again.
+      {"3D sides slider, sides hidden", false, true, dragSides},
       {"3D sides colours", false, true, [](TLabelJob& J) { J.SetSidesColors(0x0000FF, 0x00FF00); },
        showSides},
       {"picture, boxes", false, false, [&](TLabelJob& J) { J.PutPicture(picture, selection(), false); }},
@@ -615,7 +625,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"arranged in the labels, boxes", false, true, [](TLabelJob& J) { J.ArrangeSelection(1); }, stockOnly},
       {"arranged in the labels, tables", true, true, [](TLabelJob& J) { J.ArrangeSelection(1); }, stockOnly},
   };
-  static_assert(std::size(cases) == 77);
+  static_assert(std::size(cases) == 80);
   const TCase& c = cases[GetParam()];
   SCOPED_TRACE(c.Name);
   if (c.Fault) GTEST_SKIP() << c.Name << ": " << c.Fault;
@@ -648,7 +658,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
   EXPECT_EQ(differing(after), std::vector<size_t>{}) << "redone";
 }
 
-INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 77));
+INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 80));
 
 // Deleting the selected tables takes them off the sheet and leaves their linked copies; a table
 // locked against deletion stays. One undo puts the taken table back in its place in the drawing

@@ -22,7 +22,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -180,6 +182,54 @@ TEST_F(TLinkedEffectWindow, AShadowSliderDragOverLinkedCopiesIsOneStepForEveryCo
     for (TdCustomFrame* f : Copies)
       EXPECT_EQ(c.Offset(*f), now);
     EXPECT_TRUE(Everything() == after) << "redo replays the drag";
+    panel->hide();
+  }
+  Form->SetCommandImage(TCommand::btnShapeText, 161);
+}
+
+// The 3D sliders show the words' sides while they move. Over a box whose sides are hidden, a drag
+// or a key on a slider is one undo step that hides them again on the box and on every copy.
+TEST_F(TLinkedEffectWindow, A3DSliderOverHiddenSidesIsOneStepThatUndoHidesOnEveryCopy) {
+  ASSERT_EQ(Copies.size(), 5u);
+  Form->SetCommandImage(TCommand::btnShapeText, 225);
+  auto* sides = Form->findChild<QToolButton*>(QStringLiteral("btn3D"));
+  auto* panel = Form->findChild<QWidget*>(QStringLiteral("pn3D"));
+  auto* bar = Form->findChild<QSlider*>(QStringLiteral("tbAngle2"));
+  ASSERT_TRUE(sides && panel && bar);
+  const std::pair<const char*, std::function<void(int)>> ways[] = {
+      {"dragged",
+       [bar](int To) {
+         bar->setSliderDown(true);
+         for (int v = bar->value() + 1; v <= To; ++v)
+           bar->setSliderPosition(v);
+         bar->setSliderDown(false);
+       }},
+      {"a key", [bar](int) { QTest::keyClick(bar, Qt::Key_PageUp); }},
+  };
+  for (const auto& [name, move] : ways) {
+    SCOPED_TRACE(name);
+    sides->menu()->actions().first()->trigger();
+    ASSERT_TRUE(panel->isVisible());
+    for (TdCustomFrame* f : Copies)
+      ASSERT_FALSE(f->TextCells->GetTVisible());
+    const int now = bar->value() + 10;
+    const QByteArray before = Everything();
+    const int steps = StepsDone();
+    move(now);
+    EXPECT_EQ(StepsDone(), steps + 1);
+    for (TdCustomFrame* f : Copies) {
+      EXPECT_TRUE(f->TextCells->GetTVisible());
+      EXPECT_EQ(f->TextCells->GetAngle2(), now);
+    }
+    const QByteArray after = Everything();
+
+    Command(TCommand::ActEdit_Undo);
+    for (TdCustomFrame* f : Copies)
+      EXPECT_FALSE(f->TextCells->GetTVisible());
+    EXPECT_TRUE(Everything() == before) << "undo hides the sides on the sheet and the template";
+    Command(TCommand::ActEdit_Redo);
+    EXPECT_TRUE(Everything() == after) << "redo shows them again";
+    Command(TCommand::ActEdit_Undo);
     panel->hide();
   }
   Form->SetCommandImage(TCommand::btnShapeText, 161);
