@@ -6,7 +6,7 @@
 
 // Long enough for a loaded two-core machine under the sanitizers; a condition that holds ends the
 // wait at once, so only a fault costs the whole span.
-constexpr int WaitPatience = 30000;
+constexpr int WaitPatience = 180000;
 
 // Handles events until Condition holds (true) or Timeout milliseconds have passed (false). Check
 // the state itself after it, so that a failure shows the values.

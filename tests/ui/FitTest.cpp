@@ -60,11 +60,9 @@
 
 namespace {
 
+// What a shown window laid out and queued, done.
 void Settle() {
-  for (int i = 0; i < 4; ++i) {
-    QApplication::processEvents();
-    QTest::qWait(15);
-  }
+  xinput::Settle();
 }
 
 QString ShotDir() {

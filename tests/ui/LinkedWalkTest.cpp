@@ -234,7 +234,8 @@ struct TLinkedWalk : ::testing::TestWithParam<std::tuple<bool, int>> {
                         << QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("keyup"),
                                        QStringLiteral("ctrl")}));
     // The Ctrl key's release too.
-    WaitFor([] { return !(QApplication::queryKeyboardModifiers() & Qt::ControlModifier); }, 5000);
+    WaitFor([] { return !(QApplication::queryKeyboardModifiers() & Qt::ControlModifier); },
+            "the Ctrl key's release");
     QApplication::processEvents();
   }
   // The ticks of the data sheet shown.

@@ -47,15 +47,8 @@
 
 namespace {
 
-constexpr int Patience = 30000;
-
-bool WaitFor(const std::function<bool()>& Condition, int Timeout = Patience) {
-  return QTest::qWaitFor(Condition, Timeout);
-}
-
-// For what follows at once from a key or a click already delivered: a fault ends the test in
-// seconds, not after every wait's full patience.
-constexpr int Brief = 10000;
+using xinput::Patience;
+using xinput::WaitFor;
 
 // A caption as the person reads it: no accelerator marks, no "..." of a dialog command.
 QString Plain(QString Text) {
@@ -144,7 +137,7 @@ struct TWindow : ::testing::Test {
     Form = std::make_unique<TMainForm>();
     Form->resize(1366, 740);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get(), Patience));
+    ASSERT_TRUE(xinput::WindowActive(Form.get()));
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_TRUE(WaitFor([&] { return Surface->isVisible(); }));
   }
@@ -249,7 +242,7 @@ TEST_F(TWindow, TypingGoesIntoTheClickedFontBox) {
     SCOPED_TRACE(name);
     box->setEditText(QString());
     ClickAt(box->lineEdit(), box->lineEdit()->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }, Brief));
+    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }));
     // A repaint, the command states, the property display and a change of the selection must
     // leave the keys in the box.
     Form->update();
@@ -257,7 +250,7 @@ TEST_F(TWindow, TypingGoesIntoTheClickedFontBox) {
     Form->ShowProperty();
     Surface->UpdatePopupMenu(0);
     Type(QStringLiteral("12"));
-    EXPECT_TRUE(WaitFor([&] { return box->lineEdit()->text().contains(QLatin1String("12")); }, Brief))
+    EXPECT_TRUE(WaitFor([&] { return box->lineEdit()->text().contains(QLatin1String("12")); }))
         << box->lineEdit()->text().toStdString();
     EXPECT_TRUE(box->lineEdit()->hasFocus());
   }
@@ -359,7 +352,7 @@ TEST_F(TWindow, ANewTextBoxTakesTypingAtOnce) {
   Type(QStringLiteral("Hello"));
   auto* edit = qobject_cast<QTextEdit*>(editor);
   ASSERT_NE(edit, nullptr);
-  EXPECT_TRUE(WaitFor([&] { return edit->toPlainText().contains(QLatin1String("Hello")); }, Brief))
+  EXPECT_TRUE(WaitFor([&] { return edit->toPlainText().contains(QLatin1String("Hello")); }))
       << edit->toPlainText().toStdString();
 }
 
