@@ -2,13 +2,13 @@
 // canvas draws it on pixels, the records must follow the file format, and damaged files must
 // never crash the player.
 #include "platform/Emf.h"
+#include "CpuClock.h"
 #include "TestSupport.h"
 #include "platform/EmfCanvas.h"
 #include "platform/EmfRecords.h"
 #include "platform/Pictures.h"
 #include "tests/common/PixelTestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -357,13 +357,13 @@ TEST(Emf, SavedStatesAreBoundedInDepth) {
   saved.LoadFromBytes(many);
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
-  QElapsedTimer clock;
-  clock.start();
+  // Processor time, which a loaded machine does not stretch.
+  TCpuClock clock;
   const QImage shown = Played(saved);
   const qint64 took = clock.elapsed();
   getrusage(RUSAGE_SELF, &after);
   const long grewMb = (after.ru_maxrss - before.ru_maxrss) / 1024;
-  std::printf("a million saves played in %lld ms, the peak grew by %ld MB\n", took, grewMb);
+  std::printf("a million saves played in %lld ms of the processor, the peak grew by %ld MB\n", took, grewMb);
   EXPECT_EQ(shown, Played(plain));
   EXPECT_LT(took, 2000);
   // MaxEmfSavedStates states of some hundred bytes each.

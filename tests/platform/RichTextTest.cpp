@@ -1,10 +1,10 @@
 #include "platform/RichText.h"
 #include "platform/Canvas.h"
 
+#include "CpuClock.h"
 #include "TestSupport.h"
 #include "tests/common/PixelTestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -718,22 +718,22 @@ TEST(RichText, ALongRichTextLaysOutOnlyWhatItsBoxShows) {
   for (const QString& body :
        {QString(1000000, QLatin1Char('x')), QStringLiteral("Sejong daero ").repeated(300000)}) {
     SCOPED_TRACE(body.size());
-    QElapsedTimer clock;
-    clock.start();
+    // Processor time, which a loaded machine does not stretch.
+    TCpuClock clock;
     TRichEdit edit;
     edit.SetRtf(head + QStringLiteral("{\\b A} ") + body + u'}');
     const qint64 read = clock.elapsed();
     QImage page = White(1000, 1400);
     const TRect box(50, 50, 950, 1350);
     const auto paint = [&] {
-      clock.restart();
+      clock.start();
       TCanvas canvas(&page);
       DrawTextDocument(canvas, edit.Document(), box, 0, rvpTop, 900, 1300);
       canvas.ReleaseHandle();
       return clock.elapsed();
     };
     const qint64 painted = paint(), repainted = paint();
-    std::printf("%lld characters: read in %lld ms, painted in %lld ms, painted again in %lld ms\n",
+    std::printf("%lld characters: read in %lld ms of the processor, painted in %lld ms, again in %lld ms\n",
                 qint64(body.size()), read, painted, repainted);
     // Reading the text is a pass over its characters; the paints were the cost.
     EXPECT_LT(painted, 2000);

@@ -2,6 +2,7 @@
 // shared string, a huge text file, and values that are no numbers. Each is read cheaply or refused
 // with a message that names the limit, never taken into memory whole. The xlsx files are made by
 // Python's zipfile, as another program would make them.
+#include "CpuClock.h"
 #include "SheetFixtures.h"
 #include "sheet/WorkbookFiles.h"
 #include "tests/common/FifoGuard.h"
@@ -190,12 +191,13 @@ TEST_F(CraftedWorkbooks, TooManyStylesAreRefusedAsSuchOnceTheLimitIsMet) {
   // Number formats are counted like the rest: 250,000 of them in a workbook of a megabyte or two took
   // over half a gigabyte.
   const QByteArray formats = Make("many-number-formats");
-  clock.restart();
+  TCpuClock cpu;
   ExpectRefused(formats, QStringLiteral("formats.xlsx"), "more than 65,536 number formats",
                 "숫자 서식이 65,536개를 넘어");
-  std::printf("250,000 number formats (%lld KB) refused twice in %lld ms\n", qint64(formats.size() / 1024),
-              qint64(clock.elapsed()));
-  EXPECT_LT(clock.elapsed(), 4000);
+  std::printf("250,000 number formats (%lld KB) refused twice in %lld ms of the processor\n",
+              qint64(formats.size() / 1024), cpu.elapsed());
+  // Processor time, which a loaded machine does not stretch: reading them all took seconds.
+  EXPECT_LT(cpu.elapsed(), 4000);
   // A part beyond the bound says which, and why, in the person's language.
   ExpectRefused(Make("huge-styles"), QStringLiteral("styles.xlsx"),
                 "its part xl/styles.xml is larger than 256 MB unpacked",
