@@ -40,9 +40,48 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Copies From into a new file To with From's permissions; 0, or the errno of what failed.
+int CopyFileKeepingReason(const QString& From, const QString& To) {
+  const int in = ::open(QFile::encodeName(From).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  struct stat st {};
+  const mode_t mode = ::fstat(in, &st) == 0 ? (st.st_mode & 07777) : 0644;
+  const int out = ::open(QFile::encodeName(To).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    return e;
+  }
+  int error = 0;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    for (ssize_t done = 0; done < n && error == 0;) {
+      const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0)
+        error = errno;
+      else
+        done += w;
+    }
+    if (error != 0) break;
+  }
+  ::close(in);
+  // A disk that filled up may say so only now.
+  if (::fsync(out) != 0 && error == 0 && errno != EINVAL) error = errno;
+  if (::close(out) != 0 && error == 0) error = errno;
+  return error;
+}
 
 // The previous version of a file, kept under the same name with ".~tgw". It is copied, not moved:
 // until the new file is complete the document keeps its own name.
@@ -53,11 +92,21 @@ void KeepPreviousVersion(const QString& FileName) {
       QFileInfo(FileName).path() + u'/' + QFileInfo(FileName).completeBaseName() + QStringLiteral(".~tgw");
   const QString part = backup + QStringLiteral(".part");
   QFile::remove(part);
-  if (!QFile::copy(FileName, part) || (QFile::exists(backup) && !QFile::remove(backup)) ||
-      !QFile::rename(part, backup)) {
+  // Copied here rather than by QFile, whose reasons are English words of its own: a full disk or a
+  // read-only folder is told as the system tells it, in the person's language.
+  int error = CopyFileKeepingReason(FileName, part);
+  if (error == 0 && QFile::exists(backup) && ::unlink(QFile::encodeName(backup).constData()) != 0)
+    error = errno;
+  if (error == 0 && ::rename(QFile::encodeName(part).constData(), QFile::encodeName(backup).constData()) != 0)
+    error = errno;
+  if (error != 0) {
     QFile::remove(part);
-    throw Exception(Application.IsEnglish() ? QStringLiteral("Backup file cannot be created.")
-                                            : QStringLiteral("백업 파일을 만들 수 없습니다"));
+    throw Exception(
+        Application.IsEnglish()
+            ? QStringLiteral("The backup file \"%1\" cannot be made: %2. The document was not saved.")
+                  .arg(backup, SystemErrorText(error))
+            : QStringLiteral("백업 파일 \"%1\"을(를) 만들 수 없습니다: %2. 문서를 저장하지 않았습니다.")
+                  .arg(backup, SystemErrorText(error)));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "mainwindow/OptionsDesk.h"
+#include "mainwindow/ProgramFolder.h"
 #include "mainwindow/SettingsMerge.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"
@@ -378,6 +379,23 @@ void ReportUnusableSettings(TMainForm& Form) {
       QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
 }
 
+// Said once at the start: every later save of a setting, copy and print would fail on its own.
+void ReportUnwritableSettings(TMainForm& Form) {
+  const QString folder = Application.ProgramFolder();
+  const QString why = ProgramFolderWriteProblem(folder);
+  if (why.isEmpty()) return;
+  Form.MessageBox(
+      Application.IsEnglish()
+          ? QStringLiteral("The settings folder %1 cannot be written: %2.\nSettings changed in this run "
+                           "are not kept, and copying objects and printing, which keep their working "
+                           "files there, cannot be done.")
+                .arg(folder, why)
+          : QStringLiteral("설정 폴더 %1에 쓸 수 없습니다: %2.\n이번 실행에서 바꾼 설정은 저장되지 "
+                           "않으며, 그곳에 작업 파일을 두는 개체 복사와 인쇄도 할 수 없습니다.")
+                .arg(folder, why),
+      QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
+}
+
 } // namespace
 
 void TMainForm::StartupWork() {
@@ -426,6 +444,7 @@ void TMainForm::StartupWork() {
   }
   drReport()->Version = PVersion;
   ReportUnusableSettings(*this);
+  ReportUnwritableSettings(*this);
   // Before the first autosave tick, which deletes older autosaves.
   const bool recovered = OfferAutoSave(*this, *new TAutoSaveRuns(ProgramPath(QStringLiteral("temp")), this));
   if (!ParamName.isEmpty() && !recovered) {

@@ -14,6 +14,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const RecordName = ".shipped";
@@ -142,4 +147,19 @@ void UseUsersProgramFolder(const QString& Shipped) {
   Application.SetProgramFolder(
       ChooseProgramFolder(Shipped, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                        QStringLiteral("/tagweller")));
+}
+
+QString ProgramFolderWriteProblem(const QString& Folder) {
+  for (const QString& folder : {Folder, QDir(Folder).filePath(QStringLiteral("temp"))}) {
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST) return SystemErrorText(errno);
+    // A file made and taken away again: the folder's mode says nothing of a read-only disk, and
+    // nothing of it to the owner of every file.
+    const QByteArray probe = name + "/.tw-write-check-" + QByteArray::number(qint64(::getpid()));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return SystemErrorText(errno);
+    ::close(fd);
+    ::unlink(probe.constData());
+  }
+  return {};
 }

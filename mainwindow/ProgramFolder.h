@@ -16,3 +16,7 @@ void SyncShippedFiles(const QString& From, const QString& To);
 // The start's choice: the user's data folder filled from Shipped, unless TW_PROGRAM_FOLDER names
 // the folder to use as it is.
 void UseUsersProgramFolder(const QString& Shipped);
+// Why the program cannot write into Folder or its temp folder, where it keeps the settings, the
+// copy buffer and the pages of a print: the system's reason in the user's language, empty when it
+// can.
+QString ProgramFolderWriteProblem(const QString& Folder);

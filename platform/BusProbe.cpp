@@ -1,4 +1,5 @@
 #include "platform/BusProbe.h"
+#include "platform/RegularFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -24,6 +25,9 @@
 namespace {
 
 using TClock = std::chrono::steady_clock;
+
+// A nonce file holds 16 bytes; anything far larger is no nonce file.
+constexpr int64_t NonceFileBytes = 4096;
 
 // One entry of a bus address: its kind and its keys' values, unescaped.
 struct TAddressEntry {
@@ -304,31 +308,39 @@ TBusAnswer Greet(int Fd, const QByteArray& Nonce, TClock::time_point Deadline, Q
   // TCP mostly wants another); the client goes on with the next way.
   if (in.startsWith("REJECTED")) return TBusAnswer::Answers;
   if (!in.startsWith("OK ")) return TBusAnswer::Silent;
-  QByteArray out = QByteArray("BEGIN\r\n") + MethodCall(1, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                        "org.freedesktop.DBus", "Hello", true);
+  // Besides Hello, a question the bus answers itself (its id): Qt asks the bus such questions on
+  // the window's thread and waits for each up to its 25 seconds, so a bus that greets and then
+  // falls silent is no better than one that never greets.
+  QByteArray out =
+      QByteArray("BEGIN\r\n") +
+      MethodCall(1, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", true) +
+      MethodCall(2, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId", true);
   if (AccessibilityBus)
-    out += MethodCall(2, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", false);
+    out += MethodCall(3, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", false);
   if (!SendAll(Fd, out, Deadline)) return TBusAnswer::Silent;
   in = in.mid(in.indexOf("\r\n") + 2);
   // The first message a bus sends is the answer to Hello: a return, or an error.
-  bool greeted = false;
+  bool greeted = false, answered = false, handedOut = !AccessibilityBus;
   for (;;) {
     if (!ReadUntil(
             Fd, in, [](const QByteArray& B) { return MessageLength(B) != 0 && MessageLength(B) <= B.size(); },
             Deadline))
-      return greeted ? TBusAnswer::Answers : TBusAnswer::Silent;
+      return answered ? TBusAnswer::Answers : TBusAnswer::Silent;
     const qsizetype length = MessageLength(in);
-    if (length < 0) return greeted ? TBusAnswer::Answers : TBusAnswer::Silent;
+    if (length < 0) return answered ? TBusAnswer::Answers : TBusAnswer::Silent;
     const TMessage m = ReadMessage(in.left(length));
     in.remove(0, length);
     if (!greeted) {
       if (m.Type != 2 && m.Type != 3) return TBusAnswer::Silent;
       greeted = true;
-      if (!AccessibilityBus) return TBusAnswer::Answers;
-    } else if (m.ReplySerial == 2) {
+    } else if (m.ReplySerial == 2 && (m.Type == 2 || m.Type == 3)) {
+      answered = true;
+    } else if (m.ReplySerial == 3 && AccessibilityBus) {
+      // The accessibility service answers for itself; one that is slow to is only not asked.
       if (m.Type == 2) *AccessibilityBus = m.FirstString;
-      return TBusAnswer::Answers;
+      handedOut = true;
     }
+    if (answered && handedOut) return TBusAnswer::Answers;
   }
 }
 
@@ -346,7 +358,10 @@ QString SessionBusAddress() {
 QString AccessibilityBusOfX() {
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11) return {};
+  // A platform without a display of its own (offscreen with DISPLAY unset) still offers the X11
+  // interface, with no connection behind it.
   xcb_connection_t* c = x11->connection();
+  if (!c || xcb_connection_has_error(c)) return {};
   xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
       c, xcb_intern_atom(c, 1, uint16_t(std::strlen("AT_SPI_BUS")), "AT_SPI_BUS"), nullptr);
   if (!atom) return {};
@@ -379,9 +394,15 @@ TBusAnswer ProbeBus(const QString& Address, int TimeoutMs, QByteArray* Accessibi
       opened = OpenUnix(entry, s, deadline);
     } else if (entry.Kind == QLatin1String("tcp") || entry.Kind == QLatin1String("nonce-tcp")) {
       if (entry.Kind == QLatin1String("nonce-tcp")) {
-        QFile file(QString::fromUtf8(entry.Keys.value(QStringLiteral("noncefile"))));
-        if (file.open(QIODevice::ReadOnly)) nonce = file.read(16);
-        if (nonce.size() != 16) continue;
+        // The file is named by whoever set the environment: a named pipe there would hold the
+        // start for good, so only a small regular file is read.
+        // The D-Bus library itself opens it as it stands, and would wait there: such a bus is set
+        // aside as one that does not answer.
+        const TFileCheck check = ReadRegularFile(
+            QString::fromUtf8(entry.Keys.value(QStringLiteral("noncefile"))), NonceFileBytes, nonce);
+        if (check.Refusal == TFileRefusal::NotRegular) return TBusAnswer::Silent;
+        if (nonce.size() < 16) continue;
+        nonce.truncate(16);
       }
       opened = OpenTcp(entry, s, deadline);
     } else if (entry.Kind == QLatin1String("unixexec") || entry.Kind == QLatin1String("autolaunch") ||

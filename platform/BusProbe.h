@@ -9,7 +9,8 @@
 #include <vector>
 
 enum class TBusAnswer {
-  Answers, // greeted and registered within the bound (or turned this way of authenticating down)
+  Answers, // greeted, registered and answered a question within the bound (or turned this way of
+           // authenticating down)
   Silent,  // accepted the connection, then said nothing (or nothing sensible) within the bound
   Absent,  // nothing listens at any of the addresses
   Unknown  // an address opened by a program the D-Bus library starts (unixexec, autolaunch)
@@ -17,9 +18,10 @@ enum class TBusAnswer {
 
 // Connects to the first entry of Address (entries separated by ';') that the D-Bus library would
 // open: a Unix socket (path or abstract name) or TCP (with its nonce where nonce-tcp), skipping
-// those where nothing listens, as the library does. Authenticates as this user and says Hello,
-// all within TimeoutMs. With AccessibilityBus, also asks the bus's accessibility service for its
-// own bus's address (empty when it has none or gives none).
+// those where nothing listens, as the library does. Authenticates as this user, says Hello and asks
+// the bus for its id, all within TimeoutMs; a nonce file that is no regular file (the library would
+// wait on it) makes the bus one that does not answer. With AccessibilityBus, also asks the bus's
+// accessibility service for its own bus's address (empty when it has none or gives none).
 TBusAnswer ProbeBus(const QString& Address, int TimeoutMs, QByteArray* AccessibilityBus = nullptr);
 
 // A bus that answers at all answers its greeting within milliseconds; the bound allows for a

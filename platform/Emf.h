@@ -29,8 +29,10 @@ struct TEmfHeader {
 bool ReadEmfHeader(const QByteArray& Data, TEmfHeader& Header);
 
 // Plays the records onto Painter with the metafile's frame stretched over Target. A damaged
-// record ends the playing; what was drawn before it stays.
+// record ends the playing; what was drawn before it stays. Saved drawing states are kept to a
+// depth of MaxEmfSavedStates; drawings nest a few levels deep.
 void PlayEmf(QPainter& Painter, const QByteArray& Data, const QRectF& Target);
+constexpr int MaxEmfSavedStates = 10000;
 
 // Windows metafiles, the older 16-bit format, with or without their placeable header.
 bool IsWmf(const QByteArray& Data);

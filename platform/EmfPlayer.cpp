@@ -227,6 +227,7 @@ private:
   double FPxPerMmX, FPxPerMmY;
   TDcState S;
   std::vector<TDcState> FSaved;
+  int64_t FUnsaved = 0; // levels saved past the bound
   std::vector<TObj> FObjects;
   QPainterPath FPath;
   bool FInPath = false;
@@ -851,14 +852,26 @@ private:
       break;
     }
     case EMR_SAVEDC:
-      FSaved.push_back(S);
+      // Each saved state costs some hundred bytes, and a file of nothing but saves asks for
+      // gigabytes; past the bound the levels are only counted, and restoring one of them keeps
+      // the state as it is.
+      if (FSaved.size() < size_t(MaxEmfSavedStates))
+        FSaved.push_back(S);
+      else
+        ++FUnsaved;
       break;
     case EMR_RESTOREDC: {
       const int n = R.I32(8);
-      const int64_t index = n < 0 ? int64_t(FSaved.size()) + n : n - 1;
-      if (index < 0 || index >= int64_t(FSaved.size())) break;
-      S = FSaved[index];
-      FSaved.resize(index);
+      const int64_t depth = int64_t(FSaved.size()) + FUnsaved;
+      const int64_t index = n < 0 ? depth + n : int64_t(n) - 1;
+      if (index < 0 || index >= depth) break;
+      if (index >= int64_t(FSaved.size())) {
+        FUnsaved = index - int64_t(FSaved.size());
+        break;
+      }
+      S = FSaved[size_t(index)];
+      FSaved.resize(size_t(index));
+      FUnsaved = 0;
       break;
     }
     case EMR_SETWORLDTRANSFORM:

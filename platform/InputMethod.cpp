@@ -1,6 +1,7 @@
 #include "platform/InputMethod.h"
 
 #include "platform/BusProbe.h"
+#include "platform/RegularFiles.h"
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -17,6 +18,9 @@
 namespace {
 
 const char* const HangulProperty = "twImeHangul";
+
+// IBus's address file and the machine's id are a few lines; a larger file is no such file.
+constexpr int64_t SideFileBytes = 65536;
 
 std::optional<QDBusConnection>& BusOverride() {
   static std::optional<QDBusConnection> bus;
@@ -50,8 +54,9 @@ QString IBusAddress() {
   if (file.isEmpty()) {
     QString machine;
     for (const char* path : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
-      QFile f(QString::fromLatin1(path));
-      if (f.open(QIODevice::ReadOnly)) machine = QString::fromLatin1(f.readLine(64)).trimmed();
+      QByteArray bytes;
+      ReadRegularFile(QString::fromLatin1(path), SideFileBytes, bytes);
+      machine = QString::fromLatin1(bytes.left(64)).section(QLatin1Char('\n'), 0, 0).trimmed();
       if (!machine.isEmpty()) break;
     }
     QString host, display = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -68,11 +73,13 @@ QString IBusAddress() {
     file = config + QStringLiteral("/ibus/bus/") + machine + QLatin1Char('-') + host + QLatin1Char('-') +
            display;
   }
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  while (!f.atEnd()) {
-    const QByteArray line = f.readLine(4096).trimmed();
-    if (line.startsWith("IBUS_ADDRESS=")) return QString::fromUtf8(line.mid(13));
+  // Read on the window's thread each time it is activated: a named pipe or a device named here
+  // would hold the window for good, so only a small regular file is read.
+  QByteArray bytes;
+  if (ReadRegularFile(file, SideFileBytes, bytes).Refusal != TFileRefusal::None) return {};
+  for (const QByteArray& line : bytes.split('\n')) {
+    const QByteArray l = line.trimmed();
+    if (l.startsWith("IBUS_ADDRESS=")) return QString::fromUtf8(l.mid(13));
   }
   return {};
 }

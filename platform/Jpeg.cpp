@@ -1,4 +1,5 @@
 #include "platform/Jpeg.h"
+#include "platform/Application.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -199,12 +200,14 @@ bool EncodeInto(const QImage* Image, int Quality, bool Best, unsigned char** Out
 } // namespace
 
 QImage DecodeJpeg(const QByteArray& Bytes) {
-  if (Bytes.isEmpty()) throw EInvalidGraphic(QStringLiteral("JPEG image is empty"));
+  if (Bytes.isEmpty()) throw EInvalidGraphic(Tr("JPEG 그림이 비어 있습니다", "the JPEG picture is empty"));
   QImage img;
   char msg[JMSG_LENGTH_MAX] = {0};
   if (!DecodeInto(reinterpret_cast<const unsigned char*>(Bytes.constData()),
                   static_cast<unsigned long>(Bytes.size()), &img, msg))
-    throw EInvalidGraphic(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(msg)));
+    // The decoder's own words are English and technical; the person reads what it means.
+    throw EInvalidGraphic(Tr("JPEG 그림이 손상되었거나 잘려 읽을 수 없습니다",
+                             "the JPEG picture is damaged or cut short and cannot be read"));
   TPixelBudget::Take(uint64_t(img.width()) * img.height());
   return img;
 }
@@ -225,7 +228,7 @@ QByteArray EncodeJpeg(const QImage& Image, int Quality, bool BestQuality) {
   QByteArray result;
   if (ok) result = QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
   std::free(out);
-  if (!ok) throw EInvalidGraphic(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(msg)));
+  if (!ok) throw EInvalidGraphic(Tr("JPEG 그림을 만들 수 없습니다", "the JPEG picture cannot be written"));
   return result;
 }
 

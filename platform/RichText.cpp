@@ -874,28 +874,6 @@ bool NothingToLayOut(const TRect& D, double LayoutWidth, double LayoutHeight) {
 
 } // namespace
 
-void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
-                      double LayoutWidth, double LayoutHeight, double HorzScale) {
-  if (NothingToLayOut(D, LayoutWidth, LayoutHeight)) return;
-  if (!std::isfinite(HorzScale) || HorzScale <= 0) HorzScale = 1;
-  if (!Canvas.Painter()) return;
-
-  // Narrowed characters are laid out in a box widened by as much and drawn squeezed back into it.
-  Doc.documentLayout()->setPaintDevice(LayoutDevice());
-  Doc.setDocumentMargin(0);
-  Doc.setTextWidth(LayoutWidth / HorzScale);
-  QPainter* painter =
-      BeginLaidOutText(Canvas, D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, ContentHeight(Doc));
-  if (WritesPdfText(painter)) {
-    DrawDocumentWithoutSpaces(*painter, Doc);
-  } else {
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    Doc.documentLayout()->draw(painter, context);
-  }
-  painter->restore();
-}
-
 // ---------------------------------------------------------------- plain text
 
 bool TPlainTextLayout::Suits(const QString& Text) {
@@ -1084,16 +1062,10 @@ constexpr double TallestLabel = 9600;
 // gigabytes. A text on top starts the lines seen and is cut after them. A text at the centre or
 // bottom is placed by its whole height: it is laid out whole unless taller than any label, else
 // (its lines no longer told exactly) from where its middle or end would show.
-std::pair<qsizetype, qsizetype> ShownPart(const QString& Text, const QFont& Font, QPainter& Painter,
-                                          const TRect& D, double Angle, TRichVertPlace Place,
-                                          double LayoutWidth, double LayoutHeight, double HorzScale) {
-  const qsizetype n = Text.size();
-  const qsizetype perLine = MostCharsOnALine(LayoutWidth / HorzScale);
-  const double spacing = std::max(1.0, QFontMetricsF(Font).lineSpacing());
-  // A line of letters from a font standing in for the box's may be lower than its own.
-  const double lowest = spacing / 2;
-  // What the painter shows, in the box's units with the content placed at its top; a device that
-  // grows as it is drawn on (a recording) shows anything.
+// What the painter shows, from its top to its bottom, in the box's units with the content placed at
+// its top; a device that grows as it is drawn on (a recording) shows anything.
+std::pair<double, double> SeenBand(QPainter& Painter, const TRect& D, double Angle, double LayoutWidth,
+                                   double LayoutHeight, double HorzScale) {
   double top = -TallestLabel, bottom = LayoutHeight + TallestLabel;
   QRectF seen;
   bool bounded = false;
@@ -1117,6 +1089,18 @@ std::pair<qsizetype, qsizetype> ShownPart(const QString& Text, const QFont& Font
     top = box.top();
     bottom = box.bottom();
   }
+  return {top, bottom};
+}
+
+std::pair<qsizetype, qsizetype> ShownPart(const QString& Text, const QFont& Font, QPainter& Painter,
+                                          const TRect& D, double Angle, TRichVertPlace Place,
+                                          double LayoutWidth, double LayoutHeight, double HorzScale) {
+  const qsizetype n = Text.size();
+  const qsizetype perLine = MostCharsOnALine(LayoutWidth / HorzScale);
+  const double spacing = std::max(1.0, QFontMetricsF(Font).lineSpacing());
+  // A line of letters from a font standing in for the box's may be lower than its own.
+  const double lowest = spacing / 2;
+  auto [top, bottom] = SeenBand(Painter, D, Angle, LayoutWidth, LayoutHeight, HorzScale);
   // Glyphs reach out of their lines a little.
   top -= 2 * spacing;
   bottom += 2 * spacing;
@@ -1152,6 +1136,114 @@ std::pair<qsizetype, qsizetype> ShownPart(const QString& Text, const QFont& Font
 }
 
 } // namespace
+
+namespace {
+
+// A document of no more characters than this is laid out whole: it fills a few lines of a label.
+constexpr int ShortDocumentChars = 4096;
+
+// The smallest font a document writes in, on the layout device: its lines are the lowest, and so
+// the most of them fit in what the painter shows.
+QFont SmallestFont(const QTextDocument& Doc) {
+  QFont font = Doc.defaultFont();
+  double smallest = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+  for (const QTextFormat& f : Doc.allFormats())
+    if (f.isCharFormat() && f.hasProperty(QTextFormat::FontPointSize) && f.toCharFormat().fontPointSize() > 0)
+      smallest = std::min(smallest, f.toCharFormat().fontPointSize());
+  font.setPointSizeF(std::max(1.0, smallest));
+  return QFont(font, LayoutDevice());
+}
+
+// Copies the characters [From, From + Length) of Doc with their formats into Part, laid out at
+// Width; a part that starts inside a paragraph keeps that paragraph's alignment and format.
+void CopyDocumentPart(const QTextDocument& Doc, qsizetype From, qsizetype Length, QTextDocument& Part,
+                      double Width) {
+  Part.clear();
+  Part.setDefaultFont(Doc.defaultFont());
+  Part.setDefaultTextOption(Doc.defaultTextOption());
+  Part.setUndoRedoEnabled(false);
+  // Laid out once, as it is filled, at the box's width.
+  Part.documentLayout()->setPaintDevice(LayoutDevice());
+  Part.setDocumentMargin(0);
+  Part.setTextWidth(Width);
+  QTextCursor shown(const_cast<QTextDocument*>(&Doc));
+  shown.setPosition(int(From));
+  shown.setPosition(int(From + Length), QTextCursor::KeepAnchor);
+  QTextCursor into(&Part);
+  into.beginEditBlock();
+  into.setBlockFormat(Doc.findBlock(int(From)).blockFormat());
+  into.setBlockCharFormat(Doc.findBlock(int(From)).charFormat());
+  into.insertFragment(QTextDocumentFragment(shown));
+  into.endEditBlock();
+}
+
+// The part of a long document whose lines can reach what the painter shows, copied with its
+// formats into Part and laid out there; false when the whole document is shown. Qt lays a document
+// out whole, and a paragraph of a million letters in the lines of a label took half a minute, again
+// at every paint. The count of characters that can reach the painter (ShownPart) assumes the
+// narrowest letters, and one paragraph of that many still costs seconds: a text on top is laid out
+// from a small part, doubled until its lines pass what is shown, since the lines of a paragraph
+// before its last one stand as the whole paragraph would break them.
+bool ShownDocumentPart(const QTextDocument& Doc, QTextDocument& Part, QPainter& Painter, const TRect& D,
+                       double Angle, TRichVertPlace Place, double LayoutWidth, double LayoutHeight,
+                       double HorzScale) {
+  if (Doc.characterCount() <= ShortDocumentChars) return false;
+  // Paragraph ends become line feeds, one character for one, so positions stay the document's.
+  const QString text = Doc.toPlainText();
+  const auto [from, length] =
+      ShownPart(text, SmallestFont(Doc), Painter, D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale);
+  if (from == 0 && length >= text.size()) return false;
+  const double width = LayoutWidth / HorzScale;
+  if (Place != rvpTop) {
+    CopyDocumentPart(Doc, from, length, Part, width);
+    return true;
+  }
+  const double seenBottom = SeenBand(Painter, D, Angle, LayoutWidth, LayoutHeight, HorzScale).second;
+  for (qsizetype part = std::min<qsizetype>(length, ShortDocumentChars);; part = std::min(length, 2 * part)) {
+    if (part < length && text[part].isLowSurrogate()) ++part;
+    CopyDocumentPart(Doc, 0, part, Part, width);
+    if (part >= length) break;
+    // Glyphs reach out of their lines a little: the last line, which may break otherwise than in
+    // the whole text, starts well below what is shown.
+    const QTextBlock last = Part.lastBlock();
+    const QTextLayout* layout = last.layout();
+    if (!layout || layout->lineCount() == 0) continue;
+    const QTextLine line = layout->lineAt(layout->lineCount() - 1);
+    const double lineTop = Part.documentLayout()->blockBoundingRect(last).top() + line.y();
+    if (lineTop >= seenBottom + 2 * line.height()) break;
+  }
+  return true;
+}
+
+} // namespace
+
+void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
+                      double LayoutWidth, double LayoutHeight, double HorzScale) {
+  if (NothingToLayOut(D, LayoutWidth, LayoutHeight)) return;
+  if (!std::isfinite(HorzScale) || HorzScale <= 0) HorzScale = 1;
+  if (!Canvas.Painter()) return;
+
+  QTextDocument part;
+  QTextDocument& shown =
+      ShownDocumentPart(Doc, part, *Canvas.Painter(), D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale)
+          ? part
+          : Doc;
+  // Narrowed characters are laid out in a box widened by as much and drawn squeezed back into it.
+  // A document kept between paints is laid out again only for another width.
+  shown.documentLayout()->setPaintDevice(LayoutDevice());
+  shown.setDocumentMargin(0);
+  if (shown.textWidth() != LayoutWidth / HorzScale) shown.setTextWidth(LayoutWidth / HorzScale);
+  QPainter* painter =
+      BeginLaidOutText(Canvas, D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, ContentHeight(shown));
+  if (WritesPdfText(painter)) {
+    DrawDocumentWithoutSpaces(*painter, shown);
+  } else {
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    shown.documentLayout()->draw(painter, context);
+  }
+  painter->restore();
+}
 
 void TPlainTextLayout::Draw(TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
                             double LayoutWidth, double LayoutHeight, double HorzScale) {

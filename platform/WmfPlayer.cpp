@@ -281,6 +281,7 @@ private:
   QSize FExt;
   int FCharset = 0;
   std::vector<TState> FSaved;
+  int64_t FUnsaved = 0;
 
   void Emit(TEmr E) {
     FOut.append(E.Done());
@@ -380,17 +381,25 @@ private:
   void Record(uint16_t F, const TWmfRecord& R) {
     switch (F) {
     case META_SAVEDC:
-      FSaved.push_back({FOrg, FExt, FCharset});
+      // Bounded as the enhanced player bounds its own: past the bound the levels are counted.
+      if (FSaved.size() < size_t(MaxEmfSavedStates))
+        FSaved.push_back({FOrg, FExt, FCharset});
+      else
+        ++FUnsaved;
       Emit(TEmr(EMR_SAVEDC));
       break;
     case META_RESTOREDC: {
       const int k = R.I16(0);
-      const int64_t index = k < 0 ? int64_t(FSaved.size()) + k : int64_t(k) - 1;
-      if (index >= 0 && index < int64_t(FSaved.size())) {
+      const int64_t depth = int64_t(FSaved.size()) + FUnsaved;
+      const int64_t index = k < 0 ? depth + k : int64_t(k) - 1;
+      if (index >= int64_t(FSaved.size()) && index < depth) {
+        FUnsaved = index - int64_t(FSaved.size());
+      } else if (index >= 0 && index < int64_t(FSaved.size())) {
         FOrg = FSaved[index].Org;
         FExt = FSaved[index].Ext;
         FCharset = FSaved[index].Charset;
         FSaved.resize(index);
+        FUnsaved = 0;
       }
       Emit(TEmr(EMR_RESTOREDC).I32(k));
       break;

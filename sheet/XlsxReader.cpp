@@ -22,6 +22,31 @@ constexpr qint64 MaxPartBytes = 256LL * 1024 * 1024;
 constexpr int MaxStyles = 65536;
 constexpr int MaxSharedStrings = 16 * 1024 * 1024;
 
+// A part beyond the bound is no damage: the reason names the part and the bound.
+TReadFailure PartTooLarge(const QString& Name) {
+  const QString mb = QString::number(MaxPartBytes / (1024 * 1024));
+  return {
+      Application.IsEnglish()
+          ? QStringLiteral("its part %1 is larger than %2 MB unpacked, more than this program reads")
+                .arg(Name, mb)
+          : QStringLiteral("압축을 푼 %1 부분이 %2MB를 넘어 이 프로그램에서 읽을 수 없습니다").arg(Name, mb),
+      true};
+}
+
+TReadFailure NotAZip() {
+  return {Application.IsEnglish() ? QStringLiteral("not a zip archive, as an xlsx workbook is")
+                                  : QStringLiteral("xlsx 통합 문서의 형식인 zip 압축 파일이 아닙니다")};
+}
+
+TReadFailure TooManyNumberFormats(int Limit) {
+  const QString n = QLocale(QLocale::English).toString(Limit);
+  return {Application.IsEnglish()
+              ? QStringLiteral("the workbook holds more than %1 number formats, more than this program reads")
+                    .arg(n)
+              : QStringLiteral("숫자 서식이 %1개를 넘어 이 프로그램에서 읽을 수 없습니다").arg(n),
+          true};
+}
+
 // minizip reads the zip straight from memory through these callbacks.
 struct TMemoryZip {
   const QByteArray* Bytes;
@@ -219,7 +244,7 @@ public:
   TXlsxReader(const QByteArray& Bytes) : FZip(Bytes) {}
 
   std::unique_ptr<TWorkbook> Read() {
-    if (!FZip.Handle()) throw TReadFailure{QStringLiteral("not a zip")};
+    if (!FZip.Handle()) throw NotAZip();
     FBook = std::make_unique<TWorkbook>();
     ReadRels();
     ReadStyles();
@@ -242,9 +267,7 @@ private:
   // The unpacked bytes of a part; an empty array when the part is missing.
   QByteArray Part(const QString& Name, bool Required, qsizetype Max = MaxPartBytes,
                   TReadFailure (*TooLarge)() = nullptr) {
-    const auto tooLarge = [&] {
-      return TooLarge ? TooLarge() : TReadFailure{QStringLiteral("part too large: ") + Name};
-    };
+    const auto tooLarge = [&] { return TooLarge ? TooLarge() : PartTooLarge(Name); };
     unzFile z = FZip.Handle();
     const QByteArray name = Name.toUtf8();
     // 2: names compared without regard to case, as Office does.
@@ -296,8 +319,7 @@ private:
       unz_file_info64 info{};
       if (unzGetCurrentFileInfo64(FZip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         throw TReadFailure{QStringLiteral("damaged part ") + Name};
-      if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxPartBytes))
-        throw TReadFailure{QStringLiteral("part too large: ") + Name};
+      if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxPartBytes)) throw PartTooLarge(Name);
       if (unzOpenCurrentFile(FZip) != UNZ_OK) throw TReadFailure{QStringLiteral("cannot open part ") + Name};
       FOpen = true;
     }
@@ -318,7 +340,7 @@ private:
         if (unzCloseCurrentFile(FZip) != UNZ_OK) throw TReadFailure{QStringLiteral("damaged part ") + FName};
         return false;
       }
-      if ((FRead += n) > MaxPartBytes) throw TReadFailure{QStringLiteral("part too large: ") + FName};
+      if ((FRead += n) > MaxPartBytes) throw PartTooLarge(FName);
       X.addData(QByteArray(chunk, n));
       return true;
     }
@@ -434,6 +456,9 @@ private:
       const auto n = x.name();
       const QXmlStreamAttributes a = x.attributes();
       if (n == u"numFmt") {
+        // Counted like the other styles: each is kept as its text, and 250,000 of them in a
+        // workbook of a megabyte took over half a gigabyte.
+        if (formats.size() >= MaxStyles) throw TooManyNumberFormats(MaxStyles);
         formats.insert(a.value(QLatin1String("numFmtId")).toInt(),
                        a.value(QLatin1String("formatCode")).toString());
       } else if (n == u"fonts") {

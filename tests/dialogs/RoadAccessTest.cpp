@@ -21,8 +21,10 @@
 #include <QTimer>
 #include <QUuid>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -314,6 +316,35 @@ TEST(RoadAccess, AWorkerThatDiesEndsInAMessage) {
   EXPECT_TRUE(r.Message.contains(QLatin1String("Road.mdb"))) << r.Message.toStdString();
   EXPECT_EQ(ReadAll(placed.Target), "the database in place");
   EXPECT_EQ(placed.Files(), (QStringList{QStringLiteral("Road.db"), QStringLiteral("Road.mdb")}));
+}
+
+// A damaged database can drive the Access reader to gigabytes or round a loop for ever: the worker
+// holds itself to its own share of memory and processor time, and the stop is told as damage, in the
+// person's language, while the old database stays.
+TEST(RoadAccess, AWorkerBeyondItsMemoryOrTimeIsStoppedAsDamage) {
+  TPlacedMdb placed;
+  if (!placed.Made) GTEST_SKIP() << "the sample Access database of mrtg-contrib is not installed";
+  for (const char* how : {"hog", "spin"}) {
+    SCOPED_TRACE(how);
+    TWorkerFault fault(how);
+    for (int language : {1, 0}) {
+      TLanguage lang(language);
+      const TRoadInstallResult r = InstallRoadDatabase(QString(), placed.Data.path());
+      EXPECT_FALSE(r.Installed);
+      EXPECT_TRUE(r.Message.contains(language ? QStringLiteral("damaged") : QStringLiteral("손상")))
+          << r.Message.toStdString();
+      EXPECT_TRUE(r.Message.contains(QLatin1String("Road.mdb"))) << r.Message.toStdString();
+      EXPECT_EQ(ReadAll(placed.Target), "the database in place");
+      // Another pass would only repeat the same stop.
+      if (std::strcmp(how, "spin") == 0) break;
+    }
+  }
+  // The largest worker of this test program, every one of them waited for.
+  rusage children{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  std::printf("the largest worker took %ld MB at its peak\n", children.ru_maxrss / 1024);
+  EXPECT_LT(children.ru_maxrss / 1024, 2048);
+  EXPECT_EQ(WorkersIn(placed.Data.path()), 0);
 }
 
 // A damaged database whose table holds two columns of one name is called damaged in the person's

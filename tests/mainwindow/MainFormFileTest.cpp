@@ -365,6 +365,47 @@ TEST(MainFormFile, SaveAsKeepsThePreviousVersionAndOpenAsksFirst) {
   EXPECT_TRUE(s.Form.drReport()->Store->GetModified());
 }
 
+// Save As over a file on a full disk: the backup of the old file cannot be made, and the message
+// said only that. It says why, in the person's language, and the old file stays as it was. A small
+// disk of its own needs the right to mount one; without it the case is skipped.
+TEST(MainFormFile, ABackupThatCannotBeMadeSaysWhy) {
+  TFileStarted s;
+  QTemporaryDir disk;
+  const auto run = [](const char* Program, const QStringList& Arguments) {
+    QProcess p;
+    p.start(QString::fromLatin1(Program), Arguments);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  };
+  if (!run("mount", {"-t", "tmpfs", "-o", "size=1m", "tw-full", disk.path()}))
+    GTEST_SKIP() << "no right to mount a small disk here";
+  const QString path = disk.filePath("doc.tgw");
+  const QByteArray previous(700 * 1024, 'p');
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    ASSERT_EQ(old.write(previous), previous.size());
+  }
+  s.Text(QStringLiteral("x"));
+  {
+    TScriptedBoxes boxes;
+    boxes.Answers = {IDYES};
+    s.Answers.Files = {path};
+    s.Form.Action(TCommand::ActFile_SaveAs)->trigger();
+    QStringList errors;
+    for (const TMessageBoxCall& call : boxes.Calls)
+      if ((call.Flags & 0xF0) == unsigned(MB_ICONERROR)) errors << call.Text;
+    ASSERT_EQ(errors.size(), 1);
+    const bool english = Application.IsEnglish();
+    EXPECT_TRUE(errors[0].contains(english ? QStringLiteral("No space left on device")
+                                           : QStringLiteral("장치에 남은 공간이 없습니다")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("doc.~tgw"))) << errors[0].toStdString();
+  }
+  EXPECT_EQ(s.Read(path), previous);
+  EXPECT_FALSE(QFile::exists(disk.filePath("doc.~tgw.part")));
+  run("umount", {"-l", disk.path()});
+}
+
 TEST(MainFormFile, ADamagedOrForeignFileChangesNothing) {
   TFileStarted s;
   s.Text(QStringLiteral("keep me"));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <condition_variable>
@@ -213,4 +214,61 @@ TEST(ProgramFolder, AnOddSettingsFileInTheDataFolderNeverHoldsTheStart) {
     qunsetenv("XDG_DATA_HOME");
   else
     qputenv("XDG_DATA_HOME", wasData);
+}
+
+// A data folder on a read-only disk: the start said nothing, and each later copy and print failed
+// without its reason. The window says so once as it comes up, with the system's reason, in the
+// person's language. A read-only mount needs the right to mount; without it the case is skipped.
+TEST(ProgramFolder, AReadOnlyDataFolderIsSaidAtTheStart) {
+  const QByteArray wasFolder = qgetenv("TW_PROGRAM_FOLDER"), wasData = qgetenv("XDG_DATA_HOME");
+  const QString wasProgram = Application.ProgramFolder();
+  TTempProgramFolder shipped;
+  QTemporaryDir home;
+  const QString data = home.filePath(QStringLiteral("tagweller"));
+  qunsetenv("TW_PROGRAM_FOLDER");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+  UseUsersProgramFolder(shipped.Folder());
+  EXPECT_EQ(ProgramFolderWriteProblem(data), QString());
+  const auto run = [](const char* Program, const QStringList& Arguments) {
+    QProcess p;
+    p.start(QString::fromLatin1(Program), Arguments);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  };
+  const bool mounted = run("mount", {QStringLiteral("--bind"), data, data});
+  if (mounted && run("mount", {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), data, data}) &&
+      !ProgramFolderWriteProblem(data).isEmpty()) {
+    {
+      TScriptedBoxes boxes;
+      TModalHook previous = SetModalHook([](QDialog&) { return int(mrCancel); });
+      {
+        TMainForm form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QStringList warnings;
+        for (const TMessageBoxCall& call : boxes.Calls)
+          if ((call.Flags & 0xF0) == unsigned(MB_ICONWARNING)) warnings << call.Text;
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].contains(data)) << warnings[0].toStdString();
+        // The User.ini read at the start decides the language of the window.
+        const bool english = Application.IsEnglish();
+        EXPECT_TRUE(warnings[0].contains(english ? QStringLiteral("Read-only file system")
+                                                 : QStringLiteral("읽기 전용 파일 시스템")))
+            << warnings[0].toStdString();
+        EXPECT_TRUE(
+            warnings[0].contains(english ? QStringLiteral("not kept") : QStringLiteral("저장되지 않으며")))
+            << warnings[0].toStdString();
+        form.drReport()->Store->SetModified(false);
+        EXPECT_TRUE(form.close());
+      }
+      SetModalHook(previous);
+    }
+  }
+  if (mounted) run("umount", {QStringLiteral("-l"), data});
+  Application.SetProgramFolder(wasProgram);
+  if (!wasFolder.isEmpty()) qputenv("TW_PROGRAM_FOLDER", wasFolder);
+  if (wasData.isEmpty())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", wasData);
+  if (!mounted) GTEST_SKIP() << "no right to mount a read-only folder here";
 }

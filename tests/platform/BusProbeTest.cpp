@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -22,10 +23,12 @@
 
 namespace {
 
-// A server at Path that takes one connection and answers it with Answer, then says nothing more.
+// A server at Path that takes one connection and answers it with Answer, and what it is sent next
+// with Then, then says nothing more.
 class TMuteServer {
 public:
-  TMuteServer(const QString& Path, QByteArray Answer, bool Accept) : FFd(socket(AF_UNIX, SOCK_STREAM, 0)) {
+  TMuteServer(const QString& Path, QByteArray Answer, bool Accept, QByteArray Then = {})
+      : FFd(socket(AF_UNIX, SOCK_STREAM, 0)) {
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     const QByteArray p = Path.toLocal8Bit();
@@ -33,12 +36,14 @@ public:
     EXPECT_EQ(bind(FFd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     EXPECT_EQ(listen(FFd, 4), 0);
     if (Accept)
-      FThread = std::thread([this, Answer] {
+      FThread = std::thread([this, Answer, Then] {
         const int c = accept(FFd, nullptr, nullptr);
         if (c < 0) return;
         char buf[256];
         if (recv(c, buf, sizeof buf, 0) > 0 && !Answer.isEmpty())
           send(c, Answer.constData(), size_t(Answer.size()), 0);
+        if (!Then.isEmpty() && recv(c, buf, sizeof buf, 0) > 0)
+          send(c, Then.constData(), size_t(Then.size()), 0);
         // Holds the connection open until the test ends.
         while (recv(c, buf, sizeof buf, 0) > 0) {
         }
@@ -62,11 +67,20 @@ private:
 
 TEST(BusProbe, SilentServersAreToldFromAbsentAndOtherAddresses) {
   QTemporaryDir dir;
+  // The return of the first call (Hello), little-endian: its reply serial is the only header field.
+  const QByteArray HelloReturn("l\x02\x00\x01"
+                               "\x00\x00\x00\x00"
+                               "\x01\x00\x00\x00"
+                               "\x08\x00\x00\x00"
+                               "\x05\x01u\x00"
+                               "\x01\x00\x00\x00",
+                               24);
   const struct {
     const char* Name;
     QByteArray Answer;
     bool Accept;
     TBusAnswer Expected;
+    QByteArray Then = {};
   } cases[] = {
       {"never accepts", {}, false, TBusAnswer::Silent},
       {"accepts and says nothing", {}, true, TBusAnswer::Silent},
@@ -75,11 +89,14 @@ TEST(BusProbe, SilentServersAreToldFromAbsentAndOtherAddresses) {
       {"answers nonsense", "HELLO THERE\r\n", true, TBusAnswer::Silent},
       // It speaks the protocol; the client goes on with another way of authenticating.
       {"turns this way of authenticating down", "REJECTED DBUS_COOKIE_SHA1\r\n", true, TBusAnswer::Answers},
+      // Qt would wait for its every later question on the window's thread.
+      {"greets, then says nothing", "OK 0123456789abcdef0123456789abcdef\r\n", true, TBusAnswer::Silent,
+       HelloReturn},
   };
   int i = 0;
   for (const auto& c : cases) {
     const QString path = dir.filePath(QString::number(i++));
-    TMuteServer server(path, c.Answer, c.Accept);
+    TMuteServer server(path, c.Answer, c.Accept, c.Then);
     EXPECT_EQ(ProbeBus("unix:path=" + path, 300), c.Expected) << c.Name;
   }
   EXPECT_EQ(ProbeBus("unix:path=" + dir.filePath("nothing"), 300), TBusAnswer::Absent);
@@ -109,6 +126,9 @@ TEST(BusProbe, EveryEntryTheLibraryWouldOpenIsAsked) {
   ASSERT_TRUE(nonce.open(QIODevice::WriteOnly));
   nonce.write("0123456789abcdef");
   nonce.close();
+  // The D-Bus library would wait on a named pipe for ever, and so did the probe.
+  const QString pipe = dir.filePath("pipe");
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   const struct {
     QString Address;
     TBusAnswer Expected;
@@ -120,6 +140,8 @@ TEST(BusProbe, EveryEntryTheLibraryWouldOpenIsAsked) {
       // Without its nonce the library cannot open the entry, and takes the next.
       {"nonce-tcp:host=127.0.0.1,port=" + port + ",noncefile=" + missing + ";unix:path=" + missing,
        TBusAnswer::Absent},
+      {"nonce-tcp:host=127.0.0.1,port=" + port + ",noncefile=" + pipe + ";unix:path=" + missing,
+       TBusAnswer::Silent},
       {"unix:path=" + missing + ";unix:abstract=tw-nothing-" + port, TBusAnswer::Absent},
       {"disabled:", TBusAnswer::Absent},
       // Opened by a program the library starts: not asked.

@@ -2,6 +2,7 @@
 // canvas draws it on pixels, the records must follow the file format, and damaged files must
 // never crash the player.
 #include "platform/Emf.h"
+#include "CpuClock.h"
 #include "TestSupport.h"
 #include "platform/EmfCanvas.h"
 #include "platform/EmfRecords.h"
@@ -12,9 +13,11 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -324,4 +327,45 @@ TEST(Emf, MonochromeBrushesTakeTheColoursOfTheMoment) {
   EXPECT_EQ(img.pixel(3, 2), qRgb(0, 0, 255)); // a 1 bit in the background colour
   EXPECT_EQ(img.pixel(2, 3), qRgb(0, 0, 255));
   EXPECT_EQ(img.pixel(6, 2), qRgb(0, 255, 0));
+}
+
+// A metafile of nothing but save records (eight bytes each) asked for a copy of the drawing state
+// at every one: a million took half a gigabyte at each paint, and the file limit allowed sixteen
+// times as many. Saves past the bound are counted, not kept: the drawing and its restores still
+// come out as without them, in a bounded time and memory.
+TEST(Emf, SavedStatesAreBoundedInDepth) {
+  const QByteArray good = Recorded().Bytes();
+  const uint32_t headerSize = U32At(good, 4);
+  const int saves = 1000000;
+  QByteArray many = good.left(int(headerSize));
+  const auto record = [&many](uint32_t Type, std::initializer_list<int32_t> Values) {
+    const uint32_t size = 8 + 4 * uint32_t(Values.size());
+    many.append(reinterpret_cast<const char*>(&Type), 4).append(reinterpret_cast<const char*>(&size), 4);
+    for (const int32_t v : Values)
+      many.append(reinterpret_cast<const char*>(&v), 4);
+  };
+  for (int i = 0; i < saves; ++i)
+    record(emf::EMR_SAVEDC, {});
+  // Back to the state of before the first save, whatever the bound.
+  record(emf::EMR_RESTOREDC, {-saves});
+  many.append(good.mid(int(headerSize)));
+  const uint32_t bytes = uint32_t(many.size()), records = U32At(good, 52) + saves + 1;
+  std::memcpy(many.data() + 48, &bytes, 4);
+  std::memcpy(many.data() + 52, &records, 4);
+  TMetafile plain, saved;
+  plain.LoadFromBytes(good);
+  saved.LoadFromBytes(many);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  // Processor time, which a loaded machine does not stretch.
+  TCpuClock clock;
+  const QImage shown = Played(saved);
+  const qint64 took = clock.elapsed();
+  getrusage(RUSAGE_SELF, &after);
+  const long grewMb = (after.ru_maxrss - before.ru_maxrss) / 1024;
+  std::printf("a million saves played in %lld ms of the processor, the peak grew by %ld MB\n", took, grewMb);
+  EXPECT_EQ(shown, Played(plain));
+  EXPECT_LT(took, 2000);
+  // MaxEmfSavedStates states of some hundred bytes each.
+  EXPECT_LT(grewMb, 100);
 }

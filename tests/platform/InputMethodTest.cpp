@@ -16,6 +16,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -154,4 +155,50 @@ TEST(SilentIBus, IsAskedOnceForAllActivations) {
     qunsetenv("IBUS_ADDRESS");
   else
     qputenv("IBUS_ADDRESS", oldAddress);
+}
+
+// IBus's address file is named by the environment and read on the window's thread at each
+// activation: a named pipe there held the window for good. Only a regular file is read.
+TEST(SilentIBus, ItsAddressFileIsReadOnlyWhenItIsAFile) {
+  QTemporaryDir dir;
+  const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("ibus")));
+  const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path, path.constData(), size_t(path.size()));
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(server, 16), 0);
+  const QString pipe = dir.filePath(QStringLiteral("pipe")), file = dir.filePath(QStringLiteral("file"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+  written.write("# written by ibus-daemon\nIBUS_ADDRESS=unix:path=" + path + "\nIBUS_DAEMON_PID=1\n");
+  written.close();
+  const QByteArray oldAddress = qgetenv("IBUS_ADDRESS"), oldFile = qgetenv("IBUS_ADDRESS_FILE");
+  qunsetenv("IBUS_ADDRESS");
+  SetInputMethodBus(QDBusConnection(QString()));
+  const struct {
+    QString Named;
+    int Connections;
+  } cases[] = {{pipe, 0}, {file, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Named.toStdString());
+    qputenv("IBUS_ADDRESS_FILE", QFile::encodeName(c.Named));
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    FollowHangulWish(&window, true);
+    int connections = 0;
+    for (int s; (s = accept(server, nullptr, nullptr)) >= 0; ++connections)
+      close(s);
+    EXPECT_EQ(connections, c.Connections);
+  }
+  close(server);
+  SetInputMethodBus(std::nullopt);
+  for (const auto& [name, old] :
+       {std::pair{"IBUS_ADDRESS", oldAddress}, std::pair{"IBUS_ADDRESS_FILE", oldFile}})
+    if (old.isEmpty())
+      qunsetenv(name);
+    else
+      qputenv(name, old);
 }

@@ -305,6 +305,18 @@ TEST(Jpeg, DataThatEndsEarlyIsRefusedBeforeItsPromisedSizeIsHeld) {
     }
   }
   EXPECT_EQ(DecodeJpeg(photo).size(), QSize(300, 200));
+  // The refusal is in the person's language, not in the decoder's English.
+  for (int language : {0, 1}) {
+    TLanguage lang(language);
+    try {
+      DecodeJpeg(cut);
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_TRUE(
+          e.Message().contains(language ? QStringLiteral("JPEG picture is damaged") : QStringLiteral("손상")))
+          << e.Message().toStdString();
+      EXPECT_FALSE(e.Message().contains(QLatin1String("error"))) << e.Message().toStdString();
+    }
+  }
 }
 
 TEST(Jpeg, ProgressiveFilesThatRepeatTheirScansAreRefusedQuickly) {

@@ -1,6 +1,7 @@
 #include "platform/RichText.h"
 #include "platform/Canvas.h"
 
+#include "CpuClock.h"
 #include "TestSupport.h"
 #include "tests/common/PixelTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -607,7 +609,8 @@ TEST(RichText, LongParagraphsAreLaidOutInPiecesThatDrawAsTheWhole) {
 }
 
 // A long text is laid out only as far as its box can show it on the page, and what is drawn is
-// the very pixels that the whole text laid out in a document draws: on top, at the centre and
+// the very pixels that the text in a document draws (which draws what its whole layout draws, see
+// ALongRichTextLaysOutOnlyWhatItsBoxShows): on top, at the centre and
 // from the bottom, wrapped or line for line, clipped to the box or running out of it over the
 // page, turned and at a printer's scale. From the bottom, a text taller than any label still
 // ends as the whole does.
@@ -679,5 +682,62 @@ TEST(RichText, LongTextsDrawTheLinesTheirWholeLayoutDraws) {
     if (c.Place == rvpTop || c.Text == &manyLines) {
       EXPECT_LT(layout.LaidOutChars(), laidOut);
     }
+  }
+}
+
+// A rich text is laid out only as far as its box can show it, as a plain one is: a million letters
+// without a break took half a minute to open and again at every paint, and millions of characters
+// of words seconds. What is drawn is the very pixels its whole layout draws, formats and alignment
+// of the paragraph the part starts in included.
+TEST(RichText, ALongRichTextLaysOutOnlyWhatItsBoxShows) {
+  const QString head =
+      QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 NanumGothic;}}\\f0\\fs18 ");
+  QString words;
+  for (int i = 0; words.size() < 12000; ++i)
+    words += i % 97 == 0   ? QStringLiteral("{\\b\\fs28 Sejong %1} ").arg(i)
+             : i % 61 == 0 ? QStringLiteral("\\par\\qc{\\f1 세종대로 %1} ").arg(i)
+                           : QStringLiteral("daero %1 Apt ").arg(i);
+  const TRect d(70, 60, 190, 120);
+  const auto draw = [&](TRichEdit& Edit, int Height) {
+    QImage page = White(260, Height);
+    TCanvas canvas(&page);
+    DrawTextDocument(canvas, Edit.Document(), d, 0, rvpTop, 120, 60);
+    canvas.ReleaseHandle();
+    return page;
+  };
+  {
+    TRichEdit edit;
+    edit.SetRtf(head + words + u'}');
+    ASSERT_GT(edit.TextLength(), 9000);
+    const QImage shown = draw(edit, 180);
+    // A page tall enough to show every line lays the text out whole.
+    const QImage whole = draw(edit, 20000).copy(0, 0, 260, 180);
+    ASSERT_FALSE(InkBox(shown).isEmpty());
+    ASSERT_EQ(shown, whole);
+  }
+  for (const QString& body :
+       {QString(1000000, QLatin1Char('x')), QStringLiteral("Sejong daero ").repeated(300000)}) {
+    SCOPED_TRACE(body.size());
+    // Processor time, which a loaded machine does not stretch.
+    TCpuClock clock;
+    TRichEdit edit;
+    edit.SetRtf(head + QStringLiteral("{\\b A} ") + body + u'}');
+    const qint64 read = clock.elapsed();
+    QImage page = White(1000, 1400);
+    const TRect box(50, 50, 950, 1350);
+    const auto paint = [&] {
+      clock.start();
+      TCanvas canvas(&page);
+      DrawTextDocument(canvas, edit.Document(), box, 0, rvpTop, 900, 1300);
+      canvas.ReleaseHandle();
+      return clock.elapsed();
+    };
+    const qint64 painted = paint(), repainted = paint();
+    std::printf("%lld characters: read in %lld ms of the processor, painted in %lld ms, again in %lld ms\n",
+                qint64(body.size()), read, painted, repainted);
+    // Reading the text is a pass over its characters; the paints were the cost.
+    EXPECT_LT(painted, 2000);
+    EXPECT_LT(repainted, 2000);
+    EXPECT_FALSE(InkBox(page).isEmpty());
   }
 }

@@ -2,6 +2,7 @@
 // shared string, a huge text file, and values that are no numbers. Each is read cheaply or refused
 // with a message that names the limit, never taken into memory whole. The xlsx files are made by
 // Python's zipfile, as another program would make them.
+#include "CpuClock.h"
 #include "SheetFixtures.h"
 #include "sheet/WorkbookFiles.h"
 #include "tests/common/FifoGuard.h"
@@ -63,6 +64,12 @@ elif kind == 'many-styles':
     styles = ('<styleSheet><fonts count="1000000">' + '<font><sz val="11"/><name val="Calibri"/></font>' * 1000000 +
               '</fonts><cellXfs count="1000000">' + '<xf numFmtId="0" fontId="7"/>' * 1000000 +
               '</cellXfs></styleSheet>')
+elif kind == 'many-number-formats':
+    styles = ('<styleSheet><numFmts count="250000">' +
+              ''.join('<numFmt numFmtId="%d" formatCode="0.00&quot;%d&quot;"/>' % (164 + i, i) for i in range(250000)) +
+              '</numFmts></styleSheet>')
+elif kind == 'huge-styles':
+    styles = '<styleSheet>' + ' ' * (257 * 1024 * 1024) + '</styleSheet>'
 elif kind == 'styles-then-damage':
     styles = '<styleSheet><fonts>' + '<font/>' * 70000 + '</fonts></styleSheet>'
 z = zipfile.ZipFile('%s/%s.xlsx' % (folder, kind), 'w', zipfile.ZIP_DEFLATED)
@@ -181,6 +188,20 @@ TEST_F(CraftedWorkbooks, TooManyStylesAreRefusedAsSuchOnceTheLimitIsMet) {
   } catch (const ESheetError& e) {
     EXPECT_FALSE(e.Message().contains(QStringLiteral("손상"))) << e.Message().toStdString();
   }
+  // Number formats are counted like the rest: 250,000 of them in a workbook of a megabyte or two took
+  // over half a gigabyte.
+  const QByteArray formats = Make("many-number-formats");
+  TCpuClock cpu;
+  ExpectRefused(formats, QStringLiteral("formats.xlsx"), "more than 65,536 number formats",
+                "숫자 서식이 65,536개를 넘어");
+  std::printf("250,000 number formats (%lld KB) refused twice in %lld ms of the processor\n",
+              qint64(formats.size() / 1024), cpu.elapsed());
+  // Processor time, which a loaded machine does not stretch: reading them all took seconds.
+  EXPECT_LT(cpu.elapsed(), 4000);
+  // A part beyond the bound says which, and why, in the person's language.
+  ExpectRefused(Make("huge-styles"), QStringLiteral("styles.xlsx"),
+                "its part xl/styles.xml is larger than 256 MB unpacked",
+                "압축을 푼 xl/styles.xml 부분이 256MB를 넘어");
   // The part's damage lies in its last byte; the limit is met long before, and the rest is never read.
   ExpectRefused(Make("styles-then-damage"), QStringLiteral("styles.xlsx"),
                 "more than 65,536 fonts, fills, borders or cell formats",

@@ -18,6 +18,7 @@
 #include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
@@ -54,6 +55,54 @@ public:
 
 private:
   int FFd;
+};
+
+// A session bus that greets every connection (authentication and Hello) and then says nothing
+// more; the connections are held open until the test ends.
+class TGreetingThenSilentBus {
+public:
+  explicit TGreetingThenSilentBus(const QString& Path) : FFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(Path);
+    std::memcpy(a.sun_path, p.constData(), size_t(p.size()));
+    Listening = FFd >= 0 && bind(FFd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(FFd, 16) == 0;
+    if (!Listening) return;
+    FThread = std::thread([this] {
+      // The return of the first call (Hello), little-endian: its reply serial is its only field.
+      static const char helloReturn[] = "l\x02\x00\x01"
+                                        "\x00\x00\x00\x00"
+                                        "\x01\x00\x00\x00"
+                                        "\x08\x00\x00\x00"
+                                        "\x05\x01u\x00"
+                                        "\x01\x00\x00\x00";
+      for (int c; (c = accept(FFd, nullptr, nullptr)) >= 0;) {
+        FHeld.push_back(c);
+        char buf[4096];
+        if (recv(c, buf, sizeof buf, 0) <= 0) continue;
+        send(c, "OK 0123456789abcdef0123456789abcdef\r\n", 37, MSG_NOSIGNAL);
+        if (recv(c, buf, sizeof buf, 0) <= 0) continue;
+        send(c, helloReturn, sizeof helloReturn - 1, MSG_NOSIGNAL);
+      }
+    });
+  }
+  ~TGreetingThenSilentBus() {
+    if (FFd >= 0) {
+      shutdown(FFd, SHUT_RDWR);
+      close(FFd);
+    }
+    if (FThread.joinable()) FThread.join();
+    for (const int c : FHeld)
+      close(c);
+  }
+  TGreetingThenSilentBus(const TGreetingThenSilentBus&) = delete;
+  TGreetingThenSilentBus& operator=(const TGreetingThenSilentBus&) = delete;
+  bool Listening = false;
+
+private:
+  int FFd;
+  std::thread FThread;
+  std::vector<int> FHeld;
 };
 
 // A session bus that answers, ended with the test.
@@ -138,7 +187,8 @@ double StepTime(const QByteArray& Err, const char* Step) {
 // Starts the program with Environment over the person's settings in Home and reads its error
 // output until its window has painted or it ends; a start that hangs on a bus never paints, and the
 // patience is that of a loaded machine under the sanitizers.
-TStart StartUntilPainted(const QTemporaryDir& Home, const QProcessEnvironment& Extra) {
+TStart StartUntilPainted(const QTemporaryDir& Home, const QProcessEnvironment& Extra,
+                         const QStringList& Unset = {}) {
   const QString bin = QCoreApplication::applicationDirPath();
   // The person's settings, as shipped, without the new-job dialog that would stand before the
   // window's first paint.
@@ -166,6 +216,8 @@ TStart StartUntilPainted(const QTemporaryDir& Home, const QProcessEnvironment& E
   env.remove("QT_ACCESSIBILITY");
   for (const QString& key : Extra.keys())
     env.insert(key, Extra.value(key));
+  for (const QString& key : Unset)
+    env.remove(key);
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::SeparateChannels);
   program.setReadChannel(QProcess::StandardError);
@@ -204,8 +256,8 @@ TEST(SilentBuses, TheMainWindowAppearsAndTheSplashIsNotHeldBack) {
   const struct {
     const char* Name;
     TWhere Where;
-    // The session bus's address, where the silent socket's is %1, the working bus's %2 and the
-    // silent TCP port %3.
+    // The session bus's address, where the silent socket's is %1, the working bus's %2, the
+    // silent TCP port %3 and the bus that greets and then falls silent %4.
     const char* Session;
     std::vector<const char*> Said;
   } cases[] = {
@@ -215,6 +267,7 @@ TEST(SilentBuses, TheMainWindowAppearsAndTheSplashIsNotHeldBack) {
        "unix:path=%1-missing;unix:path=%1",
        {"The session bus"}},
       {"a silent one over TCP", SessionBus, "tcp:host=127.0.0.1,port=%3", {"The session bus"}},
+      {"a session bus that greets and then falls silent", SessionBus, "unix:path=%4", {"The session bus"}},
       {"a silent accessibility bus named in the environment",
        AccessibilityBusNamed,
        "%2",
@@ -232,13 +285,15 @@ TEST(SilentBuses, TheMainWindowAppearsAndTheSplashIsNotHeldBack) {
     QTemporaryDir home;
     const QString silentPath = home.filePath("silent");
     TSilentSocket silent(silentPath), silentTcp;
-    EXPECT_TRUE(silent.Listening && silentTcp.Listening);
+    TGreetingThenSilentBus greeting(home.filePath("greeting"));
+    EXPECT_TRUE(silent.Listening && silentTcp.Listening && greeting.Listening);
     QProcessEnvironment extra;
     extra.insert("DBUS_SESSION_BUS_ADDRESS",
                  QString::fromLatin1(Session)
                      .replace(QLatin1String("%1"), silentPath)
                      .replace(QLatin1String("%2"), working.Address)
-                     .replace(QLatin1String("%3"), QString::number(silentTcp.Port)));
+                     .replace(QLatin1String("%3"), QString::number(silentTcp.Port))
+                     .replace(QLatin1String("%4"), home.filePath("greeting")));
     if (Where == AccessibilityBusNamed) extra.insert("AT_SPI_BUS_ADDRESS", "unix:path=" + silentPath);
     std::optional<TRootAccessibilityBus> root;
     if (Where == AccessibilityBusOnRoot) {
@@ -267,4 +322,16 @@ TEST(SilentBuses, TheMainWindowAppearsAndTheSplashIsNotHeldBack) {
     ASSERT_GE(silent.BusWaitMs, 0) << silent.Err.toStdString();
     EXPECT_LT(silent.BusWaitMs, 2000) << silent.Err.toStdString();
   }
+}
+
+// Qt's platform without a display of its own (offscreen, DISPLAY unset) still offers the X11
+// interface, with no connection behind it: the start asked the X server through it and crashed.
+TEST(SilentBuses, TheProgramStartsWithoutAnXServer) {
+  ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/tagweller"));
+  QTemporaryDir home;
+  QProcessEnvironment extra;
+  extra.insert("QT_QPA_PLATFORM", "offscreen");
+  const TStart start =
+      StartUntilPainted(home, extra, {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"});
+  EXPECT_TRUE(start.Err.contains("tw-startup painted")) << start.Err.toStdString();
 }

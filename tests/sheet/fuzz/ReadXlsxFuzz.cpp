@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
           for (const auto& [c, cell] : *cells)
             book->DisplayText(cell);
   } catch (const ESheetError& e) {
-    if (e.Message().contains(QLatin1String("(not a zip)"))) FuzzRefused();
+    if (e.Message().contains(QStringLiteral("zip 압축 파일이 아닙니다"))) FuzzRefused();
   }
   return 0;
 }
