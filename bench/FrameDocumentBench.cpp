@@ -1079,30 +1079,38 @@ BENCHMARK(BM_PaintFirstAlternating)->Unit(benchmark::kMillisecond)->Iterations(F
 
 } // namespace
 
+// Whether a ratio is within its goal, as printed after it.
+static const char* Goal(double Ratio, double Most) {
+  return Ratio <= Most ? "met" : "NOT MET";
+}
+
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--open-peak") == 0) return OpenPeakChild(argv[2], argv[3]);
   const int result = RunWithRatio(argc, argv, "BM_PaintPageFrames", "BM_PaintPageBareQPainter",
                                   "page of frames / bare QPainter, separate runs");
   if (RepeatPaint.Wall > 0)
     std::printf("page of frames / bare QPainter, alternating round by round, medians: wall %.3f, cpu %.3f "
-                "(%.3f ms / %.3f ms; summed times %.3f)\n",
+                "(%.3f ms / %.3f ms; summed times %.3f); goal repeated paint <= 1.1: %s\n",
                 RepeatPaint.Wall, RepeatPaint.Cpu, RepeatPaint.ProgramMs, RepeatPaint.FloorMs,
-                RepeatPaint.Summed);
+                RepeatPaint.Summed, Goal(RepeatPaint.Wall, 1.1));
   if (OpenRatio > 0)
     std::printf("open / floor (inflate and plain records), alternating, medians: %.3f (%.3f s / %.3f s), "
                 "cpu %.3f\n",
                 OpenRatio, OpenProgramS, OpenFloorS, OpenCpuRatio);
   if (PeakRatio > 0)
     std::printf("open's peak memory, each side in a fresh process, medians: program %.1f MB, floor %.1f MB, "
-                "ratio %.3f; growth over the process's start %.3f; program's growth / plain bytes %.3f\n",
-                PeakProgramMB, PeakFloorMB, PeakRatio, PeakGrowthRatio, PeakOverPlain);
+                "ratio %.3f; growth over the process's start %.3f; program's growth / plain bytes %.3f, goal "
+                "<= 1.5: %s\n",
+                PeakProgramMB, PeakFloorMB, PeakRatio, PeakGrowthRatio, PeakOverPlain,
+                Goal(PeakOverPlain, 1.5));
   if (FreshFloorS > 0)
     std::printf("open / floor, each in a fresh process, medians: %.3f (%.3f s / %.3f s)\n",
                 FreshOpenS / FreshFloorS, FreshOpenS, FreshFloorS);
   if (FirstPaint.Wall > 0)
     std::printf(
         "sheets painted the first time / bare QPainter, alternating round by round, medians: wall %.3f, "
-        "cpu %.3f (%.3f ms / %.3f ms; summed times %.3f)\n",
-        FirstPaint.Wall, FirstPaint.Cpu, FirstPaint.ProgramMs, FirstPaint.FloorMs, FirstPaint.Summed);
+        "cpu %.3f (%.3f ms / %.3f ms; summed times %.3f); goal <= 1.2: %s\n",
+        FirstPaint.Wall, FirstPaint.Cpu, FirstPaint.ProgramMs, FirstPaint.FloorMs, FirstPaint.Summed,
+        Goal(FirstPaint.Wall, 1.2));
   return result;
 }

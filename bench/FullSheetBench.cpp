@@ -11,10 +11,16 @@
 //   repeat  54 boxes of the first label repeated as linked copies over the 21 labels of a sheet
 //           that holds 20,000 boxes, as the window's repeat command does after its dialog, and the
 //           sheet painted. Goal: < 2 s.
+//   walk    in a person's order: 54 boxes designed on label 1 and repeated over the 21 labels, 50
+//           boxes copied and pasted 400 times (~20,000 objects), the linked copies on labels 1-9
+//           (486) dragged, let go and the drag undone, and the design repeated again over the full
+//           sheet, its older copies giving way. Goals: release and undo each < 0.2 s, the second
+//           repeat < 1 s.
 //
 // Every line checks what it made before its figure is printed: the objects there, no object name
 // twice on the sheet, no link name borne by two objects that are not copies of one another, and
-// one undo step a gesture. The machine running this is shared, so each figure is the median of
+// one undo step a gesture. The window shows on the bench's own Xvfb when there is one (--offscreen:
+// never). The machine running this is shared, so each figure is the median of
 // several rounds, in processor time of this thread (what waiting for a processor adds is not the
 // program's), the wall clock beside it.
 #include "BenchSupport.h"
@@ -34,15 +40,43 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace {
+
+// The window is shown on the bench's own X server, as a person's is: what showing costs the
+// program (its backing store, the copies to the server) counts. Returns the display it took, ""
+// when there is no Xvfb. The server goes with the bench.
+std::string StartXServer() {
+  int fds[2];
+  if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const std::string fd = std::to_string(fds[1]);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
+          "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(fds[0]);
+  return number.empty() ? std::string() : ':' + number;
+}
 
 double ThreadSeconds() {
   timespec t;
@@ -352,12 +386,156 @@ int Repeat(TFixture& F, int Rounds) {
   return 0;
 }
 
+// ---- the person's walk ----
+
+// The objects of the shown sheet bearing one of Links whose top left corner lies in Area.
+std::vector<TdCustomFrame*> LinkedIn(TFixture& F, const std::unordered_set<QString>& Links,
+                                     const TRect& Area) {
+  std::vector<TdCustomFrame*> out;
+  for (int i = 0; i < F.Sheet().Count(); ++i) {
+    auto* f = dynamic_cast<TdCustomFrame*>(F.Sheet().GetObj(i));
+    if (f && Links.count(f->OnlyName) && f->Top >= Area.Top && f->Top < Area.Bottom && f->Left >= Area.Left &&
+        f->Left < Area.Right)
+      out.push_back(f);
+  }
+  return out;
+}
+
+int Walk(TFixture& F, int Rounds) {
+  constexpr int Sources = 54, Labels = 21, PerPaste = 50, Pastes = 400;
+  std::vector<double> first, move, release, undo, again, againWall;
+  int sheetCount = 0;
+  size_t dragged = 0;
+  for (int round = 0; round < Rounds; ++round) {
+    F.NewSheet();
+    TPqCustomReportPmm& doc = *F.Form->drReport();
+    // The first label's design, repeated over the labels of the sheet.
+    const TRect cell = F.LabelCell(0, 0);
+    const std::vector<TdCustomFrame*> design =
+        F.AddBoxes(Sources, cell.Left + 4, cell.Top + 4, 9, 24, 20, QStringLiteral("가"));
+    F.Select(design);
+    TStopwatch watch;
+    if (F.Form->ApplyToLabels(TLabelRange{1, Labels}, 0, -1) != Sources) {
+      std::printf("walk: no figure: the first repeat did not copy its %d boxes\n", Sources);
+      return 1;
+    }
+    QApplication::processEvents();
+    first.push_back(watch.Read().Cpu);
+    std::unordered_set<QString> links;
+    for (int i = 0; i < F.Sheet().Count(); ++i)
+      links.insert(F.Sheet().GetObj(i)->OnlyName);
+
+    // 50 boxes of the lower labels copied and pasted 400 times, each paste one gesture.
+    const TRect low = F.LabelCell(4, 0);
+    F.Select(F.AddBoxes(PerPaste, low.Left + 4, low.Top + 4, 10, 30, 24, QStringLiteral("홍길동")));
+    F.Form->ActEdit_CopyExecute();
+    for (int k = 0; k < Pastes; ++k) {
+      F.Form->ActEdit_PasteExecute();
+      QApplication::processEvents();
+    }
+    sheetCount = F.Sheet().Count();
+
+    // The copies on labels 1-9, as a band over those labels takes them, dragged by one of them.
+    const std::vector<TdCustomFrame*> band =
+        LinkedIn(F, links, TRect(0, 0, F.LabelCell(2, 2).Right, F.LabelCell(2, 2).Bottom));
+    dragged = band.size();
+    F.Select(band);
+    TdCustomFrame* grip = band.front();
+    const TPoint at = F.Surface().ClientToCanvas(TPoint(grip->Left + 10, grip->Top + 10));
+    std::vector<TRect> before;
+    for (TdCustomFrame* b : band)
+      before.push_back(b->GetBoundsRect());
+    doc.Store->ClearEntries();
+    constexpr int Moves = 50;
+    F.Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QApplication::processEvents();
+    watch = TStopwatch();
+    for (int step = 1; step <= Moves; ++step) {
+      F.Mouse(QEvent::MouseMove, TPoint(at.X + step / 2, at.Y + step / 4), Qt::LeftButton);
+      QApplication::processEvents();
+    }
+    move.push_back(watch.Read().Cpu / Moves);
+    watch = TStopwatch();
+    F.Mouse(QEvent::MouseButtonRelease, TPoint(at.X + Moves / 2, at.Y + Moves / 4), Qt::NoButton);
+    QApplication::processEvents();
+    release.push_back(watch.Read().Cpu);
+    QString fault;
+    if (UndoSteps(*doc.Store) != 1)
+      fault = QStringLiteral("%1 undo steps for one drag").arg(UndoSteps(*doc.Store));
+    for (size_t i = 0; i < band.size() && fault.isEmpty(); ++i)
+      if (band[i]->GetBoundsRect() == before[i]) fault = QStringLiteral("a box did not follow the drag");
+    if (!fault.isEmpty()) {
+      std::printf("walk: no figure: %s\n", qPrintable(fault));
+      return 1;
+    }
+    watch = TStopwatch();
+    F.Form->ActEdit_UndoExecute();
+    QApplication::processEvents();
+    undo.push_back(watch.Read().Cpu);
+    for (size_t i = 0; i < band.size() && fault.isEmpty(); ++i)
+      if (band[i]->GetBoundsRect() != before[i]) fault = QStringLiteral("undo left a box off its place");
+
+    // The design repeated again over the full sheet: the older copies give way to the new.
+    F.Select(LinkedIn(F, links, F.LabelCell(0, 0)));
+    doc.Store->ClearEntries();
+    watch = TStopwatch();
+    const int copied = F.Form->ApplyToLabels(TLabelRange{1, Labels}, 0, -1);
+    QApplication::processEvents();
+    const TTimes t = watch.Read();
+    if (fault.isEmpty() && (copied != Sources || F.Sheet().Count() != sheetCount))
+      fault = QStringLiteral("%1 sources copied, %2 objects on the sheet, %3 before")
+                  .arg(copied)
+                  .arg(F.Sheet().Count())
+                  .arg(sheetCount);
+    if (fault.isEmpty() && UndoSteps(*doc.Store) != 1)
+      fault = QStringLiteral("%1 undo steps for one repeat").arg(UndoSteps(*doc.Store));
+    if (fault.isEmpty()) fault = NamesFault(F.Sheet(), Labels);
+    if (!fault.isEmpty()) {
+      std::printf("walk: no figure: %s\n", qPrintable(fault));
+      return 1;
+    }
+    again.push_back(t.Cpu);
+    againWall.push_back(t.Wall);
+    std::printf("  walk round %d: repeat %.3f s, move %.2f ms, release %.3f s, undo %.3f s, repeat again "
+                "%.3f s (processor)\n",
+                round + 1, first.back(), move.back() * 1000, release.back(), undo.back(), again.back());
+    std::fflush(stdout);
+  }
+  const double r = Median(release), u = Median(undo), a = Median(again);
+  std::printf(
+      "walk     %d boxes repeated over %d labels, %d x %d pasted (%d objects), medians of %d rounds:\n",
+      Sources, Labels, Pastes, PerPaste, sheetCount, Rounds);
+  std::printf("  first repeat %.3f s processor\n", Median(first));
+  std::printf("  drag of %zu linked boxes: a mouse move %.2f ms processor; goal < 8 ms: %s\n", dragged,
+              Median(move) * 1000, Median(move) * 1000 < 8 ? "met" : "NOT MET");
+  std::printf("  its release %.3f s processor; goal < 0.2 s: %s\n", r, r < 0.2 ? "met" : "NOT MET");
+  std::printf("  its undo %.3f s processor; goal < 0.2 s: %s\n", u, u < 0.2 ? "met" : "NOT MET");
+  std::printf("  repeat again over the full sheet %.3f s processor (wall %.3f s); goal < 1 s: %s\n", a,
+              Median(againWall), a < 1 ? "met" : "NOT MET");
+  std::fflush(stdout);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // --offscreen: no X server, as before the window was measured where it shows.
+  bool offscreen = false;
+  for (int i = 1; i < argc; ++i)
+    offscreen = offscreen || QByteArray(argv[i]) == "--offscreen";
+  const std::string display = offscreen ? std::string() : StartXServer();
+  if (display.empty()) {
+    std::printf("offscreen: showing the window costs nothing here\n");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  } else {
+    std::printf("on the bench's own X server %s\n", display.c_str());
+    qputenv("DISPLAY", display.c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+  std::fflush(stdout);
   QApplication app(argc, argv);
-  // --rounds=N (5 when not given); --only=drag|paste|repeat to measure one line.
+  // --rounds=N (5 when not given; the walk at most 3); --only=drag|paste|repeat|walk to measure one
+  // line.
   int rounds = 5;
   QByteArray only;
   for (int i = 1; i < argc; ++i) {
@@ -370,5 +548,6 @@ int main(int argc, char** argv) {
   if (only.isEmpty() || only == "drag") failed += Drag(fixture, std::max(rounds, 5));
   if (only.isEmpty() || only == "paste") failed += Paste(fixture, rounds);
   if (only.isEmpty() || only == "repeat") failed += Repeat(fixture, rounds);
+  if (only.isEmpty() || only == "walk") failed += Walk(fixture, std::min(rounds, 3));
   return failed;
 }

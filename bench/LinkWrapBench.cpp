@@ -53,11 +53,17 @@ QString Address(QRandomGenerator& Random, const char* Kind) {
   return words.join(u' ');
 }
 
-// The height a box needs for the records, each shaped and laid out on its own.
-int StraightforwardHeight(const TdCustomFrame& B, const std::vector<QString>& Records) {
+// The font and width the link gave a box, which the straightforward measure works with.
+struct TBoxLook {
+  TFont Font;
+  int Width = 0;
+};
+
+// The height a box of that look needs for the records, each shaped and laid out on its own.
+int StraightforwardHeight(const TBoxLook& B, const std::vector<QString>& Records) {
   QImage scratch(1, 1, QImage::Format_RGB32);
   TCanvas canvas(&scratch);
-  canvas.Font = *B.Font;
+  canvas.Font = B.Font;
   const int width = std::max(1, B.Width - 2);
   const auto shaped = [&canvas](const QString& l) { return canvas.TextWidth(l); };
   int most = 1, plain = 0;
@@ -65,8 +71,8 @@ int StraightforwardHeight(const TdCustomFrame& B, const std::vector<QString>& Re
     QStringList lines{text.trimmed()};
     if (shaped(lines[0]) > width) {
       WrapFrameLines(lines, width, shaped);
-      plain = std::max(
-          plain, int(std::ceil(TPlainTextLayout(text.trimmed(), *B.Font, Qt::AlignLeft).Height(width))));
+      plain = std::max(plain,
+                       int(std::ceil(TPlainTextLayout(text.trimmed(), B.Font, Qt::AlignLeft).Height(width))));
     }
     most = std::max(most, int(lines.size()));
   }
@@ -100,7 +106,22 @@ int main(int argc, char** argv) {
 
   const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
   std::vector<double> links, cpus, measures, ratios;
+  // Each column's box as the first link made it: the measure of a later round may go first.
+  std::vector<TBoxLook> looks(2);
   for (int round = 0; round < rounds; ++round) {
+    std::vector<int> expected(2);
+    double measure = 0;
+    const auto measureSide = [&] {
+      const Clock::time_point measureStart = Clock::now();
+      for (size_t c = 0; c < looks.size(); ++c)
+        expected[c] = StraightforwardHeight(looks[c], columns[c]);
+      measure = Seconds(measureStart, Clock::now());
+    };
+    // The two sides take turns going first, so that neither always meets the heap and caches the
+    // other left behind.
+    const bool measureFirst = round % 2 == 1;
+    if (measureFirst) measureSide();
+
     TMainForm form;
     ShowDataTab(form);
     if (!form.FInspector || !form.MergeEngine()) return 1;
@@ -117,20 +138,29 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the link made %zu boxes, not 2\n", boxes.size());
       return 1;
     }
-    const Clock::time_point measureStart = Clock::now();
     bool same = true;
     for (const TdCustomFrame* b : boxes) {
-      const int expected = StraightforwardHeight(*b, columns[size_t(b->DBCol)]);
-      if (b->Height != expected) {
-        std::fprintf(stderr, "column %d: the link made its box %d high, the records need %d\n", int(b->DBCol),
-                     b->Height, expected);
+      const size_t c = size_t(b->DBCol);
+      if (c >= looks.size()) return 1;
+      if (round == 0) looks[c] = {*b->Font, b->Width};
+      if (b->Font->Name != looks[c].Font.Name || b->Font->Height != looks[c].Font.Height ||
+          b->Width != looks[c].Width) {
+        std::fprintf(stderr, "column %d: the link gave its box another font or width than before\n", int(c));
         same = false;
       }
     }
-    const double measure = Seconds(measureStart, Clock::now());
+    if (!measureFirst) measureSide();
+    for (const TdCustomFrame* b : boxes) {
+      const size_t c = size_t(b->DBCol);
+      if (b->Height != expected[c]) {
+        std::fprintf(stderr, "column %d: the link made its box %d high, the records need %d\n", int(c),
+                     b->Height, expected[c]);
+        same = false;
+      }
+    }
     if (!same) return 1;
-    std::printf("  round %d: link %.2f s  straightforward measure %.2f s  ratio %.2f\n", round + 1, link,
-                measure, link / measure);
+    std::printf("  round %d (%s first): link %.2f s  straightforward measure %.2f s  ratio %.2f\n", round + 1,
+                measureFirst ? "measure" : "link", link, measure, link / measure);
     std::fflush(stdout);
     links.push_back(link);
     cpus.push_back(cpu);

@@ -561,9 +561,10 @@ int Alternating(int Rounds, const std::vector<int>& Records) {
     }
     std::printf(
         "merge print / honest floor, %d records: %.3f (medians of %d rounds taking turns at going first: "
-        "program %.3f s, floor %.3f s; median of the rounds' ratios %.3f; PDF %.2f MB against %.2f MB)\n",
+        "program %.3f s, floor %.3f s; median of the rounds' ratios %.3f; PDF %.2f MB against %.2f MB); goal "
+        "<= 1.2: %s\n",
         n, turns.Ratio(), Rounds, turns.ProgramMedian(), turns.FloorMedian(), MedianOf(ratio), p.PdfMB,
-        b.PdfMB);
+        b.PdfMB, turns.Ratio() <= 1.2 ? "met" : "NOT MET");
     std::fflush(stdout);
   }
   return 0;

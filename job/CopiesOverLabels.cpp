@@ -228,19 +228,17 @@ TCopyRunResult CopyObjectToLabels(TPqCustomReportPmm& Shown, TPqCustomReportPmm*
       TPqPages* pages = Shown.GetPages();
       for (int p = 0; p < pages->Count(); ++p) {
         TPqPage& page = *pages->GetPage(p);
-        for (int i = page.Count() - 1; i >= 0; --i) {
-          TPqControl* o = page.GetObj(i);
-          if (o != Source && o->OnlyName == oldName && SameFamily(kind, o)) takeAway(page, i);
-        }
+        const std::vector<TPqControl*> older = page.LinkedObjects(oldName);
+        for (auto o = older.rbegin(); o != older.rend(); ++o)
+          if (*o != Source && SameFamily(kind, *o)) takeAway(page, page.IndexOf(*o));
       }
     }
     TPqPage* templatePage = Template && !PlacedInLabel ? Template->GetSelectedPage() : nullptr;
     if (templatePage && !oldName.isEmpty()) {
       TEditScope loadingTemplate(*Template->Store, TEditMode::Load);
-      for (int i = templatePage->Count() - 1; i >= 0; --i) {
-        TPqControl* o = templatePage->GetObj(i);
-        if (o->OnlyName == oldName && SameFamily(kind, o)) takeAway(*templatePage, i);
-      }
+      const std::vector<TPqControl*> older = templatePage->LinkedObjects(oldName);
+      for (auto o = older.rbegin(); o != older.rend(); ++o)
+        if (SameFamily(kind, *o)) takeAway(*templatePage, templatePage->IndexOf(*o));
     }
 
     auto place = [&](TPqControl& O, const TPointX& P, bool IsTemplate) {

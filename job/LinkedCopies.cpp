@@ -422,6 +422,10 @@ std::vector<TPqControl*> ObjectsOn(TPqPage* Page) {
   return out;
 }
 
+std::vector<TPqControl*> BearingOn(TPqPage* Page, const QString& OnlyName) {
+  return Page ? Page->LinkedObjects(OnlyName) : std::vector<TPqControl*>();
+}
+
 TLinkedCopies::TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template)
     : FShown(Shown), FTemplate(Template == &Shown ? nullptr : Template) {}
 

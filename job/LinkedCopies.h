@@ -73,12 +73,14 @@ private:
 
 // The objects of Page in their order; none without a page.
 std::vector<TPqControl*> ObjectsOn(TPqPage* Page);
+// The objects of Page bearing the link name OnlyName, in their order; none without a page.
+std::vector<TPqControl*> BearingOn(TPqPage* Page, const QString& OnlyName);
 // The objects of kind K on Page that bear the link name OnlyName, Except aside.
 template <class K>
 std::vector<K*> LinkedOn(TPqPage* Page, const QString& OnlyName, const TPqControl* Except) {
   std::vector<K*> out;
-  for (TPqControl* o : ObjectsOn(Page))
-    if (auto* k = dynamic_cast<K*>(o); k && k != Except && k->OnlyName == OnlyName) out.push_back(k);
+  for (TPqControl* o : BearingOn(Page, OnlyName))
+    if (auto* k = dynamic_cast<K*>(o); k && k != Except) out.push_back(k);
   return out;
 }
 

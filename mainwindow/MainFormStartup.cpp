@@ -478,7 +478,10 @@ void TMainForm::paintEvent(QPaintEvent* Event) {
 }
 
 void TMainForm::FormPaint() {
-  SetImeHangul(this, true);
+  // The window wishes for Hangul from its making on, and the wish is asked of the input method each
+  // time the window becomes the active one; asked again at every paint, it cost a call to the input
+  // method (and a look for its bus) on each repaint of the window.
+  if (!IsImeHangul(this)) SetImeHangul(this, true);
   if (FSurface.Widget && FSurface.Widget->isVisible() && !drReport()->EditorVisible() && isActiveWindow() &&
       !QApplication::activePopupWidget())
     FocusReportUnlessTaken();

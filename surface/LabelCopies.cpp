@@ -5,6 +5,7 @@
 #include "document/pages/Pages.h"
 #include "surface/PqReportPmm.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <algorithm>
 #include <functional>
@@ -47,11 +48,18 @@ TCopyRunHooks ShowCopyRun(TPqReportPmm& Report, const std::function<void()>& Add
   auto bar = std::make_shared<std::optional<TRunProgress>>();
   TCopyRunHooks hooks;
   hooks.AddSheet = AddPage;
-  hooks.Progress = [&Report, bar](int Done, int Total) {
-    if (!*bar)
+  // The bar paints itself at once on every value it takes; a run of a thousand copies made it
+  // paint far more often than a person can see it move. It moves at screen pace, and shows each
+  // run's end.
+  auto shown = std::make_shared<QElapsedTimer>();
+  hooks.Progress = [&Report, bar, shown](int Done, int Total) {
+    if (!*bar) {
       bar->emplace(Report, Total);
-    else
+      shown->start();
+    } else if (Done >= Total || shown->elapsed() >= 40) {
       (*bar)->Set(Done);
+      shown->start();
+    }
   };
   // No repaint while a run makes its copies: its progress bar repaints itself at every step, and a
   // repaint then would render the whole changing sheet under it. The sheet is shown once, at the end.

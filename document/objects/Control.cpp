@@ -642,13 +642,31 @@ TOnlyNameIndex* IndexOfKey(quint64 Key) {
   const auto it = CountingIndexes().find(Key);
   return it == CountingIndexes().end() ? nullptr : it->second;
 }
+
+std::unordered_map<quint32, TLinkNameIndex*>& LinkIndexes() {
+  static std::unordered_map<quint32, TLinkNameIndex*> indexes;
+  return indexes;
+}
+
+TLinkNameIndex* LinkIndexOfKey(quint32 Key) {
+  if (Key == 0) return nullptr;
+  const auto it = LinkIndexes().find(Key);
+  return it == LinkIndexes().end() ? nullptr : it->second;
+}
 } // namespace
 
 TOnlyNameText::~TOnlyNameText() {
   if (FIndexKey) TOnlyNameIndex::Leave(*this);
+  if (FLinkKey) TLinkNameIndex::Leave(*this);
 }
 
 TOnlyNameText& TOnlyNameText::operator=(const QString& Value) {
+  if (FLinkKey) {
+    if (TLinkNameIndex* links = LinkIndexOfKey(FLinkKey))
+      links->Renamed(*this, Value);
+    else
+      FLinkKey = 0;
+  }
   if (TOnlyNameIndex* index = IndexOfKey(FIndexKey)) {
     // Counted before the text changes: Value may be this very text.
     index->Count(Value, +1);
@@ -665,7 +683,7 @@ TOnlyNameIndex::~TOnlyNameIndex() {
 }
 
 void TOnlyNameIndex::Begin() {
-  static quint64 lastKey = 0;
+  static quint32 lastKey = 0;
   if (FKey) CountingIndexes().erase(FKey);
   FCounts.clear();
   FKey = ++lastKey;
@@ -694,6 +712,71 @@ void TOnlyNameIndex::Count(const QString& Name, int Delta) {
     FCounts.erase(it);
     OnlyNameFreed(FKey, Name);
   }
+}
+
+TLinkNameIndex::~TLinkNameIndex() {
+  if (FKey) LinkIndexes().erase(FKey);
+}
+
+void TLinkNameIndex::Begin() {
+  static quint32 lastKey = 0;
+  if (FKey) LinkIndexes().erase(FKey);
+  FSlots.clear();
+  FByName.clear();
+  FKey = ++lastKey;
+  LinkIndexes().emplace(FKey, this);
+}
+
+void TLinkNameIndex::Add(TPqControl& Object) {
+  TOnlyNameText& name = Object.OnlyName;
+  if (!FKey || name.FLinkKey == FKey) return;
+  Leave(name);
+  name.FLinkKey = FKey;
+  Put(Object, name);
+}
+
+void TLinkNameIndex::Leave(TOnlyNameText& Name) {
+  if (TLinkNameIndex* index = LinkIndexOfKey(Name.FLinkKey)) index->Drop(Name);
+  Name.FLinkKey = 0;
+}
+
+const std::vector<TPqControl*>& TLinkNameIndex::Bearing(const QString& Name) const {
+  static const std::vector<TPqControl*> none;
+  const auto it = FByName.find(Name);
+  return it == FByName.end() ? none : it->second;
+}
+
+void TLinkNameIndex::Put(TPqControl& Object, const QString& Name) {
+  std::vector<TPqControl*>& list = FByName[Name];
+  FSlots[&Object.OnlyName] = {&Object, list.size()};
+  list.push_back(&Object);
+}
+
+void TLinkNameIndex::Drop(TOnlyNameText& Name) {
+  const auto slot = FSlots.find(&Name);
+  if (slot == FSlots.end()) return;
+  const auto list = FByName.find(Name);
+  if (list != FByName.end()) {
+    std::vector<TPqControl*>& objects = list->second;
+    const size_t at = slot->second.At;
+    if (at + 1 < objects.size()) {
+      objects[at] = objects.back();
+      FSlots[&objects[at]->OnlyName].At = at;
+    }
+    objects.pop_back();
+    if (objects.empty()) FByName.erase(list);
+  }
+  FSlots.erase(slot);
+}
+
+void TLinkNameIndex::Renamed(TOnlyNameText& Name, const QString& Value) {
+  // Called before the text changes: Value may be this very text.
+  if (static_cast<const QString&>(Name) == Value) return;
+  const auto slot = FSlots.find(&Name);
+  if (slot == FSlots.end()) return;
+  TPqControl* object = slot->second.Object;
+  Drop(Name);
+  Put(*object, Value);
 }
 
 void CountOnlyName(TPqControl& Obj, const TDocumentServices* Document) {

@@ -200,8 +200,12 @@ public:
 
 private:
   friend class TOnlyNameIndex;
+  friend class TLinkNameIndex;
   // The index (and the counting run of it) this name is counted in; 0: none.
-  quint64 FIndexKey = 0;
+  quint32 FIndexKey = 0;
+  // The page's index of link names (and the run of it) the object bearing this name is found by;
+  // 0: none. Two halves of one word, so that every object of a large sheet pays nothing for it.
+  quint32 FLinkKey = 0;
 };
 
 // The link names of one document's objects, each with the number of objects bearing it, so that a
@@ -241,8 +245,53 @@ private:
   struct THash {
     size_t operator()(const QString& Name) const { return qHash(Name); }
   };
-  quint64 FKey = 0;
+  quint32 FKey = 0;
   std::unordered_map<QString, int, THash> FCounts;
+};
+
+class TPqControl;
+
+// The objects of one page by link name, so that the linked copies of an object are found without
+// looking at every object of a sheet of thousands. The page starts it when copies are first looked
+// for (by one pass over its objects); from then on the page adds the objects that come and lets go
+// of those that leave, and each link name reports its own changes, so that no writer of the name
+// (a record read, an undo step, a repeat) can leave it stale.
+class TLinkNameIndex {
+public:
+  TLinkNameIndex() = default;
+  ~TLinkNameIndex();
+  TLinkNameIndex(const TLinkNameIndex&) = delete;
+  TLinkNameIndex& operator=(const TLinkNameIndex&) = delete;
+
+  // Starts afresh (nothing indexed yet).
+  void Begin();
+  // Indexes Object under its link name (once, however often it is added); nothing unless begun.
+  // An object indexed in another index leaves that one.
+  void Add(TPqControl& Object);
+  // The object bearing Name is no longer found by the index it was in.
+  static void Leave(TOnlyNameText& Name);
+  // The objects bearing Name, in no order; none: an empty list.
+  const std::vector<TPqControl*>& Bearing(const QString& Name) const;
+  // How many objects are indexed.
+  size_t Size() const { return FSlots.size(); }
+
+private:
+  friend class TOnlyNameText;
+  void Drop(TOnlyNameText& Name);
+  void Put(TPqControl& Object, const QString& Name);
+  void Renamed(TOnlyNameText& Name, const QString& Value);
+  struct THash {
+    size_t operator()(const QString& Name) const { return qHash(Name); }
+  };
+  // Each indexed name's object and its place in the list of its name: leaving swaps the last of
+  // that list into the place, so no list is searched.
+  struct TSlot {
+    TPqControl* Object;
+    size_t At;
+  };
+  quint32 FKey = 0;
+  std::unordered_map<const TOnlyNameText*, TSlot> FSlots;
+  std::unordered_map<QString, std::vector<TPqControl*>, THash> FByName;
 };
 
 class TPqControl : public TPqBaseControl, public TTextOwner, public TLinkPointOwner {

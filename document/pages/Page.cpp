@@ -70,6 +70,7 @@ void TPqPage::SetObj(int Index, TPqControl* Value) {
   std::erase(FBlocks, old);
   std::erase(FLinks, old);
   FPlace.erase(old);
+  LeaveIndexes(*old);
   FPlace[Value] = Index;
   FCompList[Index].reset(Value);
   CountOnlyName(*Value, GetDocument());
@@ -78,6 +79,29 @@ void TPqPage::SetObj(int Index, TPqControl* Value) {
 
 void TPqPage::CountName(TPqControl& AObject) {
   if (FNames) FNames->Add(AObject.Name);
+  if (FLinkNames) FLinkNames->Add(AObject);
+}
+
+void TPqPage::LeaveIndexes(TPqControl& AObject) {
+  TLinkNameIndex::Leave(AObject.OnlyName);
+}
+
+std::vector<TPqControl*> TPqPage::LinkedObjects(const QString& AName) const {
+  if (!FLinkNames) {
+    FLinkNames = std::make_unique<TLinkNameIndex>();
+    FLinkNames->Begin();
+    for (const auto& obj : FCompList)
+      FLinkNames->Add(*obj);
+  }
+  std::vector<std::pair<int, TPqControl*>> placed;
+  for (TPqControl* o : FLinkNames->Bearing(AName))
+    placed.emplace_back(IndexOf(o), o);
+  std::sort(placed.begin(), placed.end());
+  std::vector<TPqControl*> out;
+  out.reserve(placed.size());
+  for (const auto& p : placed)
+    out.push_back(p.second);
+  return out;
 }
 
 TDefaultNameIndex& TPqPage::NameIndex() const {
@@ -91,13 +115,23 @@ TDefaultNameIndex& TPqPage::NameIndex() const {
 }
 
 int TPqPage::IndexOf(const TPqControl* AObject) const {
-  const auto it = FPlace.find(AObject);
-  return it == FPlace.end() ? -1 : it->second;
+  auto it = FPlace.find(AObject);
+  if (it == FPlace.end()) return -1;
+  const size_t at = size_t(it->second);
+  if (at < FCompList.size() && FCompList[at].get() == AObject) return it->second;
+  Renumber();
+  it = FPlace.find(AObject);
+  return it->second;
 }
 
 void TPqPage::Renumber(size_t AFrom) {
-  for (size_t i = AFrom; i < FCompList.size(); ++i)
+  FStaleFrom = std::min(FStaleFrom, AFrom);
+}
+
+void TPqPage::Renumber() const {
+  for (size_t i = FStaleFrom; i < FCompList.size(); ++i)
     FPlace[FCompList[i].get()] = int(i);
+  FStaleFrom = FCompList.size();
 }
 
 int TPqPage::AddObject(TPqControl* Item) {
@@ -118,7 +152,8 @@ void TPqPage::InsertObject(int AIndex, TPqControl* Item) {
     FPlace.emplace(Item, Count() - 1);
   } else {
     FCompList.emplace(FCompList.begin() + AIndex, Item);
-    Renumber(size_t(AIndex));
+    FPlace[Item] = AIndex;
+    Renumber(size_t(AIndex) + 1);
   }
   CountOnlyName(*Item, GetDocument());
   CountName(*Item);
@@ -144,11 +179,13 @@ void TPqPage::Clear() {
     FPlace.erase(last.get());
     DropFrom(FBlocks, last.get());
     DropFrom(FLinks, last.get());
+    LeaveIndexes(*last);
     last.reset();
   }
   FBlocks.clear();
   FLinks.clear();
   FPlace.clear();
+  FStaleFrom = 0;
 }
 
 int TPqPage::FindOfCompName(const QString& ACompName) const {
@@ -226,6 +263,7 @@ std::unique_ptr<TPqControl> TPqPage::Extract(TPqControl* AObject) {
   FPlace.erase(AObject);
   Renumber(size_t(i));
   TOnlyNameIndex::Leave(item->OnlyName);
+  LeaveIndexes(*item);
   TDefaultNameIndex::Leave(item->Name);
   return item;
 }
@@ -241,6 +279,7 @@ void TPqPage::DeletePage(int Index) {
   Renumber(size_t(Index));
   std::erase(FBlocks, obj);
   std::erase(FLinks, obj);
+  LeaveIndexes(*obj);
   FRemoving = obj;
   FRemovingIndex = Index;
   owned.reset();

@@ -15,6 +15,7 @@
 
 class TPqControl;
 class TDefaultNameIndex;
+class TLinkNameIndex;
 class TPqPage;
 class TDocumentServices;
 class TPqCustomReportPmm;
@@ -114,6 +115,8 @@ public:
   // Index of the first object whose name equals AName without regard to case, else -1.
   int FindOfCompName(const QString& ACompName) const;
   TPqControl* FindObject(const QString& AName) const;
+  // The objects bearing the link name AName, in drawing order; found without a look at the others.
+  std::vector<TPqControl*> LinkedObjects(const QString& AName) const;
   // A default name for a new object of a kind: Base and the smallest number from 1 that no object
   // of the page has (letter case aside), found in one pass over the page.
   QString NewDefaultName(const QString& Base) const override;
@@ -241,13 +244,21 @@ private:
   int FRemovingIndex = -1;
   // The place of each object in FCompList and in FSelectedList. Adding objects one by one (a paste
   // of thousands) asks at every step whether the object is already there; a scan of the list each
-  // time made that quadratic. Every change of either list renumbers what it moved.
-  std::unordered_map<const TPqControl*, int> FPlace;
+  // time made that quadratic. A place in FPlace is sure where FCompList holds the object there;
+  // the places from FStaleFrom on may be old, and are numbered again only when one is asked for,
+  // so that taking many objects out of a large sheet and putting them back renumbers it once.
+  mutable std::unordered_map<const TPqControl*, int> FPlace;
+  mutable size_t FStaleFrom = 0;
   std::unordered_map<const TPqControl*, int> FSelectedPlace;
   // The default-name numbers of the objects, counted from the first default name asked for on.
   mutable std::unique_ptr<TDefaultNameIndex> FNames;
+  // The objects by link name, kept from the first look for linked copies on.
+  mutable std::unique_ptr<TLinkNameIndex> FLinkNames;
   void CountName(TPqControl& AObject);
   void Renumber(size_t AFrom);
+  void Renumber() const;
+  // AObject leaves the page's indexes of names.
+  static void LeaveIndexes(TPqControl& AObject);
   friend class TDefaultNamer;
   TDefaultNameIndex& NameIndex() const;
   void RenumberSelected(size_t AFrom);
