@@ -3,6 +3,7 @@
 // guides or stacked down the label, with zip-code, zip-code barcode and barcode boxes.
 #include "merge/MergeEngine.h"
 
+#include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
 #include "document/LabelCells.h"
@@ -12,6 +13,7 @@
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/frames/FrameLines.h"
+#include "document/pages/ObjectRecord.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
@@ -1342,10 +1344,54 @@ void TPqMergeEngine::RelayLinkedBoxes() {
   if (FReport.GetSelectedPage()) PagesChange(FReport.GetPageIndex());
 }
 
-void TPqMergeEngine::CellFormatChanged() {
+std::vector<QByteArray> TPqMergeEngine::LinkedBoxRecords() {
+  std::vector<QByteArray> records;
+  for (TdCustomFrame* b : LinkedBoxes()) {
+    TMemoryStream s;
+    {
+      TPqWriterStream w(s, true);
+      w.WriteStringW(b->ClassName());
+      b->SaveToStream(w, 0);
+    }
+    records.push_back(s.Bytes());
+  }
+  return records;
+}
+
+void TPqMergeEngine::CellFormatChanged(bool On) {
+  const std::unique_ptr<TKeptLayout> kept = std::move(FKeptLayout);
+  if (!On && kept && LinkedBoxRecords() == kept->After) {
+    // The fields lie as the cells' format left them: they go back as they were, those it left out
+    // too, with their columns.
+    TPqPage& T = TemplatePage();
+    {
+      TEditScope quiet(FTemplate, TEditMode::Quiet);
+      for (TdCustomFrame* b : LinkedBoxes())
+        T.DeletePage(T.IndexOf(b));
+      for (const QByteArray& record : kept->Before) {
+        TMemoryStream s(record);
+        s.SetPosition(0);
+        TPqReaderStream r(s);
+        ReadObjectRecord(r, T);
+      }
+    }
+    FReport.SelCol = kept->SelCol;
+    FReport.ZipCol = kept->ZipCol;
+    FReport.BarCol = kept->BarCol;
+    MarkModified();
+    PagesChange(FReport.GetPageIndex());
+    return;
+  }
   // The paint takes the cells' fonts at once; the layout was made for the fonts of its link.
   if (LinkedBoxes().empty() || !LinkedBoxesCollide()) return;
+  auto layout = std::make_unique<TKeptLayout>();
+  layout->Before = LinkedBoxRecords();
+  layout->SelCol = FReport.SelCol;
+  layout->ZipCol = FReport.ZipCol;
+  layout->BarCol = FReport.BarCol;
   FitLinkedBoxesOrTell();
+  layout->After = LinkedBoxRecords();
+  if (On) FKeptLayout = std::move(layout);
   MarkModified();
   PagesChange(FReport.GetPageIndex());
 }

@@ -227,6 +227,7 @@ std::unique_ptr<TPqControl> TPqPage::Extract(TPqControl* AObject) {
   Renumber(size_t(i));
   TOnlyNameIndex::Leave(item->OnlyName);
   TDefaultNameIndex::Leave(item->Name);
+  TellRemoved(AObject);
   return item;
 }
 
@@ -241,6 +242,7 @@ void TPqPage::DeletePage(int Index) {
   Renumber(size_t(Index));
   std::erase(FBlocks, obj);
   std::erase(FLinks, obj);
+  TellRemoved(obj);
   FRemoving = obj;
   FRemovingIndex = Index;
   owned.reset();
@@ -249,6 +251,12 @@ void TPqPage::DeletePage(int Index) {
   if (TDocumentServices* report = GetDocument())
     for (const TRect& r : rects)
       report->InvalidateRect(r, true);
+}
+
+void TPqPage::TellRemoved(TPqControl* AObject) {
+  // Whoever keeps the object (the data window's inspected selection) lets go of it here, while it
+  // is whole: a frame, unlike a line, says nothing of its own when it is freed.
+  if (TDocumentServices* report = GetDocument()) report->DoRemoveDControl(this, AObject);
 }
 
 void TPqPage::Remove(TPqControl* AItem) {
