@@ -134,6 +134,7 @@ static void DropFrom(std::vector<TPqControl*>& AList, const TPqControl* AObject)
 }
 
 void TPqPage::Clear() {
+  SelObj = nullptr;
   FSelectedList.clear();
   FSelectedPlace.clear();
   // Last first; each object leaves the list before it is freed, so that nothing it calls on the
@@ -254,8 +255,10 @@ void TPqPage::DeletePage(int Index) {
 }
 
 void TPqPage::TellRemoved(TPqControl* AObject) {
-  // Whoever keeps the object (the data window's inspected selection) lets go of it here, while it
-  // is whole: a frame, unlike a line, says nothing of its own when it is freed.
+  // Whoever keeps the object (the data window's inspected selection, the page's note of the object
+  // an undo step last restored) lets go of it here, while it is whole: a frame, unlike a line, says
+  // nothing of its own when it is freed.
+  if (SelObj == AObject) SelObj = nullptr;
   if (TDocumentServices* report = GetDocument()) report->DoRemoveDControl(this, AObject);
 }
 
