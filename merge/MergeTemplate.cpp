@@ -1361,18 +1361,26 @@ std::vector<QByteArray> TPqMergeEngine::LinkedBoxRecords() {
 void TPqMergeEngine::CellFormatChanged(bool On) {
   const std::unique_ptr<TKeptLayout> kept = std::move(FKeptLayout);
   if (!On && kept && LinkedBoxRecords() == kept->After) {
-    // The fields lie as the cells' format left them: they go back as they were, those it left out
-    // too, with their columns.
+    // The fields lie as the cells' format left them: they go back as they were, with their
+    // columns. A field that stayed takes its record back in place; one left out is made again.
     TPqPage& T = TemplatePage();
     {
       TEditScope quiet(FTemplate, TEditMode::Quiet);
-      for (TdCustomFrame* b : LinkedBoxes())
-        T.DeletePage(T.IndexOf(b));
+      const std::vector<TdCustomFrame*> stayed = LinkedBoxes();
       for (const QByteArray& record : kept->Before) {
         TMemoryStream s(record);
         s.SetPosition(0);
         TPqReaderStream r(s);
-        ReadObjectRecord(r, T);
+        const QString name = r.ReadStringW();
+        const auto same = std::find_if(stayed.begin(), stayed.end(),
+                                       [&name](TdCustomFrame* b) { return b->OnlyName == name; });
+        if (same == stayed.end()) {
+          ReadObjectRecord(r, T);
+          continue;
+        }
+        (void)r.ReadStringW();
+        (*same)->LoadFromStream(r, 0);
+        (*same)->Invalidate();
       }
     }
     FReport.SelCol = kept->SelCol;
@@ -1385,7 +1393,17 @@ void TPqMergeEngine::CellFormatChanged(bool On) {
   // The paint takes the cells' fonts at once; the layout was made for the fonts of its link.
   if (LinkedBoxes().empty() || !LinkedBoxesCollide()) return;
   auto layout = std::make_unique<TKeptLayout>();
-  layout->Before = LinkedBoxRecords();
+  // Each field's record behind its link name, by which the one that stays is found again.
+  const std::vector<QByteArray> records = LinkedBoxRecords();
+  const std::vector<TdCustomFrame*> boxes = LinkedBoxes();
+  for (size_t i = 0; i < records.size(); ++i) {
+    TMemoryStream s;
+    {
+      TPqWriterStream w(s, true);
+      w.WriteStringW(boxes[i]->OnlyName);
+    }
+    layout->Before.push_back(s.Bytes() + records[i]);
+  }
   layout->SelCol = FReport.SelCol;
   layout->ZipCol = FReport.ZipCol;
   layout->BarCol = FReport.BarCol;
