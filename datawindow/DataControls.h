@@ -35,6 +35,8 @@
   X(actFind)                                                                                                 \
   X(actReplace)                                                                                              \
   X(actInsData)                                                                                              \
+  X(actUndo)                                                                                                 \
+  X(actRedo)                                                                                                 \
   X(actInsRows)                                                                                              \
   X(actInsCols)                                                                                              \
   X(actInsSheet)                                                                                             \

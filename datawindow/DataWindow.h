@@ -103,7 +103,11 @@ public:
   TfrmFind* OpenFindDialog();
   QAction *actNew = nullptr, *actOpenSpreadSheet = nullptr, *actSaveSpeadSheet = nullptr, *actExit = nullptr,
           *actCut = nullptr, *actCopy = nullptr, *actPaste = nullptr, *actFind = nullptr,
-          *actReplace = nullptr, *actInsData = nullptr, *mnuAsc = nullptr, *mnuDesc = nullptr;
+          *actReplace = nullptr, *actInsData = nullptr, *mnuAsc = nullptr, *mnuDesc = nullptr,
+          *actUndo = nullptr, *actRedo = nullptr;
+  // Undo and redo typed in the sheet: its edits are not undone, so the window says so rather than
+  // take back changes of the labels that the person does not see.
+  void SayNoSheetUndo();
   QMenu* pmSheetPopup = nullptr;
   QMenu* PopupMenu1 = nullptr;
   QToolBar* tbEdit = nullptr;

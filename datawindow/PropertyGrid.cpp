@@ -33,6 +33,7 @@ void TfrxObjectInspectorGrid::SetObjects(const std::vector<TObject*>& Value) {
 }
 
 void TfrxObjectInspectorGrid::SetSelectedObjects(const std::vector<TObject*>& Value) {
+  FSelectionLeft = false;
   FSelectedObjects = Value;
   if (!GridShowing()) return;
   TPqPage* page = FDesigner ? FDesigner->GetSelectedPage() : nullptr;
@@ -91,6 +92,14 @@ void TfrxObjectInspectorGrid::ObjectRemoved(TObject* Object) {
   if (std::erase(FSelectedObjects, Object) == 0) return;
   FPropertyList.reset();
   FEventList.reset();
+  FSelectionLeft = true;
+}
+
+void TfrxObjectInspectorGrid::DescribeLeftSelection() const {
+  if (!FSelectionLeft) return;
+  // Only the lists are built again; the grid itself is not a constant object.
+  auto* self = const_cast<TfrxObjectInspectorGrid*>(this);
+  self->FSelectionLeft = false;
   const std::vector<TObject*> rest = FSelectedObjects;
-  SetSelectedObjects(rest);
+  self->SetSelectedObjects(rest);
 }

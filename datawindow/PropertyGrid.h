@@ -36,7 +36,10 @@ public:
   void SetObjects(const std::vector<TObject*>& Value);
   const std::vector<TfrxObjectsCBItem>& ObjectsCB() const { return FObjectsCB; }
   // The selected entry of the object list, -1 for none.
-  int ObjectsCBIndex() const { return FObjectsCBIndex; }
+  int ObjectsCBIndex() const {
+    DescribeLeftSelection();
+    return FObjectsCBIndex;
+  }
 
   // Records the selection; while the grid is showing also builds its property lists and selects
   // the one selected object in the object list.
@@ -44,14 +47,21 @@ public:
   const std::vector<TObject*>& SelectedObjects() const { return FSelectedObjects; }
   // The properties of the selection without the event properties, and the event properties (the
   // grid's rows); nullptr until a selection was described.
-  TfrxPropertyList* PropertyList() const { return FPropertyList.get(); }
-  TfrxPropertyList* EventList() const { return FEventList.get(); }
+  TfrxPropertyList* PropertyList() const {
+    DescribeLeftSelection();
+    return FPropertyList.get();
+  }
+  TfrxPropertyList* EventList() const {
+    DescribeLeftSelection();
+    return FEventList.get();
+  }
 
   int GetItemIndex() const { return FItemIndex; }
   // Clears the hint texts and hides the in-place editor; there is no row to select.
   void SetItemIndex(int Value);
   // An object left its page (deleted, or taken by an undo step): it leaves the object list and the
-  // selection, and lists that describe it are built again or dropped, never kept pointing at it.
+  // selection, and lists that describe it are dropped at once, never kept pointing at it, and built
+  // again for what is left when they are next asked for.
   void ObjectRemoved(TObject* Object);
   // Describes these objects alone: the object list and the selection become a list of its own.
   void Inspect(const std::vector<TObject*>& AObjects);
@@ -83,6 +93,10 @@ protected:
   virtual bool GridShowing() const = 0;
 
 private:
+  // The lists of what is left of the selection after objects left it, built once when asked for: a
+  // delete of many selected objects would otherwise build them again as each one goes.
+  void DescribeLeftSelection() const;
+  bool FSelectionLeft = false;
   std::vector<TObject*> FSelectedObjects;
   std::vector<TObject*> FInspected;
   std::unique_ptr<TfrxPropertyList> FPropertyList;

@@ -86,6 +86,8 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
   action(actFind, NameOf(TDataControl::actFind), "Ctrl+F", [this] { actFindExecute(); });
   action(actReplace, NameOf(TDataControl::actReplace), "Ctrl+R", [this] { actReplaceExecute(); });
   action(actInsData, NameOf(TDataControl::actInsData), "", [this] { actInsDataExecute(); });
+  action(actUndo, NameOf(TDataControl::actUndo), "Ctrl+Z", [this] { SayNoSheetUndo(); });
+  action(actRedo, NameOf(TDataControl::actRedo), "Ctrl+Alt+Z", [this] { SayNoSheetUndo(); });
   auto plain = [this](const char* Name, auto Slot) {
     auto* a = new QAction(this);
     a->setObjectName(QString::fromLatin1(Name));
@@ -322,6 +324,10 @@ TfrmFind* TfrxObjectInspector::OpenFindDialog() {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   f->move(screen.width() - f->frameGeometry().width(), 0);
   return f;
+}
+
+void TfrxObjectInspector::SayNoSheetUndo() {
+  FStatusText->setText(Tr("시트의 편집은 되돌릴 수 없습니다", "Edits of the sheet cannot be undone"));
 }
 
 void TfrxObjectInspector::actFindExecute() {

@@ -8,6 +8,7 @@
 #include "document/EditScope.h"
 #include "document/LabelCells.h"
 #include "document/Store.h"
+#include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/frames/Polygon.h"
@@ -351,6 +352,8 @@ int CopyObjectsToLabels(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template,
   each.Ends = nullptr;
   int copied = 0;
   for (TPqControl* o : Sources) {
+    // A source that was an older copy of an earlier source went with that source's run.
+    if (page->IndexOf(o) < 0) continue;
     // The run renames its source and may size it to the label; undo must bring it back as it was.
     const QString name = o->OnlyName;
     auto* frame = dynamic_cast<TdCustomFrame*>(o);
@@ -408,40 +411,86 @@ int TLabelJob::ApplyToLabels(const TLabelApply& Apply, const TCopyRunHooks& Hook
 }
 
 bool TLabelJob::ShowBarcodeOverLabels(TdCustomFrame& Box, bool Drawn, std::optional<int> Side,
-                                      const TLabelRange& Range, const TCopyRunHooks& Hooks) {
+                                      const TLabelRange& Range, const TCopyRunHooks& Hooks,
+                                      const TDBarcode* Found) {
   TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
   if (!page) return false;
-  // What the command changes of the box itself, for an undo that brings a replaced box back.
+  // The barcode as the person set it. The dialog set it quietly: the barcode it found comes back
+  // first, so that the step holds both.
+  TDBarcode set(nullptr);
+  set.Assign(Box.Barcode.get());
+  if (Found) {
+    TEditScope quiet(*FShown, TEditMode::Quiet);
+    Box.Barcode->Assign(Found);
+  }
+  // What the command changes of the box itself, for an undo that brings it back as it was found.
+  TDBarcode found(nullptr);
+  found.Assign(Box.Barcode.get());
   const QString name = Box.OnlyName;
   const TRect bounds = Box.GetBoundsRect();
   const auto isBarcode = Box.IsBarcode;
-  const bool shown = Box.Barcode->GetVisible();
   const int32_t serialFrom = Box.SerialSNum, serialTo = Box.SerialENum;
+  auto putBack = [&] {
+    Box.SetOnlyName(name);
+    Box.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    Box.IsBarcode = isBarcode;
+    Box.Barcode->Assign(&found);
+    Box.SerialSNum = serialFrom;
+    Box.SerialENum = serialTo;
+  };
+  auto show = [&] {
+    Box.Barcode->Assign(&set);
+    Box.IsBarcode = true;
+    Box.Barcode->SetVisible(true);
+    if (Side) Box.SetBounds(Box.Left, Box.Top, *Side, *Side);
+  };
   // The barcode shown, the copies and the carry are one step, which marks the document changed.
   TGesture gesture(*this);
   gesture.Changed();
-  Box.IsBarcode = true;
-  Box.Barcode->SetVisible(true);
-  if (Side) Box.SetBounds(Box.Left, Box.Top, *Side, *Side);
-  gesture.Carry(Box, TChange::Barcode);
-  Box.SerialSNum = Range.FromLabel;
-  Box.SerialENum = Range.EndLabel;
-  if (Range.FromLabel == Range.EndLabel || Range.EndLabel == 0) return false;
+  // The box showing its barcode is the step's entry; a box drawn for the command is made by it.
+  auto recordShown = [&] {
+    if (Drawn) {
+      {
+        TEditScope quiet(*FShown, TEditMode::Quiet);
+        show();
+      }
+      gesture.Created(Box);
+    } else {
+      gesture.Update(Box, Side ? TChange::Whole : TChange::Barcode, show);
+    }
+    gesture.Carry(Box, TChange::Barcode);
+    Box.SerialSNum = Range.FromLabel;
+    Box.SerialENum = Range.EndLabel;
+  };
+  if (Range.FromLabel == Range.EndLabel || Range.EndLabel == 0) {
+    recordShown();
+    return false;
+  }
+  {
+    TEditScope quiet(*FShown, TEditMode::Quiet);
+    show();
+    Box.SerialSNum = Range.FromLabel;
+    Box.SerialENum = Range.EndLabel;
+  }
   const bool copied = [&] {
     TEditScope loading(*FShown, TEditMode::Load);
+    // The copies are the person's step even where the box was placed with the store stopped.
+    loading.Switch(TEditMode::Record);
     return CopyObjectToLabels(*FShown, FTemplate, Box, Range, 0, false, Hooks).Error.isEmpty();
   }();
-  if (!copied) return false;
+  if (!copied) {
+    {
+      TEditScope quiet(*FShown, TEditMode::Quiet);
+      putBack();
+    }
+    recordShown();
+    return false;
+  }
   // The copies replace the box. A box drawn for the command was never recorded and its removal is no
   // entry either; any other box comes back with an undo as the command found it.
   TEditScope quiet(*FShown, TEditMode::Quiet);
   if (!Drawn) {
-    Box.SetOnlyName(name);
-    Box.SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-    Box.IsBarcode = isBarcode;
-    Box.Barcode->SetVisible(shown);
-    Box.SerialSNum = serialFrom;
-    Box.SerialENum = serialTo;
+    putBack();
     gesture.Deleting(Box);
   }
   page->DeleteSelected(&Box);

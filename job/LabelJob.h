@@ -36,6 +36,7 @@ class TPqControl;
 class QFont;
 class TPqPage;
 class TdCustomFrame;
+class TDBarcode;
 class TGesture;
 class TPicture;
 struct TAddressPlacement;
@@ -200,10 +201,12 @@ public:
   // Box, a box of the shown sheet's selected page whose barcode the person has just set, shows it
   // (squared to Side pixels where given) and its linked copies take it; where Range spans more
   // than one label the box becomes linked copies over Range, which replace it. One undo step, which
-  // brings a replaced box back unless it was Drawn for the command and never recorded. True when
-  // the copies replaced the box.
+  // takes a box Drawn for the command (placed unrecorded) away again and brings any other back as
+  // the command found it, its barcode as Found (the barcode before the person set it) where given.
+  // True when the copies replaced the box.
   bool ShowBarcodeOverLabels(TdCustomFrame& Box, bool Drawn, std::optional<int> Side,
-                             const TLabelRange& Range, const TCopyRunHooks& Hooks);
+                             const TLabelRange& Range, const TCopyRunHooks& Hooks,
+                             const TDBarcode* Found = nullptr);
 
   // Around the undo or redo of a run that filled labels (the wizard's answer, a numbering run, a
   // table over labels): undoing takes down the template copies the run made, keeping their

@@ -178,8 +178,14 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   const QString keptText = box->Barcode->GetText();
   const TBarCodeType keptType = box->Barcode->GetBarCodeType();
   const bool keptVisible = box->Barcode->GetVisible();
+  // The barcode as the command found it: the step the command makes takes it back to this.
+  TDBarcode found(nullptr);
+  found.Assign(&*box->Barcode);
   // The barcode carries the words of the box's text, never a rich text's source.
-  if (TTextCell* cell = box->FirstTextCell()) box->Barcode->SetText(ReadableText(cell->GetText()));
+  if (TTextCell* cell = box->FirstTextCell()) {
+    TEditScope keep(s->Document(), TEditMode::Quiet);
+    box->Barcode->SetText(ReadableText(cell->GetText()));
+  }
   TBarcodeSetupParam in;
   in.Barcode = &*box->Barcode;
   in.SelPageIndex = Word(pageIndex);
@@ -224,7 +230,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   const bool overLabels = range.FromLabel != range.EndLabel && range.EndLabel != 0;
   TCopyRunHooks hooks;
   if (overLabels) hooks = LabelCopiesOn(*s).RunHooks();
-  Job.ShowBarcodeOverLabels(*box, drawn, side, range, hooks);
+  Job.ShowBarcodeOverLabels(*box, drawn, side, range, hooks, &found);
   if (overLabels) {
     // A run leaves its last sheet shown.
     s->SetPageIndex(pageIndex);

@@ -1,6 +1,7 @@
 #include "mainwindow/OptionsDesk.h"
 #include "datawindow/DataWindow.h"
 #include "dialogs/OptionsForm.h"
+#include "job/LabelFill.h"
 #include "mainwindow/AutoSaveRuns.h"
 #include "mainwindow/FontBoxText.h"
 #include "mainwindow/MainForm.h"
@@ -52,8 +53,12 @@ void TOptionsDesk::Run() {
   const QString shownPreviews = form.Value(QStringLiteral("ShowFontName"));
   const QString shownCellFormat = form.Value(QStringLiteral("DBSameFont"));
   if (ShowModal(form) != mrOk) return;
-  if (form.Value(QStringLiteral("DBSameFont")) != shownCellFormat)
-    if (TPqMergeEngine* engine = F.MergeEngine()) engine->CellFormatChanged();
+  if (const QString cellFormat = form.Value(QStringLiteral("DBSameFont")); cellFormat != shownCellFormat)
+    if (TPqMergeEngine* engine = F.MergeEngine()) {
+      // What the change lays out again is one step of the person's.
+      TLinkStep step(F.Job);
+      engine->CellFormatChanged(cellFormat == QLatin1String("True"));
+    }
 
   const bool previews = form.Value(QStringLiteral("ShowFontName")) == QLatin1String("True");
   if (form.Value(QStringLiteral("ShowFontName")) != shownPreviews) {

@@ -179,8 +179,9 @@ bool TPqMergeEngine::AddPagesUpTo(int Need) {
 
 void TPqMergeEngine::ConnectDB(bool IsPaperResize, TLinkFrom From) {
   const int perSheet = LabelsPerSheet();
-  // A stock without labels holds no record: no sheet is added for it.
-  if (perSheet > 0) {
+  // A stock without labels holds no record: no sheet is added for it. Nor does a paper change over
+  // data that is open but not linked: its rows print on no label.
+  if (perSheet > 0 && (!IsPaperResize || !FReport.SelCol.empty())) {
     const int n = FReport.MergeSource().FSelRowList().Count();
     if (n > 0) AddPagesUpTo(CeilDiv(static_cast<long long>(FirstLabel()) + n - 1, perSheet));
   }

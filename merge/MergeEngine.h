@@ -15,6 +15,7 @@
 #include "document/pages/MergedLabels.h"
 #include "job/AddressRun.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <climits>
@@ -123,9 +124,11 @@ public:
   // other, they are laid out again as a link lays them, and the user is told which fields were
   // left out; the shown sheet's copies are made again.
   void RelayLinkedBoxes();
-  // The merged texts took or gave up their cells' own format: fields that now need more room than
-  // they have are laid out again on the template and the shown sheet.
-  void CellFormatChanged();
+  // The merged texts took (On) or gave up their cells' own format. Taken, fields that now need more
+  // room than they have are laid out again on the template and the shown sheet, and the layout they
+  // had is kept; given up while the fields still lie as that left them, the kept layout comes back,
+  // the fields it left out included. Otherwise fields that now collide are laid out again.
+  void CellFormatChanged(bool On = true);
   // Gives a box that has just turned into a barcode the room its bars need.
   void FitBarcodeBox(TdCustomFrame& B);
 
@@ -209,4 +212,13 @@ protected:
 
   TPqCustomReportPmm& FReport;
   TPqCustomReportPmm& FTemplate;
+  // The template's data-linked boxes (their records) and the link's columns before the cells'
+  // format laid them out again, and the boxes as it left them.
+  struct TKeptLayout {
+    std::vector<QByteArray> Before, After;
+    std::vector<int16_t> SelCol;
+    int ZipCol = 0, BarCol = 0;
+  };
+  std::unique_ptr<TKeptLayout> FKeptLayout;
+  std::vector<QByteArray> LinkedBoxRecords();
 };

@@ -3,6 +3,7 @@
 // guides or stacked down the label, with zip-code, zip-code barcode and barcode boxes.
 #include "merge/MergeEngine.h"
 
+#include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
 #include "document/LabelCells.h"
@@ -12,6 +13,7 @@
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/frames/FrameLines.h"
+#include "document/pages/ObjectRecord.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
@@ -1342,10 +1344,72 @@ void TPqMergeEngine::RelayLinkedBoxes() {
   if (FReport.GetSelectedPage()) PagesChange(FReport.GetPageIndex());
 }
 
-void TPqMergeEngine::CellFormatChanged() {
+std::vector<QByteArray> TPqMergeEngine::LinkedBoxRecords() {
+  std::vector<QByteArray> records;
+  for (TdCustomFrame* b : LinkedBoxes()) {
+    TMemoryStream s;
+    {
+      TPqWriterStream w(s, true);
+      w.WriteStringW(b->ClassName());
+      b->SaveToStream(w, 0);
+    }
+    records.push_back(s.Bytes());
+  }
+  return records;
+}
+
+void TPqMergeEngine::CellFormatChanged(bool On) {
+  const std::unique_ptr<TKeptLayout> kept = std::move(FKeptLayout);
+  if (!On && kept && LinkedBoxRecords() == kept->After) {
+    // The fields lie as the cells' format left them: they go back as they were, with their
+    // columns. A field that stayed takes its record back in place; one left out is made again.
+    TPqPage& T = TemplatePage();
+    {
+      TEditScope quiet(FTemplate, TEditMode::Quiet);
+      const std::vector<TdCustomFrame*> stayed = LinkedBoxes();
+      for (const QByteArray& record : kept->Before) {
+        TMemoryStream s(record);
+        s.SetPosition(0);
+        TPqReaderStream r(s);
+        const QString name = r.ReadStringW();
+        const auto same = std::find_if(stayed.begin(), stayed.end(),
+                                       [&name](TdCustomFrame* b) { return b->OnlyName == name; });
+        if (same == stayed.end()) {
+          ReadObjectRecord(r, T);
+          continue;
+        }
+        (void)r.ReadStringW();
+        (*same)->LoadFromStream(r, 0);
+        (*same)->Invalidate();
+      }
+    }
+    FReport.SelCol = kept->SelCol;
+    FReport.ZipCol = kept->ZipCol;
+    FReport.BarCol = kept->BarCol;
+    MarkModified();
+    PagesChange(FReport.GetPageIndex());
+    return;
+  }
   // The paint takes the cells' fonts at once; the layout was made for the fonts of its link.
   if (LinkedBoxes().empty() || !LinkedBoxesCollide()) return;
+  auto layout = std::make_unique<TKeptLayout>();
+  // Each field's record behind its link name, by which the one that stays is found again.
+  const std::vector<QByteArray> records = LinkedBoxRecords();
+  const std::vector<TdCustomFrame*> boxes = LinkedBoxes();
+  for (size_t i = 0; i < records.size(); ++i) {
+    TMemoryStream s;
+    {
+      TPqWriterStream w(s, true);
+      w.WriteStringW(boxes[i]->OnlyName);
+    }
+    layout->Before.push_back(s.Bytes() + records[i]);
+  }
+  layout->SelCol = FReport.SelCol;
+  layout->ZipCol = FReport.ZipCol;
+  layout->BarCol = FReport.BarCol;
   FitLinkedBoxesOrTell();
+  layout->After = LinkedBoxRecords();
+  if (On) FKeptLayout = std::move(layout);
   MarkModified();
   PagesChange(FReport.GetPageIndex());
 }

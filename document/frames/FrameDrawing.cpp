@@ -17,6 +17,7 @@
 #include "base/PqSysUtils.h"
 #include "platform/Canvas.h"
 #include "platform/Region.h"
+#include "platform/RichText.h"
 
 #include <QPainter>
 #include <cmath>
@@ -180,7 +181,8 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
       if (LinkDB) {
         if (LinkedCellText(*this, record, text)) lines.SetText(text.trimmed());
       } else if (HasTextCells()) {
-        lines.SetText(TextCells->Items(0)->GetText());
+        // The art draws the words of a rich text, never the markup that holds them.
+        lines.SetText(ReadableText(TextCells->Items(0)->GetText()));
       }
     }
     TFont font = *Font;

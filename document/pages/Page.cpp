@@ -169,6 +169,7 @@ static void DropFrom(std::vector<TPqControl*>& AList, const TPqControl* AObject)
 }
 
 void TPqPage::Clear() {
+  SelObj = nullptr;
   FSelectedList.clear();
   FSelectedPlace.clear();
   // Last first; each object leaves the list before it is freed, so that nothing it calls on the
@@ -265,6 +266,7 @@ std::unique_ptr<TPqControl> TPqPage::Extract(TPqControl* AObject) {
   TOnlyNameIndex::Leave(item->OnlyName);
   LeaveIndexes(*item);
   TDefaultNameIndex::Leave(item->Name);
+  TellRemoved(AObject);
   return item;
 }
 
@@ -280,6 +282,7 @@ void TPqPage::DeletePage(int Index) {
   std::erase(FBlocks, obj);
   std::erase(FLinks, obj);
   LeaveIndexes(*obj);
+  TellRemoved(obj);
   FRemoving = obj;
   FRemovingIndex = Index;
   owned.reset();
@@ -288,6 +291,14 @@ void TPqPage::DeletePage(int Index) {
   if (TDocumentServices* report = GetDocument())
     for (const TRect& r : rects)
       report->InvalidateRect(r, true);
+}
+
+void TPqPage::TellRemoved(TPqControl* AObject) {
+  // Whoever keeps the object (the data window's inspected selection, the page's note of the object
+  // an undo step last restored) lets go of it here, while it is whole: a frame, unlike a line, says
+  // nothing of its own when it is freed.
+  if (SelObj == AObject) SelObj = nullptr;
+  if (TDocumentServices* report = GetDocument()) report->DoRemoveDControl(this, AObject);
 }
 
 void TPqPage::Remove(TPqControl* AItem) {

@@ -240,6 +240,7 @@ protected:
   std::vector<TPqControl*> FLinks;
 
 private:
+  void TellRemoved(TPqControl* AObject);
   const TPqControl* FRemoving = nullptr;
   int FRemovingIndex = -1;
   // The place of each object in FCompList and in FSelectedList. Adding objects one by one (a paste

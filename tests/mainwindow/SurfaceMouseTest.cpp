@@ -116,7 +116,7 @@ TEST_F(TInsertWindow, EachInsertCommandThenADragMakesItsObject) {
     const char* Class;
     int Entries;
   } const cases[] = {
-      {"btnRTF", "TSquare", 1}, {"btnBarcode", "TSquare", 0}, {"btnSelectShape", "TBezier", 1}};
+      {"btnRTF", "TSquare", 1}, {"btnBarcode", "TSquare", 1}, {"btnSelectShape", "TBezier", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Button);
     Page->Clear();
@@ -133,7 +133,8 @@ TEST_F(TInsertWindow, EachInsertCommandThenADragMakesItsObject) {
     if (auto* f = dynamic_cast<TdCustomFrame*>(Page->GetObj(0))) {
       EXPECT_EQ(f->GetBoundsRect().TopLeft(), TPoint(100, 120));
     }
-    // A text box is recorded as made (its editor may record more steps after that).
+    // A box is recorded as made, a barcode's with its barcode (a text's editor may record more
+    // steps after that).
     EXPECT_EQ(Surface->Document().Store->EntryCount() > 0, c.Entries > 0);
     if (c.Entries > 0) {
       EXPECT_TRUE(
