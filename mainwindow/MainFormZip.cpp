@@ -251,6 +251,8 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   }
   // The address book's link is one step of the person's: one undo takes it back.
   TLinkStep step(Job);
+  const std::vector<int16_t> linkedBefore = s->Document().SelCol;
+  const bool panelShown = DBPanel && DBPanel->isVisible();
   s->Document().SelCol.clear();
   const bool en = Application.IsEnglish();
   QPointer<TfrmCreateField> dialog = new TfrmCreateField(*FInspector, engine, &NewAddRow, this);
@@ -286,10 +288,19 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
     dialog->btnOK->show();
   }
   ShowModal(*dialog);
+  const bool linked = dialog && dialog->Linked;
   delete dialog;
   Wizarding = false;
   // The dialog linked the records on close; later links are no address book's.
   ForgetDroppedSample(*s, engine);
+  if (!linked) {
+    // Closed without a record: the labels keep the link they had, the data window its ticks and
+    // the panel its place, which the data window's width toggle took while the book was open.
+    s->Document().SelCol = linkedBefore;
+    if (TPqStoreMgr* first = step.Close()) FollowRunSteps(*first);
+    if (panelShown) ShowLinkOnWindow();
+    return;
+  }
 
   TStrings& ticked = FInspector->FSelColList();
   ticked.Clear();
