@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -296,9 +297,13 @@ void TEnvironForm::LoadOptions() {
       b->setCurrentIndex(n >= 0 && n < b->count() ? n : fallback.toInt());
       break;
     }
-    case kFont:
-      cbFN->setCurrentText(v.isEmpty() ? fallback : v);
+    case kFont: {
+      // A Windows face the settings name is shown as the face that stands in for it here, the
+      // one the windows are drawn with.
+      const QString face = v.isEmpty() ? fallback : v;
+      cbFN->setCurrentText(cbFN->findText(face) >= 0 ? face : QFontInfo(QFont(face)).family());
       break;
+    }
     case kSize:
       cbFS->setCurrentText(number(v, -1) > 0 ? v : cbFS->itemText(0));
       break;
