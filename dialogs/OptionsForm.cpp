@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
-#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -297,13 +296,9 @@ void TEnvironForm::LoadOptions() {
       b->setCurrentIndex(n >= 0 && n < b->count() ? n : fallback.toInt());
       break;
     }
-    case kFont: {
-      // A Windows face the settings name is shown as the face that stands in for it here, the
-      // one the windows are drawn with.
-      const QString face = v.isEmpty() ? fallback : v;
-      cbFN->setCurrentText(cbFN->findText(face) >= 0 ? face : QFontInfo(QFont(face)).family());
+    case kFont:
+      cbFN->setCurrentText(v.isEmpty() ? fallback : v);
       break;
-    }
     case kSize:
       cbFS->setCurrentText(number(v, -1) > 0 ? v : cbFS->itemText(0));
       break;

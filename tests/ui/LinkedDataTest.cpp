@@ -12,7 +12,6 @@
 #include "datawindow/SpreadSheet.h"
 #include "dialogs/CreateField.h"
 #include "dialogs/DataLinkPanel.h"
-#include "dialogs/OptionsForm.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
@@ -26,7 +25,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -381,27 +379,6 @@ TEST_F(TLinkedData, TheLineToolsOfTheShapePaletteLookApart) {
   for (size_t a = 0; a < glyphs.size(); ++a)
     for (size_t b = a + 1; b < glyphs.size(); ++b)
       EXPECT_NE(glyphs[a], glyphs[b]) << "line tools " << a << " and " << b << " look alike";
-}
-
-// The options opened from the language button's menu: the box of the windows' face shows a face
-// this machine has, not the Windows face it stands in for.
-TEST_F(TLinkedData, TheOptionsShowTheFaceTheWindowsUse) {
-  QString shown;
-  bool opened = false;
-  SetModalHook(AnswerInside([&](QDialog& D) {
-    if (auto* options = dynamic_cast<TEnvironForm*>(&D)) {
-      opened = true;
-      shown = options->cbFN->currentText();
-    }
-    Cancel(D);
-  }));
-  auto* corner = Form->findChild<QToolButton*>(QString::fromLatin1(NameOf(TCommand::btnLanguage)));
-  ASSERT_NE(corner, nullptr);
-  QAction* options = Form->findChild<QAction*>(QString::fromLatin1(NameOf(TCommand::mnuEnviron)));
-  ASSERT_NE(options, nullptr);
-  ASSERT_TRUE(ChooseFrom(corner, corner->rect().center(), options));
-  ASSERT_TRUE(WaitFor([&] { return opened; }));
-  EXPECT_TRUE(QFontDatabase::hasFamily(shown)) << shown.toStdString() << " is no face of this machine";
 }
 
 // The picture tool dragged over a part of a label: the picture takes the box drawn for it, as wide
