@@ -526,7 +526,6 @@ void TfrmCreateField::LinkAddressBook() {
   engine->SetFromLabel(engine->LabelsPerSheet() * R.GetPageIndex() + engine->FirstLabel());
   engine->ConnectDB(false, TLinkFrom::AddressBook);
   FInspector.SetLinked(true);
-  Linked = true;
   if (TSheetTableView* v = FInspector.cxSpreadBook->ActiveView()) v->RepaintSheet();
   forgetSample();
 }

@@ -79,8 +79,6 @@ public:
   // close, at the address book's places.
   bool AddressBook = false;
   bool AddressBookRoute() const;
-  // The records were linked to the labels on close; false when the book closed without any.
-  bool Linked = false;
 
   // Closing keeps a record typed on the append row but not yet added.
   void reject() override;

@@ -288,12 +288,12 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
     dialog->btnOK->show();
   }
   ShowModal(*dialog);
-  const bool linked = dialog && dialog->Linked;
   delete dialog;
   Wizarding = false;
   // The dialog linked the records on close; later links are no address book's.
   ForgetDroppedSample(*s, engine);
-  if (!linked) {
+  // The dialog links the records it was given on close, and only then are columns linked.
+  if (s->Document().SelCol.empty()) {
     // Closed without a record: the labels keep the link they had, the data window its ticks and
     // the panel its place, which the data window's width toggle took while the book was open.
     s->Document().SelCol = linkedBefore;
