@@ -228,7 +228,7 @@ void TTickHeader::mousePressEvent(QMouseEvent* Event) {
   if (Event->button() == Qt::LeftButton) FView->TickGesture(true);
   TSheetPlace at = orientation() == Qt::Horizontal ? TSheetPlace{-1, i} : TSheetPlace{i, -1};
   FView->Ticks().Press(at, ShiftOf(Event->modifiers()), Event->button() == Qt::RightButton);
-  FView->ShowTickSelection();
+  FView->ShowTickSelection(false);
 }
 
 void TTickHeader::mouseMoveEvent(QMouseEvent* Event) {
@@ -371,16 +371,22 @@ TSheetPlace TSheetTableView::PlaceAt(const QPoint& Global) const {
   return {-2, -2};
 }
 
-void TSheetTableView::ShowTickSelection() {
+void TSheetTableView::ShowTickSelection(bool FollowFocus) {
   const TTickController& t = *FTicks;
   const int lastRow = FModel->rowCount() - 1, lastCol = FModel->columnCount() - 1;
   const QModelIndex a =
       FModel->index(std::min(t.Selection.Top, lastRow), std::min(t.Selection.Left, lastCol));
   const QModelIndex b =
       FModel->index(std::min(t.Selection.Bottom, lastRow), std::min(t.Selection.Right, lastCol));
+  // A click on a tick box leaves the grid where it stands: scrolled to the focus cell (the row's
+  // first column, the whole of a column partly shown), the grid moved under the pointer and the
+  // next click ticked another column.
+  const bool scrolls = hasAutoScroll();
+  if (!FollowFocus) setAutoScroll(false);
   selectionModel()->setCurrentIndex(
       FModel->index(std::min(t.FocusRow, lastRow), std::min(t.FocusCol, lastCol)),
       QItemSelectionModel::NoUpdate);
+  setAutoScroll(scrolls);
   selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
   RepaintSheet();
 }

@@ -58,8 +58,9 @@ public:
   void SyncFromSheet();
   // The sheet place under a point given in global coordinates.
   TSheetPlace PlaceAt(const QPoint& Global) const;
-  // Shows the controller's selection and focus in the view.
-  void ShowTickSelection();
+  // Shows the controller's selection and focus in the view; scrolled to the focus unless a tick
+  // box was clicked.
+  void ShowTickSelection(bool FollowFocus = true);
   // The selected cells as tab-separated text; Ctrl+V parses text in at the current cell.
   QString SelectedText() const;
   void PasteText(const QString& Text);

@@ -479,6 +479,22 @@ void TfrmCreateField::LinkAddressBook() {
     engine->IsDM = false;
     if (surface) surface->IsDM = false;
   };
+  int last = -1;
+  for (int r = sheet->LastRow(); r >= 0 && last < 0; --r)
+    if (const auto* cells = sheet->RowCells(r))
+      for (const auto& [c, cell] : *cells)
+        if (!book.DisplayText(cell).trimmed().isEmpty()) {
+          last = r;
+          break;
+        }
+  // Nothing is linked: the link the labels had, its title and columns included, stays as it was.
+  if (EmptyNum == 1 || last <= 0) {
+    TPqDlgUtils().MsgInfo(
+        nullptr, Tr("자료를 하나도 입력하지 않은 단계에서 취소하시면 아무 작업도 이루어지지 않습니다.",
+                    "No record was typed, so nothing was put on the labels."));
+    forgetSample();
+    return;
+  }
   const int fields = int(lstCField.size());
   // A zip column left from an earlier link would draw another field in zip-code boxes.
   int zip = 0;
@@ -494,21 +510,6 @@ void TfrmCreateField::LinkAddressBook() {
   engine->SetHonorTitle(QString());
   engine->SetBar(false);
   engine->SetBarCol(0);
-  int last = -1;
-  for (int r = sheet->LastRow(); r >= 0 && last < 0; --r)
-    if (const auto* cells = sheet->RowCells(r))
-      for (const auto& [c, cell] : *cells)
-        if (!book.DisplayText(cell).trimmed().isEmpty()) {
-          last = r;
-          break;
-        }
-  if (EmptyNum == 1 || last <= 0) {
-    TPqDlgUtils().MsgInfo(
-        nullptr, Tr("자료를 하나도 입력하지 않은 단계에서 취소하시면 아무 작업도 이루어지지 않습니다.",
-                    "No record was typed, so nothing was put on the labels."));
-    forgetSample();
-    return;
-  }
   std::vector<int> rows;
   for (int r = 1; r <= last; ++r)
     rows.push_back(r);

@@ -341,35 +341,45 @@ bool TDBPanel::eventFilter(QObject* Watched, QEvent* Event) {
     }
   }
   // Stepping through the zip-column box by keys or the wheel passes over the barcode's column,
-  // which the box refuses: stopping there would put the box back each time and hold the person.
-  if (Watched == cbZipCol && !cbZipCol->view()->isVisible() &&
+  // and the barcode box over the zip code's, which each box refuses: stopping there would put the
+  // box back each time and hold the person.
+  if ((Watched == cbZipCol || Watched == cbBarCol) &&
+      !static_cast<QComboBox*>(Watched)->view()->isVisible() &&
       (Event->type() == QEvent::KeyPress || Event->type() == QEvent::Wheel)) {
+    auto* box = static_cast<QComboBox*>(Watched);
     int step = 0;
     if (Event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(Event)->key();
       step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
-    } else if (cbZipCol->hasFocus()) {
+    } else if (box->hasFocus()) {
       const int delta = static_cast<QWheelEvent*>(Event)->angleDelta().y();
       step = delta > 0 ? -1 : delta < 0 ? 1 : 0;
     }
     const TPqCustomReportPmm& R = FEngine.Report();
-    const int refused = R.Bar ? cbZipCol->findData(R.BarCol - 1) : -1;
-    const int next = cbZipCol->currentIndex() + step;
+    const int refused = box == cbZipCol ? (R.Bar ? box->findData(R.BarCol - 1) : -1)
+                                        : (R.ZipCol > 0 ? box->findData(R.ZipCol - 1) : -1);
+    const int next = box->currentIndex() + step;
     if (step != 0 && refused > 0 && next == refused) {
       const int beyond = next + step;
-      if (beyond >= 0 && beyond < cbZipCol->count()) {
-        cbZipCol->setCurrentIndex(beyond);
-        cbZipColClick();
+      if (beyond >= 0 && beyond < box->count()) {
+        box->setCurrentIndex(beyond);
+        AsOneStep(box == cbZipCol ? &TDBPanel::cbZipColClick : &TDBPanel::cbBarColClick);
       }
       return true;
     }
   }
-  if (Watched == cbZon->lineEdit() && Event->type() == QEvent::KeyPress) {
+  // The box has the focus and hands its keys to its edit field directly, past any filter there:
+  // its keys are taken where they arrive.
+  if ((Watched == cbZon || Watched == cbZon->lineEdit()) && Event->type() == QEvent::KeyPress &&
+      !cbZon->view()->isVisible()) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      cbZonKeyPress();
+      AsOneStep(&TDBPanel::cbZonKeyPress);
       return true;
     }
+    // Tab leaves the box with the title typed taken, as Enter takes it; it then moves on.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && TypedTitlePending())
+      AsOneStep(&TDBPanel::cbZonKeyPress);
   }
   return QFrame::eventFilter(Watched, Event);
 }
@@ -637,6 +647,12 @@ void TDBPanel::cbZonKeyPress() {
   cbZonClick();
 }
 
+bool TDBPanel::TypedTitlePending() const {
+  const QString t = cbZon->currentText().trimmed();
+  const int shown = cbZon->currentIndex();
+  return !t.isEmpty() && (shown < 0 || cbZon->itemText(shown) != cbZon->currentText());
+}
+
 void TDBPanel::chkHonorAllClick() {
   if (ISSelZonCompo || cbZon->currentIndex() < 0) return;
   if (!chkHonorAll->isChecked()) return;
@@ -681,10 +697,23 @@ void TDBPanel::HonorFontSizeChange() {
 
 void TDBPanel::cbBarColClick() {
   if (Loading()) return;
+  const int c = EntryColumn(*cbBarCol);
+  TPqCustomReportPmm& R = FEngine.Report();
+  if (c >= 0 && R.ZipCol == c + 1) {
+    // The column's boxes draw its digits in zip-code boxes: they cannot draw its bars as well, and
+    // the barcode would vanish from the labels.
+    R.FormLink().MessageBox(
+        Tr("우편번호 칸에 넣는 열은 바코드로 나타낼 수 없습니다. 바코드 열로 다른 열을 고르거나, "
+           "우편번호 열을 먼저 바꾸십시오.",
+           "The column that goes into the zip-code boxes cannot be shown as a barcode as well. Choose "
+           "another column for the barcode, or change the zip-code column first."),
+        Tr("데이터 연결", "Link data"), MB_OK | MB_ICONWARNING);
+    SelectColumnEntry(*cbBarCol, R.Bar ? R.BarCol : 0);
+    return;
+  }
   const int name = EntryColumn(*cbZonCol);
   FEngine.SetHonorCol(name >= 0 ? name + 1 : 0);
   FEngine.SetBar(false);
-  const int c = EntryColumn(*cbBarCol);
   if (c >= 0) {
     FEngine.SetBarCol(c + 1);
     FEngine.SetBar(true);

@@ -48,6 +48,8 @@ public:
   void cbZonClick();
   // Enter in the title box: a new title joins the stored list.
   void cbZonKeyPress();
+  // The title box holds a typed text that is not the entry it shows.
+  bool TypedTitlePending() const;
   void chkHonorAllClick();
   void btnTitleFontSetClick();
   void HonorFontNameChange();

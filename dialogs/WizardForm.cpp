@@ -122,10 +122,10 @@ const TPageText kPages[] = {
      "선택하십시오",
      "Choose the data ", "Type the recipients' addresses yourself, or load them from a workbook."},
     {"자료 연결하기 ",
-     "불러온 자료가 마법사에서 선택한 형식대로 되려면 해당 필드를 대응시켜 주어야 합니다. 5개의 필드에 "
+     "불러온 자료가 마법사에서 선택한 형식대로 되려면 해당 필드를 대응시켜 주어야 합니다. 각 필드에 "
      "해당될 "
      "알맞은 열을 각각 선택하십시오.",
-     "Link the data ", "Choose the column of the loaded data that fills each of the five fields."},
+     "Link the data ", "Choose the column of the loaded data that fills each field."},
     {"문자열 입력하기 ",
      "라벨에 나타날 문자열을 키보드로 입력하십시오. 독립된 (레이어) 문자열들을 여러 개 만들려면 문자열들 "
      "사이에 "
@@ -336,19 +336,19 @@ void TWizardForm::BuildPages() {
   auto* l1 = new QVBoxLayout(p1);
   l1->addWidget(new QLabel(T("자료를 직접 입력하시겠습니까?", "Type the data yourself?"), p1));
   rdYes = Named(new QRadioButton(T("예, 직접 입력하겠습니다.", "Yes, I type it."), p1), "rdYes");
-  rdNo = Named(new QRadioButton(T("아니오, 엑셀 파일(xls)로 작성된 자료를 불러와서 사용합니다.",
-                                  "No, load it from a workbook (xls)."),
+  rdNo = Named(new QRadioButton(T("아니오, 엑셀 파일(xlsx, xls)로 작성된 자료를 불러와서 사용합니다.",
+                                  "No, load it from a workbook (xlsx, xls)."),
                                 p1),
                "rdNo");
   rdYes->setChecked(true);
   l1->addWidget(rdYes);
   l1->addWidget(rdNo);
   auto* note =
-      new QLabel(T("[참고]\n자료를 불러와서 사용하려면\n1. 엑셀 자료는 Excel 97-2003 통합 문서 (*.xls)로 "
-                   "저장된 파일을 사용합니다\n2. 다음단계에서 자료의 열들과 선택된 형식을 서로 짝을 "
+      new QLabel(T("[참고]\n자료를 불러와서 사용하려면\n1. 엑셀 통합 문서 (*.xlsx, *.xls)나 탭으로 나눈 "
+                   "텍스트 파일 (*.txt)을 사용합니다\n2. 다음단계에서 자료의 열들과 선택된 형식을 서로 짝을 "
                    "지어야 합니다",
-                   "[Note]\nTo load the data:\n1. use a workbook saved as Excel 97-2003 (*.xls)\n2. pair "
-                   "its columns with the layout in the next step"),
+                   "[Note]\nTo load the data:\n1. use an Excel workbook (*.xlsx, *.xls) or a tab-separated "
+                   "text file (*.txt)\n2. pair its columns with the layout in the next step"),
                  p1);
   note->setWordWrap(true);
   l1->addWidget(note);
@@ -827,6 +827,24 @@ void TWizardForm::btnNextClick() {
   }
 }
 
+namespace {
+
+// A field of the address sample as the person's language names it; the sample names its fields
+// in Korean whatever the language.
+QString FieldTitle(const QString& Field, bool English) {
+  static const std::pair<const char*, const char*> titles[] = {{"주소1", "Address 1"},
+                                                               {"주소2", "Address 2"},
+                                                               {"직장명", "Company"},
+                                                               {"이름", "Name"},
+                                                               {"우편번호", "Zip code"}};
+  if (English)
+    for (const auto& [korean, english] : titles)
+      if (Field == QString::fromUtf8(korean)) return QString::fromLatin1(english);
+  return Field;
+}
+
+} // namespace
+
 bool TWizardForm::PairWorkbook() {
   const QStringList columns = OpenWorkbook();
   if (columns.isEmpty()) return false;
@@ -843,11 +861,15 @@ bool TWizardForm::PairWorkbook() {
     for (int f = 0; f < SampleFields.size(); ++f) {
       if (proposed[size_t(f)] >= 0) continue;
       const QString field = SampleFields[f];
+      const QString title = FieldTitle(field, true);
       for (int c = 0; c < columns.size(); ++c) {
         const QString h = heading(c);
-        const bool fits = exact ? h.compare(field, Qt::CaseInsensitive) == 0
-                                : !h.isEmpty() && (field.contains(h, Qt::CaseInsensitive) ||
-                                                   h.contains(field, Qt::CaseInsensitive));
+        bool fits = false;
+        // A workbook headed in either language.
+        for (const QString& name : {field, title})
+          fits = fits || (exact ? h.compare(name, Qt::CaseInsensitive) == 0
+                                : !h.isEmpty() && (name.contains(h, Qt::CaseInsensitive) ||
+                                                   h.contains(name, Qt::CaseInsensitive)));
         if (taken[size_t(c)] || !fits) continue;
         proposed[size_t(f)] = c;
         taken[size_t(c)] = true;
@@ -860,7 +882,7 @@ bool TWizardForm::PairWorkbook() {
     box->addItem(T("(사용않음)", "(none)"));
     box->addItems(columns);
     box->setCurrentIndex(proposed[size_t(f)] + 1);
-    form->addRow(SampleFields[f] + QStringLiteral(" :"), box);
+    form->addRow(FieldTitle(SampleFields[f], Application.IsEnglish()) + QStringLiteral(" :"), box);
     FieldColumns.push_back(box);
   }
   ShowPage(2);

@@ -740,6 +740,10 @@ void TMainForm::StepUndoList(bool IsUndo) {
     PagesChange(drReport()->GetPageIndex());
     ShowLinkOnWindow();
     UpdatePageTabs();
+  } else if (DBPanel && !drReport()->SelRow.empty() && !drReport()->SelCol.empty()) {
+    // A panel choice taken back or made again (the start label, a column) is shown as it now
+    // stands: the panel's next step starts from there, not from the choice undone.
+    UpdateDBPanel();
   }
   drReport()->Invalidate();
   ActListUpdate();

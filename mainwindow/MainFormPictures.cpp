@@ -193,10 +193,15 @@ void TMainForm::ActInsert_insImageExecute() {
     return;
   }
   if (newBox) {
+    // A box the person drew takes the picture at the size drawn; one placed by a click takes the
+    // size the options give.
+    const bool drawn = s->InsertWasDragged();
     for (TdCustomFrame* f : frames) {
-      Job.PlacePictureBox(*f, pic,
-                          PictureBoxSize(pic, options, LabelPixelSize(), s->Document().GetViewScale()),
-                          options.FitSize);
+      const TRect r = f->GetBoundsRect();
+      const QSize size = !drawn ? PictureBoxSize(pic, options, LabelPixelSize(), s->Document().GetViewScale())
+                         : options.Full ? QSize(r.Width(), r.Height())
+                                        : FitPictureInto(pic.Width(), pic.Height(), r.Width(), r.Height());
+      Job.PlacePictureBox(*f, pic, size, options.FitSize && !drawn);
       RepaintObjectArea(f->GetBoundsRect());
       f->Invalidate();
     }

@@ -222,9 +222,12 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     s->update();
     return;
   }
-  // A two-dimensional symbol is square, as large as the label holds.
+  // A two-dimensional symbol is square: as large as the box the person drew holds, else as large
+  // as the label holds.
   std::optional<int> side;
-  if (TwoDimensional(box->Barcode->GetBarCodeType()) && grid.Width > 0)
+  if (TwoDimensional(box->Barcode->GetBarCodeType()) && drawn && s->InsertWasDragged())
+    side = std::max(1, int(std::min(box->GetBoundsRect().Width(), box->GetBoundsRect().Height())));
+  else if (TwoDimensional(box->Barcode->GetBarCodeType()) && grid.Width > 0)
     side = int(std::min(grid.Width, grid.Height)) - 10;
   const TLabelRange range{out.FromLabel, out.EndLabel};
   const bool overLabels = range.FromLabel != range.EndLabel && range.EndLabel != 0;

@@ -251,6 +251,8 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   }
   // The address book's link is one step of the person's: one undo takes it back.
   TLinkStep step(Job);
+  const std::vector<int16_t> linkedBefore = s->Document().SelCol;
+  const bool panelShown = DBPanel && DBPanel->isVisible();
   s->Document().SelCol.clear();
   const bool en = Application.IsEnglish();
   QPointer<TfrmCreateField> dialog = new TfrmCreateField(*FInspector, engine, &NewAddRow, this);
@@ -290,6 +292,15 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   Wizarding = false;
   // The dialog linked the records on close; later links are no address book's.
   ForgetDroppedSample(*s, engine);
+  // The dialog links the records it was given on close, and only then are columns linked.
+  if (s->Document().SelCol.empty()) {
+    // Closed without a record: the labels keep the link they had, the data window its ticks and
+    // the panel its place, which the data window's width toggle took while the book was open.
+    s->Document().SelCol = linkedBefore;
+    if (TPqStoreMgr* first = step.Close()) FollowRunSteps(*first);
+    if (panelShown) ShowLinkOnWindow();
+    return;
+  }
 
   TStrings& ticked = FInspector->FSelColList();
   ticked.Clear();

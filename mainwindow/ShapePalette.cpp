@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -108,9 +109,25 @@ QIcon KindGlyph(const QString& Id, TPqReportPmm* Surface) {
       TCanvas canvas(&painter, 96);
       frame->PaintObj(canvas, r, Surface->Document().ScreenContext());
     } else if (obj) {
-      // Lines: a stroke across the cell.
+      // Lines: each kind's own stroke across the cell, so that the tools can be told apart.
+      QPainterPath stroke(QPointF(2, 13));
+      if (Id == QLatin1String("TPolyLine")) {
+        for (const auto& [x, y] : {std::pair{6, 4}, {10, 12}, {14, 3}})
+          stroke.lineTo(x, y);
+      } else if (Id == QLatin1String("TArc")) {
+        stroke.moveTo(2, 14);
+        stroke.arcTo(QRectF(2, 2, 24, 24), 180, -90);
+      } else if (Id == QLatin1String("TBezier")) {
+        stroke.cubicTo(2, 1, 14, 15, 14, 3);
+      } else if (Id == QLatin1String("TDiagramSideLine")) {
+        for (const auto& [x, y] : {std::pair{8, 13}, {8, 3}, {14, 3}})
+          stroke.lineTo(x, y);
+      } else {
+        stroke.lineTo(13, 2);
+      }
       QPainter painter(&image);
-      painter.drawLine(2, 13, 13, 2);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.drawPath(stroke);
     }
     obj.reset();
   }

@@ -444,6 +444,8 @@ protected:
   bool FShowLinkPoints = false;
 
 public:
+  // The last box the insertion tools placed was dragged to its size, not placed by a click.
+  bool InsertWasDragged() const { return !FControlInsertInfo.Clicked; }
   // True when another object shares Obj's link name (elsewhere, or beside it under another name).
   bool HasLinkedCopy(TPqControl* Obj) const;
   // Obj lies on a page of the document (a table cell in a table on one), and Cell, when given, is

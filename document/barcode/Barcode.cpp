@@ -8,10 +8,12 @@
 #include "platform/EmfCanvas.h"
 #include "platform/Exceptions.h"
 #include "platform/Pictures.h"
+#include "sheet/Workbook.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 #include <array>
 #include <cmath>
@@ -262,6 +264,19 @@ struct TInputError {
 struct TReportedFailures {
   std::mutex Lock;
   QHash<const void*, QString> Shown;
+  // Failures of data-linked barcodes already told, by column, symbology and value: every drawing
+  // of the merged labels (the link, a preview, a print, another sheet, a new document) makes new
+  // copies that fail alike, and the person was told once.
+  QSet<QString> ToldLinked;
+  // Failures waiting for their box: one drawing that fails on many labels, or on the template and
+  // the sheet shown alike, opens one box.
+  struct TPending {
+    TMainFormLink* Link;
+    std::weak_ptr<const bool> Alive;
+    QString Caption;
+    QStringList Texts;
+  };
+  std::vector<TPending> Pending;
 };
 
 TReportedFailures& ReportedFailures() {
@@ -426,20 +441,57 @@ QString Reason(const QString& Message, const QString& Name) {
 QString TDBarcode::ReportDrawError(const QString& Message, const QString& Caption,
                                    const QString& Drawn) const {
   const QString Text = Reason(Message, ClassName());
-  // One box per distinct failure: a paint that fails again would otherwise open one after every
-  // repaint. The box waits until the paint that found the failure has finished.
-  const QString key = QStringLiteral("%1|%2|%3").arg(int(FBarCodeType)).arg(Drawn, Text);
-  {
-    TReportedFailures& reported = ReportedFailures();
-    const std::lock_guard lock(reported.Lock);
+  const bool linked = FDControl && FDControl->LinkDB;
+  TMainFormLink* link = &FormLinkOf(FDControl ? FDControl->GetDocument() : nullptr);
+  // A linked value is named with its column, so that the person finds it in the data.
+  QString told = Text;
+  if (linked) {
+    const QString column = SheetColumnLetters(FDControl->DBCol);
+    told = Text.contains(Drawn) ? Tr("%1열: %2", "Column %1: %2").arg(column, Text)
+                                : Tr("%1열의 \"%2\": %3", "Column %1, \"%2\": %3").arg(column, Drawn, Text);
+  }
+  TReportedFailures& reported = ReportedFailures();
+  const std::lock_guard lock(reported.Lock);
+  if (linked) {
+    // Keyed without the message, whose words follow the language.
+    const QString key = QStringLiteral("%1|%2|%3").arg(FDControl->DBCol).arg(int(FBarCodeType)).arg(Drawn);
+    if (reported.ToldLinked.contains(key)) return Text;
+    reported.ToldLinked.insert(key);
+  } else {
+    // One box per distinct failure: a paint that fails again would otherwise open one after every
+    // repaint.
+    const QString key = QStringLiteral("%1|%2|%3").arg(int(FBarCodeType)).arg(Drawn, Text);
     QString& shown = reported.Shown[this];
     if (key == shown) return Text;
     shown = key;
   }
-  TMainFormLink* link = &FormLinkOf(FDControl ? FDControl->GetDocument() : nullptr);
-  QTimer::singleShot(0, QCoreApplication::instance(), [Text, Caption, link, alive = link->Alive()] {
-    if (!alive.expired()) link->MessageBox(Text, Caption, MB_OK | MB_ICONERROR);
-  });
+  // The box waits until the paint that found the failure has finished, and takes in the other
+  // failures that paint finds.
+  const bool first = reported.Pending.empty();
+  auto same = std::find_if(reported.Pending.begin(), reported.Pending.end(),
+                           [&](const TReportedFailures::TPending& P) { return !P.Alive.expired(); });
+  if (same == reported.Pending.end())
+    reported.Pending.push_back({link, link->Alive(), Caption, {told}});
+  else if (!same->Texts.contains(told))
+    same->Texts << told;
+  if (first)
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+      std::vector<TReportedFailures::TPending> boxes;
+      {
+        TReportedFailures& r = ReportedFailures();
+        const std::lock_guard lock(r.Lock);
+        boxes.swap(r.Pending);
+      }
+      for (const auto& box : boxes) {
+        if (box.Alive.expired()) continue;
+        // A long run of failing records is named in part: the box has to fit on the screen.
+        constexpr int Named = 12;
+        QStringList lines = box.Texts.mid(0, Named);
+        if (box.Texts.size() > Named)
+          lines << Tr("그 밖에 %1개", "and %1 more").arg(box.Texts.size() - Named);
+        box.Link->MessageBox(lines.join(u'\n'), box.Caption, MB_OK | MB_ICONERROR);
+      }
+    });
   return Text;
 }
 
@@ -793,8 +845,9 @@ TDBarcode::TZintSymbol TDBarcode::Encode2D(const QString& Text, bool Buffer) con
                   : ZBarcode_Encode(sym.get(), bytes, data.size());
   };
   int ret = encode();
-  if (ret >= ZINT_ERROR && FBarCodeType == bcCodeAztec_Code) {
-    // The chosen Aztec size is too small for the text: let zint choose.
+  if (ret >= ZINT_ERROR && (FBarCodeType == bcCodeAztec_Code || FBarCodeType == bcCodeQRCode)) {
+    // The chosen Aztec size or the least QR version is too small for the text: let zint choose
+    // one it fits.
     ZBarcode_Clear(sym.get());
     setup();
     sym->option_2 = 0;

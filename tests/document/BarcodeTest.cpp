@@ -393,11 +393,17 @@ TEST(Barcode, TwoDimensionalOptionsReachZint) {
   QImage big = b.Render2D();
   EXPECT_GT(big.width(), small.width());
 
-  // A text too long for the smallest Aztec symbol is drawn at the size zint chooses.
+  // A text too long for the smallest Aztec symbol, or for the least QR version the setup dialog
+  // gives (1), is drawn at the size zint chooses.
   TDBarcode az(nullptr);
   SetCode(az, bcCodeAztec_Code, QString(60, u'A'));
   EXPECT_FALSE(az.Render2D().isNull());
   EXPECT_EQ(az.TextError(), QString());
+  TDBarcode qr(nullptr);
+  SetCode(qr, bcCodeQRCode, QStringLiteral("https://example.com/labels/0123456789"));
+  qr.SetQRMinVersion(1);
+  EXPECT_FALSE(qr.Render2D().isNull());
+  EXPECT_EQ(qr.TextError(), QString());
 
   TDBarcode rotated(nullptr);
   SetCode(rotated, bcCodePDF417, "TURN");
