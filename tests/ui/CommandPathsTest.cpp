@@ -236,11 +236,12 @@ void SendAway(QDialog& D) {
   // A dialog under another one's loop is not the active window until that one has gone.
   xinput::WaitFor(
       [&] {
-        return !d || !d->isVisible() || QApplication::activeWindow() == d ||
+        return !d || !d->isVisible() || QApplication::activeWindow() == d || xinput::KeysGoTo(d) ||
                (QApplication::activeModalWidget() && QApplication::activeModalWidget() != d);
       },
       "the dialog to become active");
-  if (d && d->isVisible() && QApplication::activeWindow() == d) xinput::Key("Escape");
+  if (d && d->isVisible() && (QApplication::activeWindow() == d || xinput::KeysGoTo(d)))
+    xinput::Key("Escape");
   xinput::Settle();
   if (d && d->isVisible()) {
     xinput::TBackstage stage;
@@ -1198,11 +1199,11 @@ struct TPathWalk : TCommandWindow {
         xinput::AskToActivate(open);
         xinput::WaitFor(
             [&] {
-              return !w || !w->isVisible() || QApplication::activeWindow() == w ||
+              return !w || !w->isVisible() || QApplication::activeWindow() == w || xinput::KeysGoTo(w) ||
                      (QApplication::activeModalWidget() && QApplication::activeModalWidget() != w);
             },
             "the window to become active");
-        if (w && QApplication::activeWindow() == w) xinput::Key("Escape");
+        if (w && (QApplication::activeWindow() == w || xinput::KeysGoTo(w))) xinput::Key("Escape");
       }
       xinput::Settle();
       if (w && w->isVisible()) {

@@ -167,6 +167,13 @@ inline bool WaitFor(const std::function<bool()>& Condition, const char* What = "
   return met;
 }
 
+// Whether the X server sends the keys to W's window. Qt's own word for it may lag or be lost: a
+// dialog's focus-out handled after the focus-in of the window under it leaves Qt with no active
+// window while the keys go to that window all the same.
+inline bool KeysGoTo(const QWidget* W) {
+  return W && W->window()->internalWinId() && XFocusWindow() == W->window()->internalWinId();
+}
+
 // Waits until W is the window the keys go to; past the patience the test fails and names the
 // window. Not QWindow::isActive(): a dialog counts as active with it while its parent still has the
 // focus, before the window manager has moved the focus to it.
@@ -175,9 +182,10 @@ inline bool WindowActive(QWidget* W, std::source_location Where = std::source_lo
   const QPointer<QWidget> w(W->window());
   const std::string name = std::string(w->metaObject()->className()) + ' ' + w->objectName().toStdString();
   // A window closed meanwhile ends the wait too: the caller finds it gone.
-  return WaitFor([&] { return !w || !w->isVisible() || QApplication::activeWindow() == w; },
+  const auto active = [&] { return w && (QApplication::activeWindow() == w || KeysGoTo(w)); };
+  return WaitFor([&] { return !w || !w->isVisible() || active(); },
                  ("the window " + name + " to become active").c_str(), Where) &&
-         w && QApplication::activeWindow() == w;
+         active();
 }
 
 // Everything the X server has sent the application so far delivered, and what that queued run: a
@@ -318,7 +326,12 @@ inline void AskToActivate(QWidget* W) {
 // manager left the focus with none of them, it is asked to give it to the modal dialog or the main
 // window, as a person clicks that window's title before typing.
 inline bool AnyWindowActive() {
-  const auto active = [] { return QApplication::activeWindow() || QApplication::activePopupWidget(); };
+  const auto active = [] {
+    if (QApplication::activeWindow() || QApplication::activePopupWidget()) return true;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWidget* W) { return W->isVisible() && KeysGoTo(W); });
+  };
   if (active()) return true;
   Settle();
   if (active()) return true;
@@ -483,7 +496,7 @@ inline void Cancel(QDialog& D) {
   // A dialog whose Cancel is disabled wants a choice (a new document's product): Enter takes the
   // one it offers, as a person answers it.
   for (int attempt = 0; attempt < 2 && d && d->isVisible(); ++attempt) {
-    if (WindowActive(d) && d && QApplication::activeWindow() == d) Key(refused ? "Return" : "Escape");
+    if (WindowActive(d) && d) Key(refused ? "Return" : "Escape");
     Settle();
   }
   if (d && d->isVisible()) {
