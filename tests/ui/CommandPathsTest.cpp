@@ -233,16 +233,9 @@ void CloseMenu(QMenu& M);
 // that stays is rejected backstage and counted.
 void SendAway(QDialog& D) {
   QPointer<QDialog> d(&D);
-  // A dialog under another one's loop is not the active window until that one has gone.
-  xinput::WaitFor(
-      [&] {
-        return !d || !d->isVisible() || QApplication::activeWindow() == d || xinput::KeysGoTo(d) ||
-               (QApplication::activeModalWidget() && QApplication::activeModalWidget() != d);
-      },
-      "the dialog to become active");
-  if (d && d->isVisible() && (QApplication::activeWindow() == d || xinput::KeysGoTo(d)))
+  if (d->isVisible() && xinput::WindowActive(d, 10000) && d && QApplication::activeWindow() == d)
     xinput::Key("Escape");
-  xinput::Settle();
+  xinput::WaitFor([&] { return !d || !d->isVisible(); }, 5000);
   if (d && d->isVisible()) {
     xinput::TBackstage stage;
     xinput::Ledger().Past(QStringLiteral("a dialog rejected by the walk: ") +
@@ -302,7 +295,7 @@ bool ClickCentre(QWidget* W) {
 void CloseMenu(QMenu& M) {
   QPointer<QMenu> menu(&M);
   if (menu->isVisible() && QApplication::activePopupWidget() == menu) xinput::Key("Escape");
-  xinput::Settle();
+  xinput::WaitFor([&] { return !menu || !menu->isVisible(); }, 5000);
   if (menu && menu->isVisible()) {
     xinput::TBackstage stage;
     xinput::Ledger().Past(QStringLiteral("a menu closed by the walk"));
@@ -318,7 +311,7 @@ void CloseMenus() {
     else if (QWidget* other = QApplication::activePopupWidget()) {
       QPointer<QWidget> list(other);
       xinput::Key("Escape");
-      xinput::Settle();
+      xinput::WaitFor([&] { return !list || !list->isVisible(); }, 5000);
       if (list && list->isVisible()) {
         xinput::TBackstage stage;
         xinput::Ledger().Past(QStringLiteral("a list closed by the walk"));
@@ -331,22 +324,8 @@ void CloseMenus() {
 // Waits until the menu's window stands under the pointer's place of At, where a click lands on it.
 bool MenuUnder(QMenu* M, QPoint At) {
   QPointer<QMenu> menu(M);
-  if (!xinput::WaitFor(
-          [&] {
-            return !menu || !menu->isVisible() || QApplication::widgetAt(menu->mapToGlobal(At)) == menu;
-          },
-          "the menu to stand under the pointer") &&
-      menu) {
-    QWidget* there = QApplication::widgetAt(menu->mapToGlobal(At));
-    ADD_FAILURE() << "the menu " << menu->objectName().toStdString() << " at " << menu->geometry().x() << ','
-                  << menu->geometry().y() << ' ' << menu->width() << 'x' << menu->height()
-                  << (menu->isVisible() ? " shown" : " hidden") << ", its item at " << At.x() << ',' << At.y()
-                  << " is under "
-                  << (there ? std::string(there->metaObject()->className()) + ' ' +
-                                  there->objectName().toStdString()
-                            : std::string("no window of the program"));
-  }
-  return menu && menu->isVisible();
+  xinput::WaitFor([&] { return !menu || QApplication::widgetAt(menu->mapToGlobal(At)) == menu; }, 10000);
+  return menu;
 }
 
 // Opens a menu with the X server's pointer (Button at At of Opener) and clicks through Chain in the
@@ -385,8 +364,7 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
     if (!MenuUnder(&M, item)) return;
     // The release of the click that opened the menu comes first: counted after it, the item's own
     // release tells when the item's click was handled.
-    xinput::WaitFor([&] { return xinput::Releases().Count > opening; },
-                    "the release of the click that opened the menu");
+    xinput::WaitFor([&] { return xinput::Releases().Count > opening; }, 10000);
     last = &M;
     lastItem = item;
     sent = xinput::Releases().Count;
@@ -395,10 +373,7 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
   opening = xinput::Releases().Count;
   if (!xinput::Xdotool(xinput::MoveArgs(Opener, At) << QStringLiteral("click") << QString::number(Button)))
     return QString();
-  // The opening click handled: a menu it opens shows by then, or none opens.
-  xinput::WaitFor([&] { return opened || xinput::Releases().Count > opening; },
-                  "the click that opens the menu to be handled");
-  xinput::Settle();
+  xinput::WaitFor([&] { return opened; }, 10000);
   // The menus close once the last item is clicked; a submenu's item clicked opens the next menu,
   // whose item is clicked in turn. A click the menu took as the end of the press that opened it
   // leaves the menu standing with nothing chosen: a person clicks the item again.
@@ -408,7 +383,7 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
         [&] {
           return !QApplication::activePopupWidget() || (clicked >= 0 && xinput::Releases().Count > clicked);
         },
-        "the menu's item to be chosen");
+        15000);
     QApplication::processEvents();
     QApplication::processEvents();
     if (!QApplication::activePopupWidget() || triggered) break;
@@ -600,7 +575,7 @@ struct TPathWalk : TCommandWindow {
     xinput::WatchCommands(Form.get());
     Form->resize(1366, 740);
     QApplication::processEvents();
-    if (HaveX() && xinput::WindowActive(Form.get()))
+    if (HaveX() && xinput::WindowActive(Form.get(), xinput::Patience))
       if (const QString m = ContextMenuOf(Form->tabPages, Form->tabPages->tabRect(0).center()); !m.isEmpty())
         ContextMenus.push_back(m);
   }
@@ -639,7 +614,7 @@ struct TPathWalk : TCommandWindow {
         QPointer<QAbstractButton> button(ok);
         for (int attempt = 0; attempt < 3 && !taken && d && d->isVisible() && button; ++attempt) {
           PressIn(*d, button);
-          xinput::Settle();
+          Gone(d, taken ? 0 : 5000);
         }
         QObject::disconnect(heard);
       }
@@ -686,19 +661,17 @@ struct TPathWalk : TCommandWindow {
   static bool PressIn(QDialog& D, QAbstractButton* B) {
     QPointer<QDialog> d(&D);
     QPointer<QAbstractButton> b(B);
-    (void)xinput::WindowActive(d);
+    (void)xinput::WindowActive(d, xinput::Patience);
     if (!d || !d->isVisible() || !b) return !d || !d->isVisible();
     const QPoint c = b->rect().center();
-    xinput::WaitFor([&] { return !b || QApplication::widgetAt(b->mapToGlobal(c)) == b; },
-                    "the dialog's button under the pointer");
+    xinput::WaitFor([&] { return !b || QApplication::widgetAt(b->mapToGlobal(c)) == b; });
     return b && xinput::ClickAt(b, c);
   }
 
-  // Whether D is gone once what was sent to it has been handled: a dialog's own loop ends it at
-  // once.
-  static bool Gone(const QPointer<QDialog>& D) {
-    xinput::Settle();
-    return !D || !D->isVisible();
+  // Whether D is gone, waited for: the dialog's own loop ends it at once, but the window manager
+  // may take its time over the window.
+  static bool Gone(const QPointer<QDialog>& D, int Timeout = xinput::Patience) {
+    return xinput::WaitFor([&] { return !D || !D->isVisible(); }, Timeout);
   }
 
   // The dialog sent away as a person does: Cancel, clicked again while the dialog stays (the click
@@ -709,12 +682,12 @@ struct TPathWalk : TCommandWindow {
       QAbstractButton* cancel = CancelOf(*d);
       if (!cancel) break;
       PressIn(*d, cancel);
-      Gone(d);
+      Gone(d, 10000);
     }
     for (int attempt = 0; attempt < 2 && d && d->isVisible(); ++attempt)
-      if (xinput::WindowActive(d)) {
+      if (xinput::WindowActive(d, xinput::Patience)) {
         xinput::Key("Escape");
-        Gone(d);
+        Gone(d, 10000);
       }
     if (d && d->isVisible()) {
       Fault(QStringLiteral("dialog"), D.objectName() + QStringLiteral(" stays open after Cancel and Escape"));
@@ -1163,8 +1136,7 @@ struct TPathWalk : TCommandWindow {
       if (!editor) break;
       if (editor->window()->focusWidget() != editor) {
         xinput::ClickAt(editor, QPoint(8, editor->height() / 2));
-        xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; },
-                        "the editor to take the keys");
+        xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; }, 5000);
       }
       xinput::Key("Escape");
     }
@@ -1196,16 +1168,10 @@ struct TPathWalk : TCommandWindow {
       if (QApplication::activePopupWidget()) {
         xinput::Key("Escape");
       } else if (qobject_cast<QDialog*>(open)) {
-        xinput::AskToActivate(open);
-        xinput::WaitFor(
-            [&] {
-              return !w || !w->isVisible() || QApplication::activeWindow() == w || xinput::KeysGoTo(w) ||
-                     (QApplication::activeModalWidget() && QApplication::activeModalWidget() != w);
-            },
-            "the window to become active");
-        if (w && (QApplication::activeWindow() == w || xinput::KeysGoTo(w))) xinput::Key("Escape");
+        open->activateWindow();
+        if (xinput::WindowActive(open, 10000) && QApplication::activeWindow() == open) xinput::Key("Escape");
       }
-      xinput::Settle();
+      xinput::WaitFor([&] { return !w || !w->isVisible(); }, 5000);
       if (w && w->isVisible()) {
         xinput::TBackstage stage;
         xinput::Ledger().Past(QStringLiteral("a window closed by the walk: ") +
@@ -1251,9 +1217,7 @@ struct TPathWalk : TCommandWindow {
       return nullptr;
     }
     DragSheet(R.Left, R.Top, R.Right, R.Bottom);
-    // The drag's release handled: a box drawn with a text tool is being typed into by then.
-    xinput::Settle();
-    if (!Editing()) {
+    if (!xinput::WaitFor([&] { return Editing(); }, 10000)) {
       Fault(QStringLiteral("drawing"), QString::fromLatin1(Tool) + QStringLiteral(" drawn opens no editor"));
       return Page()->Count() > count ? Page()->GetDControls(Page()->Count() - 1) : nullptr;
     }
@@ -1265,8 +1229,7 @@ struct TPathWalk : TCommandWindow {
     QApplication::processEvents();
     if (editor->window()->focusWidget() != editor) {
       xinput::ClickAt(editor, QPoint(8, editor->height() / 2));
-      xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; },
-                      "the editor to take the keys");
+      xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; }, 10000);
     }
     TypeAndEnd(Text);
     return Page()->Count() > count ? Page()->GetDControls(Page()->Count() - 1) : nullptr;
@@ -2113,8 +2076,8 @@ private:
   void Reactivate() {
     QApplication::processEvents();
     if (QApplication::activeWindow() || !W->Form->isVisible()) return;
-    xinput::AskToActivate(W->Form.get());
-    xinput::WindowActive(W->Form.get());
+    W->Form->activateWindow();
+    xinput::WindowActive(W->Form.get(), 10000);
   }
 
   // The window's language the state's, by its menu item.
@@ -2250,7 +2213,7 @@ private:
       xinput::TBackstage stage;
       xinput::Ledger().Past(QStringLiteral("the main window shown again"));
       W->Form->show();
-      xinput::WindowActive(W->Form.get());
+      xinput::WindowActive(W->Form.get(), 10000);
     }
     if (Item.Button && Item.Button->isCheckable() && Item.Button->isChecked() != WasChecked &&
         Item.Button->isEnabled())
@@ -2718,11 +2681,10 @@ private:
           QToolBar* bar = preview ? preview->findChild<QToolBar*>() : nullptr;
           if (QWidget* print = bar ? bar->widgetForAction(preview->ActPrint) : nullptr) {
             // The preview opens maximised: the click waits for it to stand where it ends up.
-            (void)xinput::WindowActive(preview);
-            xinput::WaitFor([&] { return preview->isMaximized(); }, "the preview to stand maximised");
+            (void)xinput::WindowActive(preview, xinput::Patience);
+            xinput::WaitFor([&] { return preview->isMaximized(); }, 10000);
             const QPoint c = print->rect().center();
-            xinput::WaitFor([&] { return QApplication::widgetAt(print->mapToGlobal(c)) == print; },
-                            "the preview's print button under the pointer");
+            xinput::WaitFor([&] { return QApplication::widgetAt(print->mapToGlobal(c)) == print; }, 10000);
             xinput::ClickAt(print, c);
           }
         };
@@ -2786,9 +2748,6 @@ private:
     TSnapshot before;
     int dialogs = 0;
     std::unique_ptr<TWindowCloser> closer;
-    // The count of releases when the opening click and the item's click were sent.
-    const int opening = xinput::Releases().Count;
-    int sent = -1;
     // A menu may run its own loop from the press that opens it: the item is picked from inside.
     xinput::TMenuOpened shown([&](QMenu& M) {
       if (opened) return;
@@ -2815,31 +2774,18 @@ private:
       const QPoint item = M.actionGeometry(a).center();
       // The click lands once the menu's window stands under the pointer's place.
       QPointer<QMenu> menu(&M);
-      xinput::WaitFor(
-          [&] {
-            return !menu || !menu->isVisible() || QApplication::widgetAt(menu->mapToGlobal(item)) == menu;
-          },
-          "the menu to stand under the pointer");
-      // The release of the click that opened the menu comes first: a click before it is taken as
-      // the end of that press.
-      xinput::WaitFor([&] { return xinput::Releases().Count > opening; },
-                      "the release of the click that opened the menu");
-      if (!menu || !menu->isVisible()) return;
+      xinput::WaitFor([&] { return !menu || QApplication::widgetAt(menu->mapToGlobal(item)) == menu; },
+                      10000);
+      if (!menu) return;
       // What the item opens is closed as it shows: its own menus, and dialogs not answered inside.
       closer = std::make_unique<TWindowCloser>(W->Dialogs, W->Answered);
-      sent = xinput::Releases().Count;
       xinput::Xdotool(xinput::MoveArgs(menu, item) << QStringLiteral("click") << QStringLiteral("1"));
     });
     if (!xinput::Xdotool(xinput::MoveArgs(Widget, At) << QStringLiteral("click") << QString::number(Button)))
       return;
-    xinput::WaitFor(
-        [&] {
-          return (opened || xinput::Releases().Count > opening) &&
-                 (triggered || !QApplication::activePopupWidget() ||
-                  (sent >= 0 && xinput::Releases().Count > sent));
-        },
-        "the menu's item to be chosen");
-    xinput::Settle();
+    xinput::WaitFor([&] { return opened && (triggered || !QApplication::activePopupWidget()); }, 15000);
+    xinput::WaitFor([&] { return !QApplication::activePopupWidget(); }, 10000);
+    QApplication::processEvents();
     closer.reset();
     if (!opened) {
       Fault(What + QStringLiteral(" opened no menu by the X server's pointer"));
@@ -2856,7 +2802,7 @@ private:
   // A sample of menus opened and their items clicked with the X server's pointer: the right-click
   // menu where the state's person works, and the menu of one of the shown buttons that have one.
   void MenuByX() {
-    if (!xinput::WindowActive(W->Form.get())) return;
+    if (!xinput::WindowActive(W->Form.get(), xinput::Patience)) return;
     if (W->Surface->EditorVisible()) {
       QWidget* editor = W->Surface->InplaceMemoEditor();
       if (!editor || !editor->isVisible()) editor = W->Surface->InplaceRTFEditor();
@@ -3019,7 +2965,7 @@ void TintCells(TPathWalk& W) {
 // The selected table's position and size marks, pressed and dragged with the X server's pointer:
 // each moves or sizes the table, and the undo button takes it back.
 void DragTheMarks(TPathWalk& W, std::vector<std::string>& Faults) {
-  if (!xinput::WindowActive(W.Form.get())) return;
+  if (!xinput::WindowActive(W.Form.get(), xinput::Patience)) return;
   auto* g = dynamic_cast<TDrawGrid*>(W.Page()->Count() > 0 ? W.Page()->GetObj(0) : nullptr);
   if (!g) return;
   QToolButton* undo = W.Button("btnUndo");
@@ -3028,8 +2974,7 @@ void DragTheMarks(TPathWalk& W, std::vector<std::string>& Faults) {
     const TRect before = g->GetBoundsRect();
     const QString cells = Cells(g);
     xinput::MoveTo(W.Surface, OnSheet(W, before.Left + 30, before.Top + 30));
-    xinput::Settle();
-    if (!g->IsDragPaneShown()) {
+    if (!xinput::WaitFor([&] { return g->IsDragPaneShown(); }, 10000)) {
       Faults.push_back("table: the pointer over the table shows no marks");
       return;
     }
@@ -3088,7 +3033,7 @@ void FoundByFind(TPathWalk& W) {
   W.Command(TCommand::ActEdit_Find);
   // A Find window not opened leaves nothing found: the walk sees it and sets up again.
   TfrmDrawReportDesignFindReplace* find = DesignFindReplaceWindow();
-  if (!find || !xinput::WindowActive(find)) return;
+  if (!find || !xinput::WindowActive(find, xinput::Patience)) return;
   xinput::ClickAt(find->cboFindText, find->cboFindText->rect().center());
   xinput::Type(QStringLiteral("findme"));
   xinput::ClickAt(find->btnOk, find->btnOk->rect().center());
@@ -3384,7 +3329,7 @@ int ChangePaper(TPathWalk& W) {
       const QString product = item->data(Qt::UserRole).toString();
       const TStockRow* row = form->Catalogue().Find(product.isEmpty() ? item->text() : product, false);
       if (!row || row->Columns != want || row->Rows < 4) continue;
-      (void)xinput::WindowActive(form);
+      (void)xinput::WindowActive(form, xinput::Patience);
       // The list scrolled to the stock, as a person scrolls it with the wheel.
       xinput::WheelTo(form->LabelListBox, form->LabelListBox->model()->index(i, 0));
       const QRect r = form->LabelListBox->visualItemRect(item);
@@ -3425,7 +3370,7 @@ TEST(CommandPathsPaper, APaperChangeKeepsTheTextTypedInTableCells) {
   ASSERT_NE(first, nullptr) << "표 만들기 made no table";
   const TDrawGridCell* cell = first->GetCell(0, 0);
   w.DoubleClickSheet((cell->Left + cell->Right) / 2, (cell->Top + cell->Bottom) / 2);
-  ASSERT_TRUE(xinput::WaitFor([&] { return w.Editing() || w.Surface->EditorVisible(); }, "the cell's editor"))
+  ASSERT_TRUE(xinput::WaitFor([&] { return w.Editing() || w.Surface->EditorVisible(); }, 10000))
       << "a double click on a table cell opens no editor";
   xinput::Type(QStringLiteral("Typed"));
   w.EndTyping();

@@ -60,9 +60,11 @@
 
 namespace {
 
-// What a shown window laid out and queued, done.
 void Settle() {
-  xinput::Settle();
+  for (int i = 0; i < 4; ++i) {
+    QApplication::processEvents();
+    QTest::qWait(15);
+  }
 }
 
 QString ShotDir() {

@@ -65,7 +65,7 @@ struct TLinkedData : ::testing::Test {
     Form = std::make_unique<TMainForm>();
     Form->resize(1400, 900);
     Form->show();
-    ASSERT_TRUE(xinput::WindowActive(Form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get(), Patience));
     auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_TRUE(WaitFor([&] { return surface->isVisible(); }));
   }

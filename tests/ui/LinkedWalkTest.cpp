@@ -234,8 +234,7 @@ struct TLinkedWalk : ::testing::TestWithParam<std::tuple<bool, int>> {
                         << QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("keyup"),
                                        QStringLiteral("ctrl")}));
     // The Ctrl key's release too.
-    WaitFor([] { return !(QApplication::queryKeyboardModifiers() & Qt::ControlModifier); },
-            "the Ctrl key's release");
+    WaitFor([] { return !(QApplication::queryKeyboardModifiers() & Qt::ControlModifier); }, 5000);
     QApplication::processEvents();
   }
   // The ticks of the data sheet shown.
@@ -448,44 +447,40 @@ TEST_P(TLinkedWalk, EveryChangeOfTheLinkKeepsEachFieldInItsLabelAndIsOneUndoStep
     EXPECT_EQ(Doc().ZipCol, 4);
   });
 
-  // The sheet cell's format taken, and given back, in the options.
+  // The sheet cell's format taken, and given back, in the options: each turn one undo step.
   for (const bool same : {true, false})
-    Change(
-        same ? "cell format of the data taken" : "cell format of the data given back",
-        [&] {
-          Inside = [&](QDialog& D) {
-            auto* options = dynamic_cast<TEnvironForm*>(&D);
-            ASSERT_NE(options, nullptr);
-            auto* box = D.findChild<QCheckBox*>(QStringLiteral("chkSameFont"));
-            ASSERT_NE(box, nullptr);
-            for (int i = 0; i < options->Page->count(); ++i)
-              if (options->Page->widget(i)->isAncestorOf(box) && options->Page->currentIndex() != i) {
-                WindowActive(&D);
-                ASSERT_TRUE(ClickAt(options->Page->tabBar(), options->Page->tabBar()->tabRect(i).center()));
-              }
-            ASSERT_TRUE(WaitFor([&] { return box->isVisible(); }));
-            ASSERT_NE(box->isChecked(), same);
-            // On its tick, where a check box takes a click.
-            Press(box, QPoint(8, box->height() / 2));
-            ASSERT_EQ(box->isChecked(), same);
-            QPushButton* ok = nullptr;
-            for (QPushButton* b : D.findChildren<QPushButton*>())
-              if (b->isVisible() && b->isDefault()) ok = b;
-            Press(ok);
-          };
-          auto* corner = Form->findChild<QToolButton*>(QString::fromLatin1(NameOf(TCommand::btnLanguage)));
-          ASSERT_NE(corner, nullptr);
-          QAction* options = Form->findChild<QAction*>(QString::fromLatin1(NameOf(TCommand::mnuEnviron)));
-          TMenuOpened pick([&](QMenu& M) {
-            if (!M.actions().contains(options)) return;
-            ClickAt(&M, M.actionGeometry(options).center());
-          });
-          ASSERT_TRUE(ClickAt(corner, corner->rect().center()));
-          EXPECT_EQ(
-              ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont")),
-              same ? QStringLiteral("True") : QStringLiteral("False"));
-        },
-        TUndo::NoStep);
+    Change(same ? "cell format of the data taken" : "cell format of the data given back", [&] {
+      Inside = [&](QDialog& D) {
+        auto* options = dynamic_cast<TEnvironForm*>(&D);
+        ASSERT_NE(options, nullptr);
+        auto* box = D.findChild<QCheckBox*>(QStringLiteral("chkSameFont"));
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < options->Page->count(); ++i)
+          if (options->Page->widget(i)->isAncestorOf(box) && options->Page->currentIndex() != i) {
+            WindowActive(&D);
+            ASSERT_TRUE(ClickAt(options->Page->tabBar(), options->Page->tabBar()->tabRect(i).center()));
+          }
+        ASSERT_TRUE(WaitFor([&] { return box->isVisible(); }));
+        ASSERT_NE(box->isChecked(), same);
+        // On its tick, where a check box takes a click.
+        Press(box, QPoint(8, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), same);
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : D.findChildren<QPushButton*>())
+          if (b->isVisible() && b->isDefault()) ok = b;
+        Press(ok);
+      };
+      auto* corner = Form->findChild<QToolButton*>(QString::fromLatin1(NameOf(TCommand::btnLanguage)));
+      ASSERT_NE(corner, nullptr);
+      QAction* options = Form->findChild<QAction*>(QString::fromLatin1(NameOf(TCommand::mnuEnviron)));
+      TMenuOpened pick([&](QMenu& M) {
+        if (!M.actions().contains(options)) return;
+        ClickAt(&M, M.actionGeometry(options).center());
+      });
+      ASSERT_TRUE(ClickAt(corner, corner->rect().center()));
+      EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont")),
+                same ? QStringLiteral("True") : QStringLiteral("False"));
+    });
 
   // The stock changed with the paper-change button, to another product and back.
   for (const auto& [cols, rows] : {std::pair(2, 8), std::pair(3, 7)}) {

@@ -32,7 +32,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -365,10 +364,9 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
   Files = {path};
   Click("btnSave");
   const QByteArray first = FileBytes(path);
-  const qint64 savedAt = QDateTime::currentSecsSinceEpoch();
   ASSERT_FALSE(first.isEmpty());
-  // Into the next whole second, where a time stamp of the save would show.
-  xinput::WaitFor([&] { return QDateTime::currentSecsSinceEpoch() > savedAt; }, "the next second");
+  // Past the next whole second, where a time stamp of the save would show.
+  QTest::qWait(1100);
   Click("btnSave");
   EXPECT_TRUE(FileBytes(path) == first) << "saved twice in a row";
   Files = {path};

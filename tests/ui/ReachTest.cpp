@@ -47,8 +47,15 @@
 
 namespace {
 
-using xinput::Patience;
-using xinput::WaitFor;
+constexpr int Patience = 30000;
+
+bool WaitFor(const std::function<bool()>& Condition, int Timeout = Patience) {
+  return QTest::qWaitFor(Condition, Timeout);
+}
+
+// For what follows at once from a key or a click already delivered: a fault ends the test in
+// seconds, not after every wait's full patience.
+constexpr int Brief = 10000;
 
 // A caption as the person reads it: no accelerator marks, no "..." of a dialog command.
 QString Plain(QString Text) {
@@ -137,7 +144,7 @@ struct TWindow : ::testing::Test {
     Form = std::make_unique<TMainForm>();
     Form->resize(1366, 740);
     Form->show();
-    ASSERT_TRUE(xinput::WindowActive(Form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get(), Patience));
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_TRUE(WaitFor([&] { return Surface->isVisible(); }));
   }
@@ -242,7 +249,7 @@ TEST_F(TWindow, TypingGoesIntoTheClickedFontBox) {
     SCOPED_TRACE(name);
     box->setEditText(QString());
     ClickAt(box->lineEdit(), box->lineEdit()->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }));
+    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }, Brief));
     // A repaint, the command states, the property display and a change of the selection must
     // leave the keys in the box.
     Form->update();
@@ -250,7 +257,7 @@ TEST_F(TWindow, TypingGoesIntoTheClickedFontBox) {
     Form->ShowProperty();
     Surface->UpdatePopupMenu(0);
     Type(QStringLiteral("12"));
-    EXPECT_TRUE(WaitFor([&] { return box->lineEdit()->text().contains(QLatin1String("12")); }))
+    EXPECT_TRUE(WaitFor([&] { return box->lineEdit()->text().contains(QLatin1String("12")); }, Brief))
         << box->lineEdit()->text().toStdString();
     EXPECT_TRUE(box->lineEdit()->hasFocus());
   }
@@ -352,7 +359,7 @@ TEST_F(TWindow, ANewTextBoxTakesTypingAtOnce) {
   Type(QStringLiteral("Hello"));
   auto* edit = qobject_cast<QTextEdit*>(editor);
   ASSERT_NE(edit, nullptr);
-  EXPECT_TRUE(WaitFor([&] { return edit->toPlainText().contains(QLatin1String("Hello")); }))
+  EXPECT_TRUE(WaitFor([&] { return edit->toPlainText().contains(QLatin1String("Hello")); }, Brief))
       << edit->toPlainText().toStdString();
 }
 

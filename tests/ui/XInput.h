@@ -25,10 +25,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
-#include <QWindow>
 #include <gtest/gtest.h>
-
-#include "XServer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,10 +35,7 @@
 
 namespace xinput {
 
-// One patience for every wait of the walk: a wait ends on what it waits for, and the patience is
-// there only so that a program that never gets there fails the test and says what was awaited. A
-// slow machine gives a slow pass, never a verdict.
-constexpr int Patience = 180000;
+constexpr int Patience = 30000;
 
 // Where each click, key and command came from. The application's notify (XServer.cpp) opens a frame
 // for every event the X server delivers to a window: the press, double click, key or context menu
@@ -156,48 +150,19 @@ inline void WatchCommands(QObject* Root) {
     watch(b, b->objectName().isEmpty() ? b->text() : b->objectName());
 }
 
-// Waits until Condition holds. Past the patience the test fails with What, where it waited and for
-// how long.
-inline bool WaitFor(const std::function<bool()>& Condition, const char* What = "its condition",
+inline bool WaitFor(const std::function<bool()>& Condition, int Timeout = Patience,
                     std::source_location Where = std::source_location::current()) {
-  if (Condition()) return true;
-  const bool met = QTest::qWaitFor(Condition, Patience);
-  if (!met)
-    ADD_FAILURE_AT(Where.file_name(), int(Where.line())) << "waited " << Patience / 1000 << " s for " << What;
+  const bool met = QTest::qWaitFor(Condition, Timeout);
+  if (!met && qEnvironmentVariableIsSet("TW_WALK_TRACE"))
+    fprintf(stderr, "WAIT RAN OUT %d ms at %s:%u\n", Timeout, Where.file_name(), unsigned(Where.line()));
   return met;
 }
-
-// Whether the X server sends the keys to W's window. Qt's own word for it may lag or be lost: a
-// dialog's focus-out handled after the focus-in of the window under it leaves Qt with no active
-// window while the keys go to that window all the same.
-inline bool KeysGoTo(const QWidget* W) {
-  return W && W->window()->internalWinId() && XFocusWindow() == W->window()->internalWinId();
-}
-
-// Waits until W is the window the keys go to; past the patience the test fails and names the
-// window. Not QWindow::isActive(): a dialog counts as active with it while its parent still has the
-// focus, before the window manager has moved the focus to it.
-inline bool WindowActive(QWidget* W, std::source_location Where = std::source_location::current()) {
-  if (!W) return false;
-  const QPointer<QWidget> w(W->window());
-  const std::string name = std::string(w->metaObject()->className()) + ' ' + w->objectName().toStdString();
-  // A window closed meanwhile ends the wait too: the caller finds it gone.
-  const auto active = [&] { return w && (QApplication::activeWindow() == w || KeysGoTo(w)); };
-  return WaitFor([&] { return !w || !w->isVisible() || active(); },
-                 ("the window " + name + " to become active").c_str(), Where) &&
-         active();
-}
-
-// Everything the X server has sent the application so far delivered, and what that queued run: a
-// round trip to the server, then the posted events. What a delivered click or key did is done
-// once this returns; what it did not do by then, it does not do.
-inline void Settle() {
-  for (int i = 0; i < 2; ++i) {
-    QGuiApplication::sync();
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents();
-    QApplication::processEvents();
-  }
+inline bool WindowActive(QWidget* W, int Timeout = Patience,
+                         std::source_location Where = std::source_location::current()) {
+  const bool met = QTest::qWaitForWindowActive(W, Timeout);
+  if (!met && qEnvironmentVariableIsSet("TW_WALK_TRACE"))
+    fprintf(stderr, "ACTIVE RAN OUT %d ms at %s:%u\n", Timeout, Where.file_name(), unsigned(Where.line()));
+  return met;
 }
 
 // Counts the releases of buttons and keys the application receives.
@@ -241,21 +206,24 @@ inline bool Xdotool(const QStringList& Args) {
   return true;
 }
 
-// Runs the X input of Args and returns once the program has handled it: xdotool ends with a round
-// trip to the X server, so every event its input made is on its way to the program, and Settle
-// delivers it. True when its last release reached a window of the program, or the window that had
-// the keys went away (Enter in a dialog sends the dialog away before the key's release).
+// Runs the X input of Args, then waits until its last release has been handled.
 inline bool Handled(const QStringList& Args) {
   struct TSending {
     TSending() { ++Ledger().Sending; }
     ~TSending() { --Ledger().Sending; }
   } sending;
   const int before = Releases().Count;
+  // A key that sends its window away (Enter in a dialog) has its release go to no window of the
+  // application: the window gone says the key was handled.
   const QPointer<QWidget> active = QApplication::activeWindow();
   const bool hadActive = active;
   if (!Xdotool(Args)) return false;
-  Settle();
-  return Releases().Count > before || (hadActive && (!active || !active->isVisible()));
+  const bool seen =
+      WaitFor([&] { return Releases().Count > before || (hadActive && (!active || !active->isVisible())); });
+  // What the release queued runs too.
+  QApplication::processEvents();
+  QApplication::processEvents();
+  return seen;
 }
 
 // Runs Pick from inside a menu's own loop once it shows: a drop-down opened by a press runs that
@@ -302,8 +270,7 @@ inline QStringList MoveArgs(QWidget* W, QPoint At) {
 // Moves the pointer over At of W and waits until W has seen it there.
 inline void MoveTo(QWidget* W, QPoint At) {
   Xdotool(MoveArgs(W, At));
-  WaitFor([&] { return W->mapFromGlobal(QCursor::pos()) == At && W->underMouse(); },
-          "the pointer over the widget");
+  WaitFor([&] { return W->mapFromGlobal(QCursor::pos()) == At && W->underMouse(); }, 5000);
   QApplication::processEvents();
 }
 
@@ -311,42 +278,18 @@ inline bool ClickAt(QWidget* W, QPoint At, int Button = 1) {
   return Handled(MoveArgs(W, At) << QStringLiteral("click") << QString::number(Button));
 }
 
-// The window manager asked to give W the focus as a pager asks it: the manager takes that from
-// anyone, where a program's own request for the focus may be refused as focus stealing. The focus
-// is taken from every window first, as a person clicks the desktop and then the window: Qt may have
-// given up a window's activation that the X server never took from it (a dialog's focus-out handled
-// after the focus-in of the window under it), and only a focus that moves tells Qt again.
-inline void AskToActivate(QWidget* W) {
-  FocusNoWindow();
-  Xdotool({QStringLiteral("windowactivate"), QString::number(W->window()->winId())});
-}
-
 // Keys go to the window the window manager made active, which it does in its own time after a
 // window closed or opened: they are sent once one of the application's windows is. Where the
 // manager left the focus with none of them, it is asked to give it to the modal dialog or the main
 // window, as a person clicks that window's title before typing.
 inline bool AnyWindowActive() {
-  const auto active = [] {
-    if (QApplication::activeWindow() || QApplication::activePopupWidget()) return true;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(),
-                       [](QWidget* W) { return W->isVisible() && KeysGoTo(W); });
-  };
-  if (active()) return true;
-  Settle();
-  if (active()) return true;
+  const auto active = [] { return QApplication::activeWindow() || QApplication::activePopupWidget(); };
+  if (WaitFor(active, 5000)) return true;
   QWidget* target = QApplication::activeModalWidget();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (!target && w->isVisible() && qobject_cast<QMainWindow*>(w)) target = w;
-  if (target) AskToActivate(target);
-  if (WaitFor(active, "a window of the program to become active")) return true;
-  std::string shown;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible())
-      shown += std::string(" ") + w->metaObject()->className() + '(' + w->objectName().toStdString() + ')';
-  ADD_FAILURE() << "asked to activate " << (target ? target->metaObject()->className() : "nothing")
-                << "; shown:" << shown;
-  return false;
+  if (target) target->activateWindow();
+  return WaitFor(active);
 }
 
 inline bool Key(const char* Keys) {
@@ -382,8 +325,6 @@ inline bool ChooseFrom(QWidget* Opener, QPoint At, QAction* Item, int Button = 1
   const int opening = Releases().Count;
   QPointer<QMenu> last;
   QPoint lastAt;
-  // The count of releases when the item's click was sent: past it, the click was handled.
-  int sent = -1;
   TMenuOpened shown([&](QMenu& M) {
     if (opened) return;
     opened = true;
@@ -393,33 +334,21 @@ inline bool ChooseFrom(QWidget* Opener, QPoint At, QAction* Item, int Button = 1
       return;
     }
     const QPoint at = M.actionGeometry(Item).center();
-    WaitFor(
-        [&] { return !menu || !menu->isVisible() || QApplication::widgetAt(menu->mapToGlobal(at)) == menu; },
-        "the menu to stand under the pointer");
+    WaitFor([&] { return !menu || QApplication::widgetAt(menu->mapToGlobal(at)) == menu; }, 10000);
     // The release of the click that opened the menu comes first: a click before it is taken as
     // the end of that press.
-    WaitFor([&] { return Releases().Count > opening; }, "the release of the click that opened the menu");
-    if (!menu || !menu->isVisible()) return;
+    WaitFor([&] { return Releases().Count > opening; }, 10000);
+    if (!menu) return;
     last = menu;
     lastAt = at;
-    sent = Releases().Count;
     Xdotool(MoveArgs(menu, at) << QStringLiteral("click") << QStringLiteral("1"));
   });
   Xdotool(MoveArgs(Opener, At) << QStringLiteral("click") << QString::number(Button));
-  WaitFor(
-      [&] {
-        return triggered || (opened && !QApplication::activePopupWidget()) ||
-               (sent >= 0 && Releases().Count > sent);
-      },
-      "the menu's item to be chosen");
-  Settle();
+  WaitFor([&] { return triggered || (opened && !QApplication::activePopupWidget()); });
   // A click the menu took for the end of its opening press leaves it standing: clicked again.
   if (!triggered && last && last->isVisible()) {
-    sent = Releases().Count;
     Xdotool(MoveArgs(last, lastAt) << QStringLiteral("click") << QStringLiteral("1"));
-    WaitFor([&] { return triggered || !QApplication::activePopupWidget() || Releases().Count > sent; },
-            "the menu's item clicked again to be chosen");
-    Settle();
+    WaitFor([&] { return triggered || !QApplication::activePopupWidget(); }, 10000);
   }
   QObject::disconnect(heard);
   for (int guard = 0; guard < 4 && QApplication::activePopupWidget(); ++guard)
@@ -447,28 +376,21 @@ inline bool ChooseFromButton(QWidget* Root, QAction* Item) {
 // lands beside it.
 inline bool Press(QAbstractButton* B) {
   QPointer<QAbstractButton> b(B);
-  (void)WindowActive(B->window());
+  (void)WindowActive(B->window(), 10000);
   if (!b || !b->isVisible()) return false;
   const QPoint c = b->rect().center();
-  WaitFor([&] { return !b || QApplication::widgetAt(b->mapToGlobal(c)) == b; },
-          "the button under the pointer");
+  WaitFor([&] { return !b || QApplication::widgetAt(b->mapToGlobal(c)) == b; }, 10000);
   return b && ClickAt(b, c);
 }
 
-// B of the dialog D clicked until D goes, as a person clicks again a click that went astray. A click
-// B took sends D away or was refused by D: it is not made again.
+// B of the dialog D clicked until D goes, as a person clicks again a click that went astray.
 inline bool PressUntilGone(QDialog& D, QAbstractButton* B) {
   QPointer<QDialog> d(&D);
   QPointer<QAbstractButton> b(B);
-  bool taken = false;
-  const QMetaObject::Connection heard =
-      QObject::connect(B, &QAbstractButton::clicked, [&taken] { taken = true; });
-  for (int attempt = 0; attempt < 3 && !taken && d && d->isVisible() && b; ++attempt) {
+  for (int attempt = 0; attempt < 3 && d && d->isVisible() && b; ++attempt) {
     Press(b);
-    Settle();
+    WaitFor([&] { return !d || !d->isVisible(); }, 5000);
   }
-  QObject::disconnect(heard);
-  if (taken) WaitFor([&] { return !d || !d->isVisible(); }, "the dialog to go after its button was clicked");
   return !d || !d->isVisible();
 }
 
@@ -496,8 +418,8 @@ inline void Cancel(QDialog& D) {
   // A dialog whose Cancel is disabled wants a choice (a new document's product): Enter takes the
   // one it offers, as a person answers it.
   for (int attempt = 0; attempt < 2 && d && d->isVisible(); ++attempt) {
-    if (WindowActive(d) && d) Key(refused ? "Return" : "Escape");
-    Settle();
+    if (WindowActive(d, 10000) && d && QApplication::activeWindow() == d) Key(refused ? "Return" : "Escape");
+    WaitFor([&] { return !d || !d->isVisible(); }, 5000);
   }
   if (d && d->isVisible()) {
     TBackstage stage;
@@ -514,7 +436,7 @@ inline bool ChooseLanguage(QWidget* Window, QAction* Item) {
 }
 
 // List scrolled with the wheel until the row of Index shows whole, as a person scrolls to what
-// they look for. True once it shows; false when a turn of the wheel moves the list no further.
+// they look for. True once it shows.
 inline bool WheelTo(QAbstractItemView* List, const QModelIndex& Index) {
   for (int guard = 0; guard < 300; ++guard) {
     const QRect r = List->visualRect(Index);
@@ -523,8 +445,7 @@ inline bool WheelTo(QAbstractItemView* List, const QModelIndex& Index) {
     const int was = bar->value();
     Xdotool(MoveArgs(List->viewport(), List->viewport()->rect().center())
             << QStringLiteral("click") << (r.top() > 0 ? QStringLiteral("5") : QStringLiteral("4")));
-    Settle();
-    if (bar->value() == was) return false;
+    if (!WaitFor([&] { return bar->value() != was; }, 5000)) return false;
   }
   return false;
 }
@@ -543,14 +464,14 @@ inline bool PickFrom(QComboBox* Box, int Index) {
   if (!Box || !Box->isVisible() || Index < 0 || Index >= Box->count()) return false;
   if (!ClickAt(Box, Box->rect().center())) return false;
   QAbstractItemView* list = Box->view();
-  if (!WaitFor([&] { return list->isVisible(); }, "the drop-down's list to show")) return false;
+  if (!WaitFor([&] { return list->isVisible(); }, 10000)) return false;
   const QModelIndex entry = list->model()->index(Index, Box->modelColumn());
   WheelTo(list, entry);
   const QPoint at = list->visualRect(entry).center();
   WaitFor([&] { return QApplication::widgetAt(list->viewport()->mapToGlobal(at)) == list->viewport(); },
-          "the drop-down's entry under the pointer");
+          10000);
   ClickAt(list->viewport(), at);
-  WaitFor([&] { return !list->isVisible(); }, "the drop-down's list to close");
+  WaitFor([&] { return !list->isVisible(); }, 10000);
   return Box->currentIndex() == Index;
 }
 

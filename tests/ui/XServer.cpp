@@ -144,28 +144,6 @@ const std::string& XServerMissing() {
   return Missing;
 }
 
-unsigned long XFocusWindow() {
-  unsigned long focus = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  if (!xcb_connection_has_error(c))
-    if (xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
-      focus = r->focus;
-      free(r);
-    }
-  xcb_disconnect(c);
-  return focus;
-}
-
-void FocusNoWindow() {
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  if (!xcb_connection_has_error(c)) {
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
-    // Done on the server once the round trip returns.
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  }
-  xcb_disconnect(c);
-}
-
 int main(int argc, char** argv) {
   const std::string xvfb = Find("Xvfb");
   int display = -1;

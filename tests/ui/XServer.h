@@ -5,12 +5,6 @@
 // Why there is no real X server for the tests; empty when there is one.
 const std::string& XServerMissing();
 
-// The window the X server sends the keys to, or 0.
-unsigned long XFocusWindow();
-
-// Takes the keyboard focus of the X server from every window, as a click on the desktop does.
-void FocusNoWindow();
-
 // Skips the test when no real X server runs: the offscreen platform would hide what it checks.
 #define REQUIRE_X_SERVER()                                                                                   \
   do {                                                                                                       \
