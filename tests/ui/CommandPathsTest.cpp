@@ -233,9 +233,16 @@ void CloseMenu(QMenu& M);
 // that stays is rejected backstage and counted.
 void SendAway(QDialog& D) {
   QPointer<QDialog> d(&D);
-  if (d->isVisible() && xinput::WindowActive(d, 10000) && d && QApplication::activeWindow() == d)
+  // A dialog under another one's loop is not the active window until that one has gone.
+  xinput::WaitFor(
+      [&] {
+        return !d || !d->isVisible() || QApplication::activeWindow() == d || xinput::KeysGoTo(d) ||
+               (QApplication::activeModalWidget() && QApplication::activeModalWidget() != d);
+      },
+      "the dialog to become active");
+  if (d && d->isVisible() && (QApplication::activeWindow() == d || xinput::KeysGoTo(d)))
     xinput::Key("Escape");
-  xinput::WaitFor([&] { return !d || !d->isVisible(); }, 5000);
+  xinput::Settle();
   if (d && d->isVisible()) {
     xinput::TBackstage stage;
     xinput::Ledger().Past(QStringLiteral("a dialog rejected by the walk: ") +
@@ -295,7 +302,7 @@ bool ClickCentre(QWidget* W) {
 void CloseMenu(QMenu& M) {
   QPointer<QMenu> menu(&M);
   if (menu->isVisible() && QApplication::activePopupWidget() == menu) xinput::Key("Escape");
-  xinput::WaitFor([&] { return !menu || !menu->isVisible(); }, 5000);
+  xinput::Settle();
   if (menu && menu->isVisible()) {
     xinput::TBackstage stage;
     xinput::Ledger().Past(QStringLiteral("a menu closed by the walk"));
@@ -311,7 +318,7 @@ void CloseMenus() {
     else if (QWidget* other = QApplication::activePopupWidget()) {
       QPointer<QWidget> list(other);
       xinput::Key("Escape");
-      xinput::WaitFor([&] { return !list || !list->isVisible(); }, 5000);
+      xinput::Settle();
       if (list && list->isVisible()) {
         xinput::TBackstage stage;
         xinput::Ledger().Past(QStringLiteral("a list closed by the walk"));
@@ -324,8 +331,22 @@ void CloseMenus() {
 // Waits until the menu's window stands under the pointer's place of At, where a click lands on it.
 bool MenuUnder(QMenu* M, QPoint At) {
   QPointer<QMenu> menu(M);
-  xinput::WaitFor([&] { return !menu || QApplication::widgetAt(menu->mapToGlobal(At)) == menu; }, 10000);
-  return menu;
+  if (!xinput::WaitFor(
+          [&] {
+            return !menu || !menu->isVisible() || QApplication::widgetAt(menu->mapToGlobal(At)) == menu;
+          },
+          "the menu to stand under the pointer") &&
+      menu) {
+    QWidget* there = QApplication::widgetAt(menu->mapToGlobal(At));
+    ADD_FAILURE() << "the menu " << menu->objectName().toStdString() << " at " << menu->geometry().x() << ','
+                  << menu->geometry().y() << ' ' << menu->width() << 'x' << menu->height()
+                  << (menu->isVisible() ? " shown" : " hidden") << ", its item at " << At.x() << ',' << At.y()
+                  << " is under "
+                  << (there ? std::string(there->metaObject()->className()) + ' ' +
+                                  there->objectName().toStdString()
+                            : std::string("no window of the program"));
+  }
+  return menu && menu->isVisible();
 }
 
 // Opens a menu with the X server's pointer (Button at At of Opener) and clicks through Chain in the
@@ -364,7 +385,8 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
     if (!MenuUnder(&M, item)) return;
     // The release of the click that opened the menu comes first: counted after it, the item's own
     // release tells when the item's click was handled.
-    xinput::WaitFor([&] { return xinput::Releases().Count > opening; }, 10000);
+    xinput::WaitFor([&] { return xinput::Releases().Count > opening; },
+                    "the release of the click that opened the menu");
     last = &M;
     lastItem = item;
     sent = xinput::Releases().Count;
@@ -373,7 +395,10 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
   opening = xinput::Releases().Count;
   if (!xinput::Xdotool(xinput::MoveArgs(Opener, At) << QStringLiteral("click") << QString::number(Button)))
     return QString();
-  xinput::WaitFor([&] { return opened; }, 10000);
+  // The opening click handled: a menu it opens shows by then, or none opens.
+  xinput::WaitFor([&] { return opened || xinput::Releases().Count > opening; },
+                  "the click that opens the menu to be handled");
+  xinput::Settle();
   // The menus close once the last item is clicked; a submenu's item clicked opens the next menu,
   // whose item is clicked in turn. A click the menu took as the end of the press that opened it
   // leaves the menu standing with nothing chosen: a person clicks the item again.
@@ -383,7 +408,7 @@ QString ChooseByX(QWidget* Opener, QPoint At, int Button, const std::vector<QAct
         [&] {
           return !QApplication::activePopupWidget() || (clicked >= 0 && xinput::Releases().Count > clicked);
         },
-        15000);
+        "the menu's item to be chosen");
     QApplication::processEvents();
     QApplication::processEvents();
     if (!QApplication::activePopupWidget() || triggered) break;
@@ -575,7 +600,7 @@ struct TPathWalk : TCommandWindow {
     xinput::WatchCommands(Form.get());
     Form->resize(1366, 740);
     QApplication::processEvents();
-    if (HaveX() && xinput::WindowActive(Form.get(), xinput::Patience))
+    if (HaveX() && xinput::WindowActive(Form.get()))
       if (const QString m = ContextMenuOf(Form->tabPages, Form->tabPages->tabRect(0).center()); !m.isEmpty())
         ContextMenus.push_back(m);
   }
@@ -614,7 +639,7 @@ struct TPathWalk : TCommandWindow {
         QPointer<QAbstractButton> button(ok);
         for (int attempt = 0; attempt < 3 && !taken && d && d->isVisible() && button; ++attempt) {
           PressIn(*d, button);
-          Gone(d, taken ? 0 : 5000);
+          xinput::Settle();
         }
         QObject::disconnect(heard);
       }
@@ -661,17 +686,19 @@ struct TPathWalk : TCommandWindow {
   static bool PressIn(QDialog& D, QAbstractButton* B) {
     QPointer<QDialog> d(&D);
     QPointer<QAbstractButton> b(B);
-    (void)xinput::WindowActive(d, xinput::Patience);
+    (void)xinput::WindowActive(d);
     if (!d || !d->isVisible() || !b) return !d || !d->isVisible();
     const QPoint c = b->rect().center();
-    xinput::WaitFor([&] { return !b || QApplication::widgetAt(b->mapToGlobal(c)) == b; });
+    xinput::WaitFor([&] { return !b || QApplication::widgetAt(b->mapToGlobal(c)) == b; },
+                    "the dialog's button under the pointer");
     return b && xinput::ClickAt(b, c);
   }
 
-  // Whether D is gone, waited for: the dialog's own loop ends it at once, but the window manager
-  // may take its time over the window.
-  static bool Gone(const QPointer<QDialog>& D, int Timeout = xinput::Patience) {
-    return xinput::WaitFor([&] { return !D || !D->isVisible(); }, Timeout);
+  // Whether D is gone once what was sent to it has been handled: a dialog's own loop ends it at
+  // once.
+  static bool Gone(const QPointer<QDialog>& D) {
+    xinput::Settle();
+    return !D || !D->isVisible();
   }
 
   // The dialog sent away as a person does: Cancel, clicked again while the dialog stays (the click
@@ -682,12 +709,12 @@ struct TPathWalk : TCommandWindow {
       QAbstractButton* cancel = CancelOf(*d);
       if (!cancel) break;
       PressIn(*d, cancel);
-      Gone(d, 10000);
+      Gone(d);
     }
     for (int attempt = 0; attempt < 2 && d && d->isVisible(); ++attempt)
-      if (xinput::WindowActive(d, xinput::Patience)) {
+      if (xinput::WindowActive(d)) {
         xinput::Key("Escape");
-        Gone(d, 10000);
+        Gone(d);
       }
     if (d && d->isVisible()) {
       Fault(QStringLiteral("dialog"), D.objectName() + QStringLiteral(" stays open after Cancel and Escape"));
@@ -892,7 +919,15 @@ struct TPathWalk : TCommandWindow {
   }
 
   // A person's click on the sheet at a document point.
-  void ClickSheet(int X, int Y, int Button = 1) { xinput::ClickAt(Surface, OnSheet(X, Y), Button); }
+  void ClickSheet(int X, int Y, int Button = 1) {
+    const QPoint at = OnSheet(X, Y);
+    // A click off the shown sheet reaches no window of the program: said at once, not waited for.
+    if (!Surface->visibleRegion().contains(at)) {
+      ADD_FAILURE() << "the sheet's point " << X << ',' << Y << " is not shown";
+      return;
+    }
+    xinput::ClickAt(Surface, at, Button);
+  }
 
   void DoubleClickSheet(int X, int Y) {
     xinput::Handled(xinput::MoveArgs(Surface, OnSheet(X, Y))
@@ -1136,7 +1171,8 @@ struct TPathWalk : TCommandWindow {
       if (!editor) break;
       if (editor->window()->focusWidget() != editor) {
         xinput::ClickAt(editor, QPoint(8, editor->height() / 2));
-        xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; }, 5000);
+        xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; },
+                        "the editor to take the keys");
       }
       xinput::Key("Escape");
     }
@@ -1168,10 +1204,16 @@ struct TPathWalk : TCommandWindow {
       if (QApplication::activePopupWidget()) {
         xinput::Key("Escape");
       } else if (qobject_cast<QDialog*>(open)) {
-        open->activateWindow();
-        if (xinput::WindowActive(open, 10000) && QApplication::activeWindow() == open) xinput::Key("Escape");
+        xinput::AskToActivate(open);
+        xinput::WaitFor(
+            [&] {
+              return !w || !w->isVisible() || QApplication::activeWindow() == w || xinput::KeysGoTo(w) ||
+                     (QApplication::activeModalWidget() && QApplication::activeModalWidget() != w);
+            },
+            "the window to become active");
+        if (w && (QApplication::activeWindow() == w || xinput::KeysGoTo(w))) xinput::Key("Escape");
       }
-      xinput::WaitFor([&] { return !w || !w->isVisible(); }, 5000);
+      xinput::Settle();
       if (w && w->isVisible()) {
         xinput::TBackstage stage;
         xinput::Ledger().Past(QStringLiteral("a window closed by the walk: ") +
@@ -1217,7 +1259,9 @@ struct TPathWalk : TCommandWindow {
       return nullptr;
     }
     DragSheet(R.Left, R.Top, R.Right, R.Bottom);
-    if (!xinput::WaitFor([&] { return Editing(); }, 10000)) {
+    // The drag's release handled: a box drawn with a text tool is being typed into by then.
+    xinput::Settle();
+    if (!Editing()) {
       Fault(QStringLiteral("drawing"), QString::fromLatin1(Tool) + QStringLiteral(" drawn opens no editor"));
       return Page()->Count() > count ? Page()->GetDControls(Page()->Count() - 1) : nullptr;
     }
@@ -1229,7 +1273,8 @@ struct TPathWalk : TCommandWindow {
     QApplication::processEvents();
     if (editor->window()->focusWidget() != editor) {
       xinput::ClickAt(editor, QPoint(8, editor->height() / 2));
-      xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; }, 10000);
+      xinput::WaitFor([&] { return editor->window()->focusWidget() == editor; },
+                      "the editor to take the keys");
     }
     TypeAndEnd(Text);
     return Page()->Count() > count ? Page()->GetDControls(Page()->Count() - 1) : nullptr;
@@ -2076,8 +2121,8 @@ private:
   void Reactivate() {
     QApplication::processEvents();
     if (QApplication::activeWindow() || !W->Form->isVisible()) return;
-    W->Form->activateWindow();
-    xinput::WindowActive(W->Form.get(), 10000);
+    xinput::AskToActivate(W->Form.get());
+    xinput::WindowActive(W->Form.get());
   }
 
   // The window's language the state's, by its menu item.
@@ -2213,7 +2258,7 @@ private:
       xinput::TBackstage stage;
       xinput::Ledger().Past(QStringLiteral("the main window shown again"));
       W->Form->show();
-      xinput::WindowActive(W->Form.get(), 10000);
+      xinput::WindowActive(W->Form.get());
     }
     if (Item.Button && Item.Button->isCheckable() && Item.Button->isChecked() != WasChecked &&
         Item.Button->isEnabled())
@@ -2681,10 +2726,11 @@ private:
           QToolBar* bar = preview ? preview->findChild<QToolBar*>() : nullptr;
           if (QWidget* print = bar ? bar->widgetForAction(preview->ActPrint) : nullptr) {
             // The preview opens maximised: the click waits for it to stand where it ends up.
-            (void)xinput::WindowActive(preview, xinput::Patience);
-            xinput::WaitFor([&] { return preview->isMaximized(); }, 10000);
+            (void)xinput::WindowActive(preview);
+            xinput::WaitFor([&] { return preview->isMaximized(); }, "the preview to stand maximised");
             const QPoint c = print->rect().center();
-            xinput::WaitFor([&] { return QApplication::widgetAt(print->mapToGlobal(c)) == print; }, 10000);
+            xinput::WaitFor([&] { return QApplication::widgetAt(print->mapToGlobal(c)) == print; },
+                            "the preview's print button under the pointer");
             xinput::ClickAt(print, c);
           }
         };
@@ -2748,6 +2794,9 @@ private:
     TSnapshot before;
     int dialogs = 0;
     std::unique_ptr<TWindowCloser> closer;
+    // The count of releases when the opening click and the item's click were sent.
+    const int opening = xinput::Releases().Count;
+    int sent = -1;
     // A menu may run its own loop from the press that opens it: the item is picked from inside.
     xinput::TMenuOpened shown([&](QMenu& M) {
       if (opened) return;
@@ -2774,18 +2823,31 @@ private:
       const QPoint item = M.actionGeometry(a).center();
       // The click lands once the menu's window stands under the pointer's place.
       QPointer<QMenu> menu(&M);
-      xinput::WaitFor([&] { return !menu || QApplication::widgetAt(menu->mapToGlobal(item)) == menu; },
-                      10000);
-      if (!menu) return;
+      xinput::WaitFor(
+          [&] {
+            return !menu || !menu->isVisible() || QApplication::widgetAt(menu->mapToGlobal(item)) == menu;
+          },
+          "the menu to stand under the pointer");
+      // The release of the click that opened the menu comes first: a click before it is taken as
+      // the end of that press.
+      xinput::WaitFor([&] { return xinput::Releases().Count > opening; },
+                      "the release of the click that opened the menu");
+      if (!menu || !menu->isVisible()) return;
       // What the item opens is closed as it shows: its own menus, and dialogs not answered inside.
       closer = std::make_unique<TWindowCloser>(W->Dialogs, W->Answered);
+      sent = xinput::Releases().Count;
       xinput::Xdotool(xinput::MoveArgs(menu, item) << QStringLiteral("click") << QStringLiteral("1"));
     });
     if (!xinput::Xdotool(xinput::MoveArgs(Widget, At) << QStringLiteral("click") << QString::number(Button)))
       return;
-    xinput::WaitFor([&] { return opened && (triggered || !QApplication::activePopupWidget()); }, 15000);
-    xinput::WaitFor([&] { return !QApplication::activePopupWidget(); }, 10000);
-    QApplication::processEvents();
+    xinput::WaitFor(
+        [&] {
+          return (opened || xinput::Releases().Count > opening) &&
+                 (triggered || !QApplication::activePopupWidget() ||
+                  (sent >= 0 && xinput::Releases().Count > sent));
+        },
+        "the menu's item to be chosen");
+    xinput::Settle();
     closer.reset();
     if (!opened) {
       Fault(What + QStringLiteral(" opened no menu by the X server's pointer"));
@@ -2802,7 +2864,7 @@ private:
   // A sample of menus opened and their items clicked with the X server's pointer: the right-click
   // menu where the state's person works, and the menu of one of the shown buttons that have one.
   void MenuByX() {
-    if (!xinput::WindowActive(W->Form.get(), xinput::Patience)) return;
+    if (!xinput::WindowActive(W->Form.get())) return;
     if (W->Surface->EditorVisible()) {
       QWidget* editor = W->Surface->InplaceMemoEditor();
       if (!editor || !editor->isVisible()) editor = W->Surface->InplaceRTFEditor();
@@ -2965,7 +3027,7 @@ void TintCells(TPathWalk& W) {
 // The selected table's position and size marks, pressed and dragged with the X server's pointer:
 // each moves or sizes the table, and the undo button takes it back.
 void DragTheMarks(TPathWalk& W, std::vector<std::string>& Faults) {
-  if (!xinput::WindowActive(W.Form.get(), xinput::Patience)) return;
+  if (!xinput::WindowActive(W.Form.get())) return;
   auto* g = dynamic_cast<TDrawGrid*>(W.Page()->Count() > 0 ? W.Page()->GetObj(0) : nullptr);
   if (!g) return;
   QToolButton* undo = W.Button("btnUndo");
@@ -2974,7 +3036,8 @@ void DragTheMarks(TPathWalk& W, std::vector<std::string>& Faults) {
     const TRect before = g->GetBoundsRect();
     const QString cells = Cells(g);
     xinput::MoveTo(W.Surface, OnSheet(W, before.Left + 30, before.Top + 30));
-    if (!xinput::WaitFor([&] { return g->IsDragPaneShown(); }, 10000)) {
+    xinput::Settle();
+    if (!g->IsDragPaneShown()) {
       Faults.push_back("table: the pointer over the table shows no marks");
       return;
     }
@@ -3033,7 +3096,7 @@ void FoundByFind(TPathWalk& W) {
   W.Command(TCommand::ActEdit_Find);
   // A Find window not opened leaves nothing found: the walk sees it and sets up again.
   TfrmDrawReportDesignFindReplace* find = DesignFindReplaceWindow();
-  if (!find || !xinput::WindowActive(find, xinput::Patience)) return;
+  if (!find || !xinput::WindowActive(find)) return;
   xinput::ClickAt(find->cboFindText, find->cboFindText->rect().center());
   xinput::Type(QStringLiteral("findme"));
   xinput::ClickAt(find->btnOk, find->btnOk->rect().center());
@@ -3271,7 +3334,7 @@ TEST(CommandPathsFormat, FormatChosenBeforeTypingIsDrawnAndSaved) {
     // The same word typed plain first, to be measured against.
     TPqControl* plain = w.DrawText(tool, TRect(60, 60, 300, 140), QStringLiteral("Hello"));
     ASSERT_NE(plain, nullptr);
-    w.ClickSheet(500, 700);
+    w.ClickSheet(500, 220);
     ASSERT_EQ(w.Page()->SelectedCount(), 0);
     ASSERT_TRUE(w.Press("btnBold"));
     ASSERT_TRUE(w.Press("btnItalic"));
@@ -3329,7 +3392,7 @@ int ChangePaper(TPathWalk& W) {
       const QString product = item->data(Qt::UserRole).toString();
       const TStockRow* row = form->Catalogue().Find(product.isEmpty() ? item->text() : product, false);
       if (!row || row->Columns != want || row->Rows < 4) continue;
-      (void)xinput::WindowActive(form, xinput::Patience);
+      (void)xinput::WindowActive(form);
       // The list scrolled to the stock, as a person scrolls it with the wheel.
       xinput::WheelTo(form->LabelListBox, form->LabelListBox->model()->index(i, 0));
       const QRect r = form->LabelListBox->visualItemRect(item);
@@ -3370,7 +3433,7 @@ TEST(CommandPathsPaper, APaperChangeKeepsTheTextTypedInTableCells) {
   ASSERT_NE(first, nullptr) << "표 만들기 made no table";
   const TDrawGridCell* cell = first->GetCell(0, 0);
   w.DoubleClickSheet((cell->Left + cell->Right) / 2, (cell->Top + cell->Bottom) / 2);
-  ASSERT_TRUE(xinput::WaitFor([&] { return w.Editing() || w.Surface->EditorVisible(); }, 10000))
+  ASSERT_TRUE(xinput::WaitFor([&] { return w.Editing() || w.Surface->EditorVisible(); }, "the cell's editor"))
       << "a double click on a table cell opens no editor";
   xinput::Type(QStringLiteral("Typed"));
   w.EndTyping();

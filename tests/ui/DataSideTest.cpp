@@ -59,7 +59,7 @@ struct TDataSide : ::testing::Test {
     Form = std::make_unique<TMainForm>();
     Form->resize(1400, 900);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get(), Patience));
+    ASSERT_TRUE(WindowActive(Form.get()));
     auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_TRUE(WaitFor([&] { return surface->isVisible(); }));
   }

@@ -128,7 +128,7 @@ TEST(EditorRemoval, TheBoxTakenAwayWhileTypedInTakesItsEditorAlong) {
     SCOPED_TRACE(c.Name);
     QGuiApplication::clipboard()->clear();
     TTextBoxWindow w(c.English);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+    ASSERT_TRUE(WindowActive(w.Form.get()));
     TdCustomFrame* box = w.DrawHello();
     ASSERT_NE(box, nullptr);
     const TRect place = box->GetBoundsRect();
@@ -192,7 +192,7 @@ TEST(EditorRemoval, TheMenusTextCommandOpensTheBoxsEditor) {
   for (bool english : {false, true}) {
     SCOPED_TRACE(english ? "English" : "Korean");
     TTextBoxWindow w(english);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+    ASSERT_TRUE(WindowActive(w.Form.get()));
     TdCustomFrame* box = w.DrawHello();
     ASSERT_NE(box, nullptr);
     const QRect drawn = w.Surface->ClientToCanvas(box->GetBoundsRect()).toQRect();
@@ -206,7 +206,7 @@ TEST(EditorRemoval, TheMenusTextCommandOpensTheBoxsEditor) {
       menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       return menu && menu->isVisible();
     })) << "the right click opened no menu";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, Patience));
+    ASSERT_TRUE(Exposed(menu));
     QAction* edit = w.Form->Action(TCommand::ActEdit_Text);
     ASSERT_TRUE(menu->actions().contains(edit)) << "the box menu offers no text command";
     ASSERT_TRUE(edit->isVisible());
@@ -232,7 +232,7 @@ TEST(EditorRemoval, UndoRightAfterDrawingTakesTheNewBoxAndItsEditorAway) {
   REQUIRE_X_SERVER();
   if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   TTextBoxWindow w(false);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+  ASSERT_TRUE(WindowActive(w.Form.get()));
   const bool couldUndo = w.Surface->Document().Store->CanUndo();
   ASSERT_TRUE(w.Click("btnRTF"));
   ASSERT_TRUE(DragOn(w.Surface, w.At(60, 60), w.At(260, 120)));

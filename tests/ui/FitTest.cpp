@@ -60,11 +60,9 @@
 
 namespace {
 
+// What a shown window laid out and queued, done.
 void Settle() {
-  for (int i = 0; i < 4; ++i) {
-    QApplication::processEvents();
-    QTest::qWait(15);
-  }
+  xinput::Settle();
 }
 
 QString ShotDir() {
@@ -275,7 +273,7 @@ protected:
     PreviousModal = SetModalHook([this](QDialog& D) { return Answer(D); });
     Form = std::make_unique<TMainForm>();
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(xinput::Exposed(Form.get()));
     Settle();
     // The window manager tells the frame it drew around the window when it is ready to.
     WaitUntil([&] { return Form->frameGeometry().height() > Form->geometry().height(); });
@@ -391,7 +389,7 @@ protected:
     OnDialog = [&](QDialog& D) {
       seen = true;
       D.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&D)) << View.toStdString();
+      EXPECT_TRUE(xinput::Exposed(&D)) << View.toStdString();
       Settle();
       EXPECT_TRUE(D.screen()->availableGeometry().contains(D.frameGeometry()))
           << View.toStdString() << " leaves the screen";
@@ -623,7 +621,7 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
                                            QStringLiteral("Printing..."), 100);
     progress->setValue(40);
     progress->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress.get()));
+    ASSERT_TRUE(xinput::Exposed(progress.get()));
     Settle();
     Look(progress.get(), QStringLiteral("printprogress"));
   }

@@ -93,8 +93,9 @@ struct TFormatWindow : TApplicationPoints, TCommandWindow {
   void PickColour(const char* Name, QRgb Rgb) const {
     auto* button = Form->findChild<TColorButton*>(QString::fromLatin1(Name));
     ASSERT_TRUE(button && button->isVisible()) << Name;
-    bool picked = false;
+    bool picked = false, seen = false;
     TMenuOpened shown([&](QMenu& M) {
+      seen = true;
       for (QAction* a : M.actions())
         if (a->text() == QColor(Rgb).name()) {
           picked = ClickAt(&M, M.actionGeometry(a).center());
@@ -103,7 +104,7 @@ struct TFormatWindow : TApplicationPoints, TCommandWindow {
       M.close();
     });
     ClickAt(button, QPoint(button->width() - 4, button->height() / 2));
-    WaitFor([&] { return picked; }, 5000);
+    WaitFor([&] { return seen; }, "the colour list to open");
     EXPECT_TRUE(picked) << "the colour list offered no " << QColor(Rgb).name().toStdString();
   }
   // Draws a box with a tool button, types Text into the editor that opens on it and clicks
@@ -119,7 +120,7 @@ struct TFormatWindow : TApplicationPoints, TCommandWindow {
           return (memo && memo->isVisible() && memo->hasFocus()) ||
                  (rtf && rtf->isVisible() && rtf->hasFocus());
         },
-        5000);
+        "an editor with the keys on the drawn box");
     if (!editing) {
       ADD_FAILURE() << Tool << ": no editor opened on the drawn box";
       return nullptr;
@@ -236,7 +237,7 @@ TEST(FormatBeforeTyping, TheNextTextTakesWhatTheBarShowsDrawnAndSaved) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.English ? "English" : "Korean") + " at " + std::to_string(c.Points) + " pt");
     TFormatWindow w(c.English, c.Points);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+    ASSERT_TRUE(WindowActive(w.Form.get()));
     ASSERT_TRUE(w.Page() && w.Page()->GetLabelSize()) << "the window opens with no label stock";
     ASSERT_EQ(w.Page()->SelectedCount(), 0);
     // Chosen with nothing selected.
@@ -325,7 +326,7 @@ TEST(FormatBeforeTyping, TheBarShowsWhatTheClickedSelectionHas) {
   REQUIRE_X_SERVER();
   if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   TFormatWindow w(false, 9);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+  ASSERT_TRUE(WindowActive(w.Form.get()));
   QToolButton* bold = w.Button("btnBold");
   QToolButton* transparent = w.Button("btnTrans");
   ASSERT_TRUE(bold && transparent);
@@ -389,7 +390,7 @@ TEST(FormatBeforeTyping, AClickIntoAFontBoxAndOutChangesNothing) {
   REQUIRE_X_SERVER();
   if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   TFormatWindow w(false, 9);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+  ASSERT_TRUE(WindowActive(w.Form.get()));
   // Chosen with nothing selected, in this order: the lists hold both faces, the second chosen.
   w.TypeInto("cboFN", QStringLiteral("NanumMyeongjo"));
   w.TypeInto("cboFN", QStringLiteral("NanumGothic"));
@@ -449,7 +450,7 @@ TEST(FormatBeforeTyping, AClickIntoAFontBoxAndOutChangesNothing) {
 
     QComboBox* box = w.Box(l.Box);
     ClickAt(box->lineEdit(), box->lineEdit()->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }, "the size box to take the keys"));
     if (l.ByTab)
       Key("Tab");
     else

@@ -31,8 +31,8 @@ protected:
       GTEST_SKIP() << "ibus-daemon or ibus-hangul is not installed (scripts/setup installs them)";
     Bus.start(QStringLiteral("dbus-daemon"),
               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!Bus.waitForStarted(30000)) GTEST_SKIP() << "dbus-daemon is not installed";
-    while (!Bus.canReadLine() && Bus.waitForReadyRead(30000)) {
+    if (!Bus.waitForStarted(WaitPatience)) GTEST_SKIP() << "dbus-daemon is not installed";
+    while (!Bus.canReadLine() && Bus.waitForReadyRead(WaitPatience)) {
     }
     const QString address = QString::fromUtf8(Bus.readLine()).trimmed();
     OldConfig = qgetenv("XDG_CONFIG_HOME");
@@ -45,7 +45,7 @@ protected:
     env.insert(QStringLiteral("HOME"), Home.path());
     IBus.setProcessEnvironment(env);
     IBus.start(QStringLiteral("ibus-daemon"), {QStringLiteral("--panel=disable")});
-    if (!IBus.waitForStarted(30000)) GTEST_SKIP() << "ibus-daemon did not start";
+    if (!IBus.waitForStarted(WaitPatience)) GTEST_SKIP() << "ibus-daemon did not start";
     const QDir dir(Home.filePath("config/ibus/bus"));
     if (!WaitUntil(
             [&] { return !dir.entryList(QDir::Files).isEmpty() && IBus.state() == QProcess::Running; }))
@@ -58,17 +58,17 @@ protected:
       QDBusMessage ping = QDBusMessage::createMethodCall(
           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
           QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-      ibus.call(ping, QDBus::Block, 30000);
+      ibus.call(ping, QDBus::Block, WaitPatience);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QDBusConnection::disconnectFromBus(QStringLiteral("tw-ibus"));
     if (IBus.state() != QProcess::NotRunning) {
       IBus.kill();
-      IBus.waitForFinished(30000);
+      IBus.waitForFinished(WaitPatience);
     }
     if (Bus.state() != QProcess::NotRunning) {
       Bus.kill();
-      Bus.waitForFinished(30000);
+      Bus.waitForFinished(WaitPatience);
     }
     qputenv("XDG_CONFIG_HOME", OldConfig);
     qputenv("DISPLAY", OldDisplay);
@@ -81,7 +81,7 @@ protected:
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":471"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("ibus"), {QStringLiteral("engine")});
-    p.waitForFinished(30000);
+    p.waitForFinished(WaitPatience);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
   }
   void SetEngine(const QString& Name) {
@@ -91,7 +91,7 @@ protected:
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":471"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("ibus"), {QStringLiteral("engine"), Name});
-    p.waitForFinished(30000);
+    p.waitForFinished(WaitPatience);
   }
 };
 

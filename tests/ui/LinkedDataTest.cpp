@@ -65,7 +65,7 @@ struct TLinkedData : ::testing::Test {
     Form = std::make_unique<TMainForm>();
     Form->resize(1400, 900);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get(), Patience));
+    ASSERT_TRUE(xinput::WindowActive(Form.get()));
     auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_TRUE(WaitFor([&] { return surface->isVisible(); }));
   }
@@ -103,12 +103,10 @@ struct TLinkedData : ::testing::Test {
       return;
     }
     QAbstractItemView* list = Box->view();
-    ASSERT_TRUE(ClickAt(Box, QPoint(Box->width() - 6, Box->height() / 2)));
-    ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
+    ASSERT_TRUE(OpenList(Box, QPoint(Box->width() - 6, Box->height() / 2)));
     const QModelIndex entry = list->model()->index(Index, Box->modelColumn());
     WheelTo(list, entry);
-    ClickAt(list->viewport(), list->visualRect(entry).center());
-    WaitFor([&] { return !list->isVisible(); });
+    ClickEntry(Box, list->visualRect(entry).center());
   }
   int Told(const QString& Word) const {
     return int(std::count_if(Boxes.begin(), Boxes.end(),

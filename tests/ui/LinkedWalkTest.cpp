@@ -68,7 +68,7 @@ bool WriteAddressBook(const QString& File) {
       "wb.save(sys.argv[1])\n");
   QProcess p;
   p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, File});
-  return p.waitForFinished(60000) && p.exitCode() == 0 && QFile::exists(File);
+  return p.waitForFinished(Patience) && p.exitCode() == 0 && QFile::exists(File);
 }
 
 constexpr int Records = 25;
@@ -193,14 +193,13 @@ struct TLinkedWalk : ::testing::TestWithParam<std::tuple<bool, int>> {
   // An entry of a closed drop-down picked with the mouse: the box clicked open, the entry clicked.
   static void Choose(QComboBox* Box, int Index) {
     ASSERT_TRUE(Box->isVisible());
-    ASSERT_TRUE(ClickAt(Box, Box->rect().center()));
+    ASSERT_TRUE(OpenList(Box, Box->rect().center()));
     QAbstractItemView* list = Box->view();
-    ASSERT_TRUE(WaitFor([&] { return list->isVisible(); }));
     const QModelIndex entry = list->model()->index(Index, Box->modelColumn());
     list->scrollTo(entry);
     QApplication::processEvents();
-    ASSERT_TRUE(ClickAt(list->viewport(), list->visualRect(entry).center()));
-    ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
+    ClickEntry(Box, list->visualRect(entry).center());
+    ASSERT_FALSE(list->isVisible());
   }
   // A list entry clicked, scrolled to first as the person scrolls the list.
   static void ClickItem(QListWidget* List, QListWidgetItem* Item) {
@@ -234,7 +233,8 @@ struct TLinkedWalk : ::testing::TestWithParam<std::tuple<bool, int>> {
                         << QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("keyup"),
                                        QStringLiteral("ctrl")}));
     // The Ctrl key's release too.
-    WaitFor([] { return !(QApplication::queryKeyboardModifiers() & Qt::ControlModifier); }, 5000);
+    WaitFor([] { return !(QApplication::queryKeyboardModifiers() & Qt::ControlModifier); },
+            "the Ctrl key's release");
     QApplication::processEvents();
   }
   // The ticks of the data sheet shown.

@@ -52,7 +52,7 @@ struct TLostWork : ::testing::Test {
     REQUIRE_X_SERVER();
     if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
     W = std::make_unique<TCommandWindow>();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(W->Form.get(), Patience));
+    ASSERT_TRUE(xinput::WindowActive(W->Form.get()));
   }
   void TearDown() override { W.reset(); }
 

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -364,9 +365,10 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
   Files = {path};
   Click("btnSave");
   const QByteArray first = FileBytes(path);
+  const qint64 savedAt = QDateTime::currentSecsSinceEpoch();
   ASSERT_FALSE(first.isEmpty());
-  // Past the next whole second, where a time stamp of the save would show.
-  QTest::qWait(1100);
+  // Into the next whole second, where a time stamp of the save would show.
+  xinput::WaitFor([&] { return QDateTime::currentSecsSinceEpoch() > savedAt; }, "the next second");
   Click("btnSave");
   EXPECT_TRUE(FileBytes(path) == first) << "saved twice in a row";
   Files = {path};

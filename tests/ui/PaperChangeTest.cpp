@@ -61,7 +61,7 @@ struct TPaperChange : ::testing::Test {
     Form = std::make_unique<TMainForm>();
     Form->resize(1400, 900);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get(), Patience));
+    ASSERT_TRUE(WindowActive(Form.get()));
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_EQ(Stock().fColumns, 3);
   }

@@ -47,15 +47,8 @@
 
 namespace {
 
-constexpr int Patience = 30000;
-
-bool WaitFor(const std::function<bool()>& Condition, int Timeout = Patience) {
-  return QTest::qWaitFor(Condition, Timeout);
-}
-
-// For what follows at once from a key or a click already delivered: a fault ends the test in
-// seconds, not after every wait's full patience.
-constexpr int Brief = 10000;
+using xinput::Patience;
+using xinput::WaitFor;
 
 // A caption as the person reads it: no accelerator marks, no "..." of a dialog command.
 QString Plain(QString Text) {
@@ -110,7 +103,7 @@ bool ChooseFromMenu(QWidget* W, QPoint Where, const QString& Item) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || !menu->isVisible()) return;
     watch.stop();
-    if (!QTest::qWaitForWindowExposed(menu, Patience)) return;
+    if (!xinput::Exposed(menu)) return;
     for (QAction* a : menu->actions())
       if (a->isVisible() && Plain(a->text()) == Item) {
         ClickAt(menu, menu->actionGeometry(a).center());
@@ -144,7 +137,7 @@ struct TWindow : ::testing::Test {
     Form = std::make_unique<TMainForm>();
     Form->resize(1366, 740);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get(), Patience));
+    ASSERT_TRUE(xinput::WindowActive(Form.get()));
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_TRUE(WaitFor([&] { return Surface->isVisible(); }));
   }
@@ -249,7 +242,7 @@ TEST_F(TWindow, TypingGoesIntoTheClickedFontBox) {
     SCOPED_TRACE(name);
     box->setEditText(QString());
     ClickAt(box->lineEdit(), box->lineEdit()->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }, Brief));
+    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }));
     // A repaint, the command states, the property display and a change of the selection must
     // leave the keys in the box.
     Form->update();
@@ -257,7 +250,7 @@ TEST_F(TWindow, TypingGoesIntoTheClickedFontBox) {
     Form->ShowProperty();
     Surface->UpdatePopupMenu(0);
     Type(QStringLiteral("12"));
-    EXPECT_TRUE(WaitFor([&] { return box->lineEdit()->text().contains(QLatin1String("12")); }, Brief))
+    EXPECT_TRUE(WaitFor([&] { return box->lineEdit()->text().contains(QLatin1String("12")); }))
         << box->lineEdit()->text().toStdString();
     EXPECT_TRUE(box->lineEdit()->hasFocus());
   }
@@ -316,7 +309,7 @@ TEST_F(TWindow, CancelInThePrintProgressStopsThePrint) {
     auto* progress = Form->findChild<QProgressDialog*>(QStringLiteral("dlgPrintProgress"));
     if (!progress || !progress->isVisible()) return;
     watch.stop();
-    if (!QTest::qWaitForWindowExposed(progress, Patience)) return;
+    if (!xinput::Exposed(progress)) return;
     QPushButton* cancel = progress->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(Plain(cancel->text()), QStringLiteral("취소"));
@@ -359,7 +352,7 @@ TEST_F(TWindow, ANewTextBoxTakesTypingAtOnce) {
   Type(QStringLiteral("Hello"));
   auto* edit = qobject_cast<QTextEdit*>(editor);
   ASSERT_NE(edit, nullptr);
-  EXPECT_TRUE(WaitFor([&] { return edit->toPlainText().contains(QLatin1String("Hello")); }, Brief))
+  EXPECT_TRUE(WaitFor([&] { return edit->toPlainText().contains(QLatin1String("Hello")); }))
       << edit->toPlainText().toStdString();
 }
 
@@ -428,7 +421,7 @@ TEST_F(TWindow, Screenshots) {
                                                QStringLiteral("Printing..."), 1000);
         progress->show();
         progress->setValue(30);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(progress.get(), Patience));
+        ASSERT_TRUE(xinput::Exposed(progress.get()));
         settle();
         QGuiApplication::primaryScreen()->grabWindow(0).save(
             QStringLiteral("%1/progress-%2-%3pt.png").arg(dir, QString::fromLatin1(language)).arg(points));
@@ -441,7 +434,7 @@ TEST_F(TWindow, Screenshots) {
           WaitFor([] { return QApplication::activePopupWidget() != nullptr; });
           QWidget* popup = QApplication::activePopupWidget();
           if (popup) {
-            (void)QTest::qWaitForWindowExposed(popup, Patience);
+            (void)xinput::Exposed(popup);
             settle();
             QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("%1/menu-%2-%3pt-%4.png")
                                                                      .arg(dir, QString::fromLatin1(language))

@@ -41,7 +41,7 @@ struct TSheetEdits : ::testing::Test {
     Form = std::make_unique<TMainForm>();
     Form->resize(1366, 740);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get(), Patience));
+    ASSERT_TRUE(WindowActive(Form.get()));
     auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_TRUE(WaitFor([&] { return surface->isVisible(); }));
   }
@@ -71,9 +71,11 @@ struct TSheetEdits : ::testing::Test {
     ClickAt(Grid->viewport(), Grid->visualRect(cell).center());
     EXPECT_TRUE(WaitFor([&] { return Grid->currentIndex() == cell && Grid->hasFocus(); }));
   }
+  // Whether Done holds once the key has been handled.
   bool Press(const char* Keys, const std::function<bool()>& Done) {
     Key(Keys);
-    return WaitFor(Done, 10000);
+    Settle();
+    return Done();
   }
   TWorkbook& Book() { return Form->FInspector->cxSpreadBook->Book(); }
   QString Shown(TSheetTableView* Grid, int Row, int Column) {

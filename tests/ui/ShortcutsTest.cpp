@@ -36,24 +36,8 @@
 
 namespace {
 
-constexpr int Patience = 30000;
-
-bool WaitFor(const std::function<bool()>& Condition, int Timeout = Patience) {
-  return QTest::qWaitFor(Condition, Timeout);
-}
-
-void Xdotool(const QStringList& Args) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), Args);
-  ASSERT_TRUE(p.waitForFinished(Patience)) << "xdotool did not finish";
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-}
-
-void ClickAt(QWidget* W, QPoint At) {
-  const QPoint g = W->mapToGlobal(At);
-  Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()),
-           QString::number(g.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
+using xinput::ClickAt;
+using xinput::WaitFor;
 
 QString Plain(QString Text) {
   Text.remove(QLatin1Char('&'));
@@ -79,7 +63,7 @@ struct TShortcuts : ::testing::Test {
     Form = std::make_unique<TMainForm>();
     Form->resize(1366, 740);
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get(), Patience));
+    ASSERT_TRUE(xinput::WindowActive(Form.get()));
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_TRUE(WaitFor([&] { return Surface->isVisible(); }));
   }
@@ -89,11 +73,12 @@ struct TShortcuts : ::testing::Test {
   }
   TPqPage* Page() const { return Surface->Document().GetSelectedPage(); }
 
-  // Presses Keys (xdotool's names) and waits until Done holds; Done is checked once more after the
-  // key has surely been handled, so that a key that does nothing fails in seconds.
+  // Presses Keys (xdotool's names); whether Done holds once the key has been handled, so that a key
+  // that does nothing fails at once.
   bool Press(const char* Keys, const std::function<bool()>& Done) {
-    Xdotool({QStringLiteral("key"), QString::fromLatin1(Keys)});
-    return WaitFor(Done, 10000);
+    xinput::Key(Keys);
+    xinput::Settle();
+    return Done();
   }
   // The box on the page, selected with a click on it, which also gives the canvas the keyboard.
   TdCustomFrame* ClickedBox() {

@@ -77,7 +77,7 @@ QToolButton* RibbonButton(TCommandWindow& W, const char* Name) {
   for (int i = 0; !b->isVisible() && i < tabs->count(); ++i)
     if (tabs->widget(i)->isAncestorOf(b)) {
       ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(i).center());
-      WaitFor([&] { return b->isVisible(); }, 5000);
+      WaitFor([&] { return b->isVisible(); }, "the ribbon tab's button to show");
     }
   return ShownButton(W, Name);
 }
@@ -90,7 +90,7 @@ TEST(ShownAndWrong, ATextBoxIsTheSizeDraggedOrInsideTheLabelClicked) {
   REQUIRE_X_SERVER();
   if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   TCommandWindow w;
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+  ASSERT_TRUE(WindowActive(w.Form.get()));
   w.Page()->SetLabelSize(Stock3x7());
   const TDocumentServices* shown = w.Surface->Document().ShownDocument();
   const auto first = LabelCellHolding(shown, 1, 1);
@@ -140,7 +140,7 @@ TEST(ShownAndWrong, TheBottomGripOfATallShapeSitsAtItsBottomAndMakesItTaller) {
   REQUIRE_X_SERVER();
   if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   TCommandWindow w;
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+  ASSERT_TRUE(WindowActive(w.Form.get()));
   for (const char* kind : {"목록", "빌딩"}) {
     SCOPED_TRACE(kind);
     w.Surface->Document().Store->StopStore = true;
@@ -180,7 +180,7 @@ TEST(ShownAndWrong, AMessageDuringAPrintStandsAboveItsProgressWindow) {
   if (!HaveProgram("xdotool") || !HaveProgram("xprop")) GTEST_SKIP() << "xdotool or xprop is not installed";
   TFakePrinter printer;
   TCommandWindow w;
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+  ASSERT_TRUE(WindowActive(w.Form.get()));
   // A sheet with a barcode of letters where EAN-13 takes digits, and more sheets after it.
   TdCustomFrame* f = w.Frame(200, 200);
   w.Surface->Document().Store->StopStore = true;
@@ -205,15 +205,17 @@ TEST(ShownAndWrong, AMessageDuringAPrintStandsAboveItsProgressWindow) {
     }
     auto* box = qobject_cast<QMessageBox*>(&D);
     if (!box) return Cancel(D);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(box, Patience));
+    ASSERT_TRUE(WaitFor([&] { return box->windowHandle() && box->windowHandle()->isExposed(); },
+                        "the message to show"));
     // The progress window is up by now, or comes up while the message waits.
     QProgressDialog* progress = nullptr;
     progressShown = WaitFor(
         [&] {
           progress = w.Form->findChild<QProgressDialog*>(QStringLiteral("dlgPrintProgress"));
-          return progress && progress->isVisible() && QTest::qWaitForWindowExposed(progress, 100);
+          return progress && progress->isVisible() && progress->windowHandle() &&
+                 progress->windowHandle()->isExposed();
         },
-        5000);
+        "the progress window to show");
     if (progressShown)
       WaitFor(
           [&] {
@@ -222,7 +224,7 @@ TEST(ShownAndWrong, AMessageDuringAPrintStandsAboveItsProgressWindow) {
                 StackPlace(stack, box) > StackPlace(stack, progress) && StackPlace(stack, progress) >= 0;
             return wasAbove;
           },
-          5000);
+          "the message to stand above the progress window");
     QAbstractButton* ok = box->buttons().value(0);
     ASSERT_NE(ok, nullptr);
     ClickAt(ok, ok->rect().center());
@@ -298,13 +300,15 @@ TEST(ShownAndWrong, ABoxsOwnSwitchesAreUpWithNothingSelected) {
          QToolButton* page = RibbonButton(W, "btnPage");
          ASSERT_NE(page, nullptr);
          QAction* add = W.Form->Action(TCommand::ActPage_Add);
-         bool picked = false;
+         bool picked = false, seen = false;
          TMenuOpened shown([&](QMenu& M) {
+           seen = true;
            if (M.actions().contains(add)) picked = ClickAt(&M, M.actionGeometry(add).center());
            M.close();
          });
          ClickAt(page, page->rect().center());
-         WaitFor([&] { return picked; }, 5000);
+         WaitFor([&] { return seen; }, "the sheet menu to open");
+         EXPECT_TRUE(picked) << "the sheet menu offers no new sheet";
          ASSERT_EQ(W.Surface->Document().GetPages()->Count(), sheets + 1) << "no sheet was added";
        }},
   };
@@ -312,7 +316,7 @@ TEST(ShownAndWrong, ABoxsOwnSwitchesAreUpWithNothingSelected) {
   for (const auto& way : ways) {
     SCOPED_TRACE(way.Way);
     TCommandWindow w;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+    ASSERT_TRUE(WindowActive(w.Form.get()));
     // A bold box, clicked, then made transparent with its switch.
     TdCustomFrame* box = w.Frame(40, 40);
     {

@@ -1,6 +1,7 @@
 // The program started as a person starts it, on desktops whose buses take connections and never
 // answer: the main window still appears, since nothing waits for such a bus, and the splash is
 // not held back for long by finding that out.
+#include "WaitUntil.h"
 #include "XServer.h"
 
 #include <QCoreApplication>
@@ -111,14 +112,14 @@ public:
   TWorkingBus() {
     FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                   QStringLiteral("--print-address=1")});
-    if (!FDaemon.waitForStarted(30000)) return;
-    while (!FDaemon.canReadLine() && FDaemon.waitForReadyRead(30000)) {
+    if (!FDaemon.waitForStarted(WaitPatience)) return;
+    while (!FDaemon.canReadLine() && FDaemon.waitForReadyRead(WaitPatience)) {
     }
     Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
   }
   ~TWorkingBus() {
     FDaemon.kill();
-    FDaemon.waitForFinished(30000);
+    FDaemon.waitForFinished(WaitPatience);
   }
   TWorkingBus(const TWorkingBus&) = delete;
   TWorkingBus& operator=(const TWorkingBus&) = delete;
@@ -224,10 +225,10 @@ TStart StartUntilPainted(const QTemporaryDir& Home, const QProcessEnvironment& E
   // The program prints its steps' times on the same clock.
   const qint64 started = QDateTime::currentMSecsSinceEpoch();
   program.start(bin + "/tagweller");
-  if (!program.waitForStarted(30000)) return {"the program did not start"};
+  if (!program.waitForStarted(WaitPatience)) return {"the program did not start"};
   TStart out;
   while (!out.Err.contains("tw-startup painted") && program.state() == QProcess::Running &&
-         program.waitForReadyRead(120000))
+         program.waitForReadyRead(WaitPatience))
     out.Err += program.readAllStandardError();
   out.Err += program.readAllStandardError();
   const double splash = StepTime(out.Err, "splash-painted"), painted = StepTime(out.Err, "painted");
@@ -241,7 +242,7 @@ TStart StartUntilPainted(const QTemporaryDir& Home, const QProcessEnvironment& E
   std::printf("splash painted after %lld ms (%lld ms of it waiting for buses), the window after %lld ms\n",
               out.SplashMs, out.BusWaitMs, painted >= 0 ? qint64(painted) - started : -1);
   program.kill();
-  program.waitForFinished(30000);
+  program.waitForFinished(WaitPatience);
   return out;
 }
 

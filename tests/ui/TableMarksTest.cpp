@@ -29,7 +29,7 @@ TEST(TableMarks, DraggingTheMarksMovesAndResizesTheTableInOneUndoStepEach) {
   REQUIRE_X_SERVER();
   if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   TCommandWindow w;
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w.Form.get(), Patience));
+  ASSERT_TRUE(WindowActive(w.Form.get()));
   w.Surface->Document().Store->StopStore = true;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(w.Page(), 200, 200, 160, 80, 2, 2, tpqCenter, tlCenter);
   w.Surface->Document().Store->StopStore = false;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
@@ -25,7 +26,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include "XServer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +39,10 @@
 
 namespace xinput {
 
-constexpr int Patience = 30000;
+// One patience for every wait of the walk: a wait ends on what it waits for, and the patience is
+// there only so that a program that never gets there fails the test and says what was awaited. A
+// slow machine gives a slow pass, never a verdict.
+constexpr int Patience = 180000;
 
 // Where each click, key and command came from. The application's notify (XServer.cpp) opens a frame
 // for every event the X server delivers to a window: the press, double click, key or context menu
@@ -150,19 +157,57 @@ inline void WatchCommands(QObject* Root) {
     watch(b, b->objectName().isEmpty() ? b->text() : b->objectName());
 }
 
-inline bool WaitFor(const std::function<bool()>& Condition, int Timeout = Patience,
+// Waits until Condition holds. Past the patience the test fails with What, where it waited and for
+// how long.
+inline bool WaitFor(const std::function<bool()>& Condition, const char* What = "its condition",
                     std::source_location Where = std::source_location::current()) {
-  const bool met = QTest::qWaitFor(Condition, Timeout);
-  if (!met && qEnvironmentVariableIsSet("TW_WALK_TRACE"))
-    fprintf(stderr, "WAIT RAN OUT %d ms at %s:%u\n", Timeout, Where.file_name(), unsigned(Where.line()));
+  if (Condition()) return true;
+  const bool met = QTest::qWaitFor(Condition, Patience);
+  if (!met)
+    ADD_FAILURE_AT(Where.file_name(), int(Where.line())) << "waited " << Patience / 1000 << " s for " << What;
   return met;
 }
-inline bool WindowActive(QWidget* W, int Timeout = Patience,
-                         std::source_location Where = std::source_location::current()) {
-  const bool met = QTest::qWaitForWindowActive(W, Timeout);
-  if (!met && qEnvironmentVariableIsSet("TW_WALK_TRACE"))
-    fprintf(stderr, "ACTIVE RAN OUT %d ms at %s:%u\n", Timeout, Where.file_name(), unsigned(Where.line()));
-  return met;
+
+// Waits until W's window shows on the X server; past the patience the test fails and names it.
+inline bool Exposed(QWidget* W, std::source_location Where = std::source_location::current()) {
+  const QPointer<QWidget> w(W);
+  const std::string name =
+      W ? std::string(W->metaObject()->className()) + ' ' + W->objectName().toStdString() : "";
+  return WaitFor([&] { return w && w->windowHandle() && w->windowHandle()->isExposed(); },
+                 ("the window " + name + " to show").c_str(), Where);
+}
+
+// Whether the X server sends the keys to W's window. Qt's own word for it may lag or be lost: a
+// dialog's focus-out handled after the focus-in of the window under it leaves Qt with no active
+// window while the keys go to that window all the same.
+inline bool KeysGoTo(const QWidget* W) {
+  return W && W->window()->internalWinId() && XFocusWindow() == W->window()->internalWinId();
+}
+
+// Waits until W is the window the keys go to; past the patience the test fails and names the
+// window. Not QWindow::isActive(): a dialog counts as active with it while its parent still has the
+// focus, before the window manager has moved the focus to it.
+inline bool WindowActive(QWidget* W, std::source_location Where = std::source_location::current()) {
+  if (!W) return false;
+  const QPointer<QWidget> w(W->window());
+  const std::string name = std::string(w->metaObject()->className()) + ' ' + w->objectName().toStdString();
+  // A window closed meanwhile ends the wait too: the caller finds it gone.
+  const auto active = [&] { return w && (QApplication::activeWindow() == w || KeysGoTo(w)); };
+  return WaitFor([&] { return !w || !w->isVisible() || active(); },
+                 ("the window " + name + " to become active").c_str(), Where) &&
+         active();
+}
+
+// Everything the X server has queued for the application so far handled, and what that queued
+// run: a mark posted through the server behind those events comes back through the application's
+// event loop, then the posted events run. Input a window manager holds back (a click it looks at
+// before it lets it through) may come later: what waits for an input's effect waits for its release.
+inline void Settle() {
+  if (const unsigned mark = PostMark())
+    WaitFor([mark] { return MarkSeen(mark); }, "a mark posted through the X server to come back");
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  QApplication::processEvents();
 }
 
 // Counts the releases of buttons and keys the application receives.
@@ -206,23 +251,22 @@ inline bool Xdotool(const QStringList& Args) {
   return true;
 }
 
-// Runs the X input of Args, then waits until its last release has been handled.
-inline bool Handled(const QStringList& Args) {
+// Runs the X input of Args and returns once the program has handled it: its last release has reached
+// a window of the program, or the window that had the keys went away (Enter in a dialog sends the
+// dialog away before the key's release), and what that queued has run.
+inline bool Handled(const QStringList& Args, std::source_location Where = std::source_location::current()) {
   struct TSending {
     TSending() { ++Ledger().Sending; }
     ~TSending() { --Ledger().Sending; }
   } sending;
   const int before = Releases().Count;
-  // A key that sends its window away (Enter in a dialog) has its release go to no window of the
-  // application: the window gone says the key was handled.
   const QPointer<QWidget> active = QApplication::activeWindow();
   const bool hadActive = active;
   if (!Xdotool(Args)) return false;
   const bool seen =
-      WaitFor([&] { return Releases().Count > before || (hadActive && (!active || !active->isVisible())); });
-  // What the release queued runs too.
-  QApplication::processEvents();
-  QApplication::processEvents();
+      WaitFor([&] { return Releases().Count > before || (hadActive && (!active || !active->isVisible())); },
+              ("the release of xdotool " + Args.join(u' ').toStdString()).c_str(), Where);
+  Settle();
   return seen;
 }
 
@@ -263,14 +307,27 @@ inline QStringList MoveArgsTo(QPoint Global, QPoint From) {
   return args << QString::number(Global.x()) << QString::number(Global.y());
 }
 
-inline QStringList MoveArgs(QWidget* W, QPoint At) {
+// Whether W's window stands on the X server where the program believes it does. A window the
+// window manager has just framed, placed or moved is told so by an event of its own: until the
+// program has it, a point aimed by the program's word lands beside the window (on its title bar).
+inline bool Placed(const QWidget* W) {
+  const QWidget* top = W->window();
+  int x = 0, y = 0;
+  if (!top->internalWinId() || !XWindowOrigin(top->internalWinId(), x, y)) return true;
+  return QPoint(x, y) == top->mapToGlobal(QPoint(0, 0));
+}
+
+inline QStringList MoveArgs(QWidget* W, QPoint At,
+                            std::source_location Where = std::source_location::current()) {
+  WaitFor([W] { return Placed(W); }, "the window to stand where the program believes it stands", Where);
   return MoveArgsTo(W->mapToGlobal(At), QCursor::pos());
 }
 
 // Moves the pointer over At of W and waits until W has seen it there.
 inline void MoveTo(QWidget* W, QPoint At) {
   Xdotool(MoveArgs(W, At));
-  WaitFor([&] { return W->mapFromGlobal(QCursor::pos()) == At && W->underMouse(); }, 5000);
+  WaitFor([&] { return W->mapFromGlobal(QCursor::pos()) == At && W->underMouse(); },
+          "the pointer over the widget");
   QApplication::processEvents();
 }
 
@@ -278,18 +335,42 @@ inline bool ClickAt(QWidget* W, QPoint At, int Button = 1) {
   return Handled(MoveArgs(W, At) << QStringLiteral("click") << QString::number(Button));
 }
 
+// The window manager asked to give W the focus as a pager asks it: the manager takes that from
+// anyone, where a program's own request for the focus may be refused as focus stealing. The focus
+// is taken from every window first, as a person clicks the desktop and then the window: Qt may have
+// given up a window's activation that the X server never took from it (a dialog's focus-out handled
+// after the focus-in of the window under it), and only a focus that moves tells Qt again.
+inline void AskToActivate(QWidget* W) {
+  FocusNoWindow();
+  Xdotool({QStringLiteral("windowactivate"), QString::number(W->window()->winId())});
+}
+
 // Keys go to the window the window manager made active, which it does in its own time after a
 // window closed or opened: they are sent once one of the application's windows is. Where the
 // manager left the focus with none of them, it is asked to give it to the modal dialog or the main
 // window, as a person clicks that window's title before typing.
 inline bool AnyWindowActive() {
-  const auto active = [] { return QApplication::activeWindow() || QApplication::activePopupWidget(); };
-  if (WaitFor(active, 5000)) return true;
+  const auto active = [] {
+    if (QApplication::activeWindow() || QApplication::activePopupWidget()) return true;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](QWidget* W) { return W->isVisible() && KeysGoTo(W); });
+  };
+  if (active()) return true;
+  Settle();
+  if (active()) return true;
   QWidget* target = QApplication::activeModalWidget();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (!target && w->isVisible() && qobject_cast<QMainWindow*>(w)) target = w;
-  if (target) target->activateWindow();
-  return WaitFor(active);
+  if (target) AskToActivate(target);
+  if (WaitFor(active, "a window of the program to become active")) return true;
+  std::string shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible())
+      shown += std::string(" ") + w->metaObject()->className() + '(' + w->objectName().toStdString() + ')';
+  ADD_FAILURE() << "asked to activate " << (target ? target->metaObject()->className() : "nothing")
+                << "; shown:" << shown;
+  return false;
 }
 
 inline bool Key(const char* Keys) {
@@ -325,6 +406,8 @@ inline bool ChooseFrom(QWidget* Opener, QPoint At, QAction* Item, int Button = 1
   const int opening = Releases().Count;
   QPointer<QMenu> last;
   QPoint lastAt;
+  // The count of releases when the item's click was sent: past it, the click was handled.
+  int sent = -1;
   TMenuOpened shown([&](QMenu& M) {
     if (opened) return;
     opened = true;
@@ -334,21 +417,33 @@ inline bool ChooseFrom(QWidget* Opener, QPoint At, QAction* Item, int Button = 1
       return;
     }
     const QPoint at = M.actionGeometry(Item).center();
-    WaitFor([&] { return !menu || QApplication::widgetAt(menu->mapToGlobal(at)) == menu; }, 10000);
+    WaitFor(
+        [&] { return !menu || !menu->isVisible() || QApplication::widgetAt(menu->mapToGlobal(at)) == menu; },
+        "the menu to stand under the pointer");
     // The release of the click that opened the menu comes first: a click before it is taken as
     // the end of that press.
-    WaitFor([&] { return Releases().Count > opening; }, 10000);
-    if (!menu) return;
+    WaitFor([&] { return Releases().Count > opening; }, "the release of the click that opened the menu");
+    if (!menu || !menu->isVisible()) return;
     last = menu;
     lastAt = at;
+    sent = Releases().Count;
     Xdotool(MoveArgs(menu, at) << QStringLiteral("click") << QStringLiteral("1"));
   });
   Xdotool(MoveArgs(Opener, At) << QStringLiteral("click") << QString::number(Button));
-  WaitFor([&] { return triggered || (opened && !QApplication::activePopupWidget()); });
+  WaitFor(
+      [&] {
+        return triggered || (opened && !QApplication::activePopupWidget()) ||
+               (sent >= 0 && Releases().Count > sent);
+      },
+      "the menu's item to be chosen");
+  Settle();
   // A click the menu took for the end of its opening press leaves it standing: clicked again.
   if (!triggered && last && last->isVisible()) {
+    sent = Releases().Count;
     Xdotool(MoveArgs(last, lastAt) << QStringLiteral("click") << QStringLiteral("1"));
-    WaitFor([&] { return triggered || !QApplication::activePopupWidget(); }, 10000);
+    WaitFor([&] { return triggered || !QApplication::activePopupWidget() || Releases().Count > sent; },
+            "the menu's item clicked again to be chosen");
+    Settle();
   }
   QObject::disconnect(heard);
   for (int guard = 0; guard < 4 && QApplication::activePopupWidget(); ++guard)
@@ -376,21 +471,28 @@ inline bool ChooseFromButton(QWidget* Root, QAction* Item) {
 // lands beside it.
 inline bool Press(QAbstractButton* B) {
   QPointer<QAbstractButton> b(B);
-  (void)WindowActive(B->window(), 10000);
+  (void)WindowActive(B->window());
   if (!b || !b->isVisible()) return false;
   const QPoint c = b->rect().center();
-  WaitFor([&] { return !b || QApplication::widgetAt(b->mapToGlobal(c)) == b; }, 10000);
+  WaitFor([&] { return !b || QApplication::widgetAt(b->mapToGlobal(c)) == b; },
+          "the button under the pointer");
   return b && ClickAt(b, c);
 }
 
-// B of the dialog D clicked until D goes, as a person clicks again a click that went astray.
+// B of the dialog D clicked until D goes, as a person clicks again a click that went astray. A click
+// B took sends D away or was refused by D: it is not made again.
 inline bool PressUntilGone(QDialog& D, QAbstractButton* B) {
   QPointer<QDialog> d(&D);
   QPointer<QAbstractButton> b(B);
-  for (int attempt = 0; attempt < 3 && d && d->isVisible() && b; ++attempt) {
+  bool taken = false;
+  const QMetaObject::Connection heard =
+      QObject::connect(B, &QAbstractButton::clicked, [&taken] { taken = true; });
+  for (int attempt = 0; attempt < 3 && !taken && d && d->isVisible() && b; ++attempt) {
     Press(b);
-    WaitFor([&] { return !d || !d->isVisible(); }, 5000);
+    Settle();
   }
+  QObject::disconnect(heard);
+  if (taken) WaitFor([&] { return !d || !d->isVisible(); }, "the dialog to go after its button was clicked");
   return !d || !d->isVisible();
 }
 
@@ -418,8 +520,8 @@ inline void Cancel(QDialog& D) {
   // A dialog whose Cancel is disabled wants a choice (a new document's product): Enter takes the
   // one it offers, as a person answers it.
   for (int attempt = 0; attempt < 2 && d && d->isVisible(); ++attempt) {
-    if (WindowActive(d, 10000) && d && QApplication::activeWindow() == d) Key(refused ? "Return" : "Escape");
-    WaitFor([&] { return !d || !d->isVisible(); }, 5000);
+    if (WindowActive(d) && d) Key(refused ? "Return" : "Escape");
+    Settle();
   }
   if (d && d->isVisible()) {
     TBackstage stage;
@@ -436,7 +538,7 @@ inline bool ChooseLanguage(QWidget* Window, QAction* Item) {
 }
 
 // List scrolled with the wheel until the row of Index shows whole, as a person scrolls to what
-// they look for. True once it shows.
+// they look for. True once it shows; false when a turn of the wheel moves the list no further.
 inline bool WheelTo(QAbstractItemView* List, const QModelIndex& Index) {
   for (int guard = 0; guard < 300; ++guard) {
     const QRect r = List->visualRect(Index);
@@ -445,7 +547,8 @@ inline bool WheelTo(QAbstractItemView* List, const QModelIndex& Index) {
     const int was = bar->value();
     Xdotool(MoveArgs(List->viewport(), List->viewport()->rect().center())
             << QStringLiteral("click") << (r.top() > 0 ? QStringLiteral("5") : QStringLiteral("4")));
-    if (!WaitFor([&] { return bar->value() != was; }, 5000)) return false;
+    Settle();
+    if (bar->value() == was) return false;
   }
   return false;
 }
@@ -458,20 +561,51 @@ inline bool TypeOver(QWidget* Box, const QString& Text) {
   return Type(Text);
 }
 
+// W clicked at At until Condition holds, as a person clicks again a click that was taken and did
+// nothing. Each click is handled before Condition is asked; past the patience the test fails.
+inline bool ClickUntil(QWidget* W, QPoint At, const std::function<bool()>& Condition, const char* What,
+                       std::source_location Where = std::source_location::current()) {
+  const QPointer<QWidget> w(W);
+  QDeadlineTimer patience(Patience);
+  while (w && w->isVisible() && !patience.hasExpired()) {
+    ClickAt(w, At);
+    if (Condition()) return true;
+  }
+  if (Condition()) return true;
+  ADD_FAILURE_AT(Where.file_name(), int(Where.line()))
+      << "clicked for " << Patience / 1000 << " s for " << What;
+  return false;
+}
+
+// Box's list opened with a click at At. The list shows on the press and guards itself against that
+// press's release for a moment only: where the release comes later (a slow machine), the list
+// takes it as a choice of the entry under the pointer and closes. The list also takes no choice
+// while that guard lasts (a fast machine). Either way a person clicks again.
+inline bool OpenList(QComboBox* Box, QPoint At) {
+  QAbstractItemView* list = Box->view();
+  return ClickUntil(
+      Box, At, [list] { return list->isVisible(); }, "the drop-down's list to show");
+}
+
+// The entry of Box's open list at At clicked until the list closes on it.
+inline void ClickEntry(QComboBox* Box, QPoint At) {
+  QAbstractItemView* list = Box->view();
+  ClickUntil(
+      list->viewport(), At, [list] { return !list->isVisible(); }, "the drop-down's list to close");
+}
+
 // Entry Index of a closed drop-down picked with the mouse: the box clicked open, the list scrolled
 // with the wheel to the entry, the entry clicked. True once the box shows it.
 inline bool PickFrom(QComboBox* Box, int Index) {
   if (!Box || !Box->isVisible() || Index < 0 || Index >= Box->count()) return false;
-  if (!ClickAt(Box, Box->rect().center())) return false;
+  if (!OpenList(Box, Box->rect().center())) return false;
   QAbstractItemView* list = Box->view();
-  if (!WaitFor([&] { return list->isVisible(); }, 10000)) return false;
   const QModelIndex entry = list->model()->index(Index, Box->modelColumn());
   WheelTo(list, entry);
   const QPoint at = list->visualRect(entry).center();
   WaitFor([&] { return QApplication::widgetAt(list->viewport()->mapToGlobal(at)) == list->viewport(); },
-          10000);
-  ClickAt(list->viewport(), at);
-  WaitFor([&] { return !list->isVisible(); }, 10000);
+          "the drop-down's entry under the pointer");
+  ClickEntry(Box, at);
   return Box->currentIndex() == Index;
 }
 

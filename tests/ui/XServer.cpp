@@ -6,11 +6,14 @@
 
 #include "platform/Application.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -142,6 +145,112 @@ public:
 
 const std::string& XServerMissing() {
   return Missing;
+}
+
+namespace {
+
+// The test's own connection beside Qt's, to ask the X server where the keys go and to post marks.
+xcb_connection_t* Side() {
+  static xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  return c;
+}
+
+xcb_atom_t MarkAtom() {
+  static xcb_atom_t atom = [] {
+    xcb_atom_t a = XCB_ATOM_NONE;
+    static const char name[] = "TW_WALK_MARK";
+    if (auto* r = xcb_intern_atom_reply(Side(), xcb_intern_atom(Side(), 0, sizeof name - 1, name), nullptr)) {
+      a = r->atom;
+      free(r);
+    }
+    return a;
+  }();
+  return atom;
+}
+
+// Takes the marks out of the application's stream of X events, noting the last one seen.
+class TMarks : public QAbstractNativeEventFilter {
+public:
+  unsigned Seen = 0;
+  bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override {
+    if (Type != "xcb_generic_event_t") return false;
+    auto* e = static_cast<xcb_generic_event_t*>(Message);
+    if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+    if (m->type != MarkAtom() || MarkAtom() == XCB_ATOM_NONE) return false;
+    Seen = std::max(Seen, unsigned(m->data.data32[0]));
+    return true;
+  }
+};
+
+TMarks& Marks() {
+  static TMarks marks;
+  return marks;
+}
+
+} // namespace
+
+unsigned long XFocusWindow() {
+  unsigned long focus = 0;
+  xcb_connection_t* c = Side();
+  if (!xcb_connection_has_error(c))
+    if (xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+      focus = r->focus;
+      free(r);
+    }
+  return focus;
+}
+
+void FocusNoWindow() {
+  xcb_connection_t* c = Side();
+  if (xcb_connection_has_error(c)) return;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+  // Done on the server once the round trip returns.
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+bool XWindowOrigin(unsigned long Window, int& X, int& Y) {
+  xcb_connection_t* c = Side();
+  if (xcb_connection_has_error(c)) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  auto* r = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, xcb_window_t(Window), root, 0, 0),
+                                            nullptr);
+  if (!r) return false;
+  X = r->dst_x;
+  Y = r->dst_y;
+  free(r);
+  return true;
+}
+
+unsigned PostMark() {
+  static unsigned posted = 0;
+  // A window of the application's own, never shown: a client message sent to it with no event mask
+  // goes to the connection that made it, behind every event the server queued for it before.
+  static QWindow* window = [] {
+    auto* w = new QWindow;
+    w->create();
+    return w;
+  }();
+  static const bool filtering = [] {
+    qApp->installNativeEventFilter(&Marks());
+    return true;
+  }();
+  (void)filtering;
+  xcb_connection_t* c = Side();
+  if (xcb_connection_has_error(c) || MarkAtom() == XCB_ATOM_NONE) return 0;
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = xcb_window_t(window->winId());
+  m.type = MarkAtom();
+  m.data.data32[0] = ++posted;
+  xcb_send_event(c, 0, m.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  return posted;
+}
+
+bool MarkSeen(unsigned Mark) {
+  return Marks().Seen >= Mark;
 }
 
 int main(int argc, char** argv) {
