@@ -1,5 +1,6 @@
 // A4 at 300 dpi filled with 65 label outlines, 195 text runs and 65 gradient rectangles, drawn
-// through TCanvas and with the same figures as bare QPainter calls, in one run.
+// through TCanvas and against a floor making the same pixels by its own plain means (bare QPainter
+// calls; the gradients written straight into the picture's rows), in one run.
 #include "base/PqGraphicFun_Lib.h"
 
 #include "BenchSupport.h"
@@ -83,28 +84,39 @@ QPolygon RoundedOutline(int L, int T, int R, int B, double RX, double RY) {
   return p;
 }
 
+// A left-to-right blend written straight into the picture's rows: one row of colours made per
+// band, channel by channel from sky blue to white, and copied into every row the band covers (the
+// canvas's two-pixel strokes reach a pixel past the band at the top, the bottom and the right).
+void FillBand(QImage& Page, const TRect& Band) {
+  const QColor from = ToQColor(clSkyBlue), to = Qt::white;
+  const int w = Band.Width();
+  std::vector<QRgb> row(size_t(w) + 2);
+  for (int c = 0; c <= w + 1; ++c) {
+    const int i = std::min(c, w);
+    row[size_t(c)] =
+        qRgb(from.red() + i * (to.red() - from.red()) / w, from.green() + i * (to.green() - from.green()) / w,
+             from.blue() + i * (to.blue() - from.blue()) / w);
+  }
+  for (int y = Band.Top - 1; y <= Band.Bottom; ++y)
+    std::copy(row.begin(), row.end(), reinterpret_cast<QRgb*>(Page.scanLine(y)) + Band.Left - 1);
+}
+
 void PaintBare(const std::vector<TLabel>& labels, QImage& page) {
   page.fill(Qt::white);
+  // The bands lie clear of the outlines and the texts: they go in before the painter starts.
+  for (const TLabel& l : labels)
+    FillBand(page, l.Band);
   QPainter p(&page);
   QFont f(QStringLiteral("굴림"));
   f.setPixelSize(46); // 11 pt at 300 dpi
   f.setKerning(false);
   p.setFont(f);
+  const int ascent = QFontMetrics(f).ascent();
   for (const TLabel& l : labels) {
     p.setPen(QPen(QColor(128, 128, 128), 0));
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(RoundedOutline(l.Box.Left, l.Box.Top, l.Box.Right - 1, l.Box.Bottom - 1, 19.5, 19.5));
-    const QColor from = ToQColor(clSkyBlue), to = Qt::white;
-    const int w = l.Band.Width();
-    for (int i = 0; i <= w; ++i) {
-      const QColor col(from.red() + i * (to.red() - from.red()) / w,
-                       from.green() + i * (to.green() - from.green()) / w,
-                       from.blue() + i * (to.blue() - from.blue()) / w);
-      p.setPen(QPen(col, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      p.drawLine(l.Band.Left + i, l.Band.Top, l.Band.Left + i, l.Band.Bottom);
-    }
     p.setPen(Qt::black);
-    const int ascent = QFontMetrics(f).ascent();
     for (int i = 0; i < 3; ++i)
       p.drawText(QPointF(l.Box.Left + 20, l.Box.Top + 80 + i * 50 + ascent), kLines[i]);
   }
@@ -122,6 +134,13 @@ bool FloorHolds(benchmark::State& State, const std::vector<TLabel>& Labels) {
     PaintBare(Labels, bare);
     DifferingPixels = PixelsDiffering(canvas, bare);
     std::printf("bare QPainter page: %ld pixels differ from the canvas's\n", DifferingPixels);
+    if (DifferingPixels != 0)
+      for (int y = 0, shown = 0; y < kPageH && shown < 8; ++y)
+        for (int x = 0; x < kPageW && shown < 8; ++x)
+          if ((canvas.pixel(x, y) & 0xFFFFFF) != (bare.pixel(x, y) & 0xFFFFFF))
+            std::printf("  at %d,%d: canvas %06x, bare %06x\n", x, y, canvas.pixel(x, y) & 0xFFFFFF,
+                        bare.pixel(x, y) & 0xFFFFFF),
+                ++shown;
     if (DifferingPixels == 0)
       NoRatioReason().clear();
     else

@@ -1,7 +1,8 @@
 // A document of 1,000 pages of 65 frames (two text cells and a Code 128 barcode each): saving it
-// against bare zlib on the same plain bytes; opening it against its floor (inflating and reading
-// every record into plain structures, checked to read what the open reads), and the peak memory of
-// each in a process of its own; painting one page at 100 % through the page routine against bare
+// against its floor (plain records written into the file's bytes, compressed by bare zlib);
+// opening it against its floor (inflating and reading every record, fixed blocks and all, into
+// plain structures, checked to read what the open reads), and the peak memory of each in a
+// process of its own; painting one page at 100 % through the page routine against bare
 // QPainter calls making the same pixels (checked), a sheet painted again and sheets painted the
 // first time.
 #include "base/PqZlib.h"
@@ -14,6 +15,7 @@
 #include "document/pages/Pages.h"
 #include "platform/Canvas.h"
 
+#include "BareLabels.h"
 #include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -29,6 +31,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
@@ -108,15 +111,6 @@ TFixture& Fixture() {
   return f;
 }
 
-QByteArray BareCompress(const QByteArray& Plain) {
-  uLongf n = compressBound(uLong(Plain.size()));
-  QByteArray out(qsizetype(n), Qt::Uninitialized);
-  compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(Plain.constData()),
-            uLong(Plain.size()), TPqZlibStream::ZlibLevel(pclDefault));
-  out.resize(qsizetype(n));
-  return out;
-}
-
 // Inflates a bare zlib stream of PlainSize bytes (empty when it does not inflate).
 QByteArray BareExpand(const QByteArray& Packed, qsizetype PlainSize) {
   uLongf size = uLongf(PlainSize);
@@ -126,56 +120,6 @@ QByteArray BareExpand(const QByteArray& Packed, qsizetype PlainSize) {
     return {};
   out.resize(qsizetype(size));
   return out;
-}
-
-// Each round saves and compresses alternately; a round counts only when the saved document expands
-// to the plain bytes the bare side compressed and the bare side's output expands to them too. The
-// ratio is the median of the rounds'.
-void BM_SaveAgainstZlib(benchmark::State& state) {
-  TFixture& fx = Fixture();
-  double records = 0;
-  TTurns turns;
-  for (auto _ : state) {
-    // The page records alone, uncompressed: what the objects' writers cost.
-    const auto r0 = Clock::now();
-    {
-      TMemoryStream m;
-      TPqWriterStream w(m, true);
-      fx.Report->GetPages()->WriteData(w);
-      benchmark::DoNotOptimize(m.Memory());
-    }
-    records += Seconds(r0, Clock::now());
-    TMemoryStream s;
-    QByteArray packed;
-    turns.Round(
-        [&] {
-          const auto t0 = Clock::now();
-          SaveDocumentToStream(*fx.Report, s);
-          return Seconds(t0, Clock::now());
-        },
-        [&] {
-          const auto t0 = Clock::now();
-          packed = BareCompress(fx.Plain);
-          return Seconds(t0, Clock::now());
-        });
-    benchmark::DoNotOptimize(s.Memory());
-    benchmark::DoNotOptimize(packed.constData());
-    state.PauseTiming();
-    TMemoryStream saved(s.Bytes());
-    TPqZlibStream::Decompression(saved);
-    const bool same = saved.Bytes() == fx.Plain && BareExpand(packed, fx.Plain.size()) == fx.Plain;
-    state.ResumeTiming();
-    if (!same) {
-      state.SkipWithError("the saved document and the bare side's output do not hold the same plain bytes");
-      return;
-    }
-  }
-  // Medians of the rounds, which take turns at going first, set against each other.
-  state.counters["plain_MB"] = fx.Plain.size() / 1048576.0;
-  state.counters["save_s"] = turns.ProgramMedian();
-  state.counters["zlib_s"] = turns.FloorMedian();
-  state.counters["records_s"] = records / state.iterations();
-  state.counters["save_ratio"] = turns.Ratio();
 }
 
 // ---- the open's floor ----------------------------------------------------------------------------
@@ -189,29 +133,53 @@ struct TPlainFont {
   int32_t Size = 0, Charset = 0, Color = 0;
   uint8_t Style = 0;
 };
+struct TPlainBrush {
+  int32_t Color = 0;
+  uint8_t Pattern = 0, Style = 0;
+};
+// A fixed block of the file, read whole as the packed records are.
+template <size_t N> using TBlock = std::array<char, N>;
 struct TPlainCell {
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  TBlock<31> Block{};
   QString Text;
   TPlainFont Font;
 };
 struct TPlainFrame {
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
-  QString Header, Tail, InnerText, Text, OnlyName, IndexName, Name, Id;
+  TFrameRecordBlock Block{};
+  QString Kind, Header, Tail, InnerText, Text, OnlyName, IndexName, Name, Id;
+  int32_t Tag = 0, Reserve = 0;
+  TPlainBrush Brushes[2];
   TPlainFont Font;
-  bool Barcode = false;
+  uint8_t Flags[2] = {};
+  TBlock<11> Border{};
+  bool HasShadow = false, HasGradient = false, Barcode = false, HasThreeD = false;
+  TBlock<13> Shadow{};
+  TBlock<10> Gradient{};
+  TBlock<12> BarcodeBlock{};
   uint8_t BarcodeType = 0;
   QString BarcodeText;
   int32_t Handles = 0;
+  std::vector<TBlock<27>> HandleBlocks;
+  TBlock<20> ThreeD{};
+  TBlock<25> Tail2{};
   std::vector<TPlainCell> Cells;
 };
 struct TPlainPage {
+  int32_t Version = 0, Tag = 0;
   QString Name, Code;
   std::vector<QString> Stock;
   std::vector<TPlainFrame> Frames;
 };
 struct TPlainDocument {
+  int32_t Objects = 0, Version = 0, Extra = 0;
+  QByteArray Surface;            // the surface's and the decorations' fixed blocks
   std::vector<TPlainPage> Pages; // the template first
   QString HonorTitle, Company;
+  TPlainFont Font;
+  std::vector<TBlock<4>> Colors;
+  std::vector<std::pair<int32_t, QString>> Rows;
 };
 
 // Fixed parts of the records, as the file lays them out.
@@ -272,11 +240,13 @@ public:
     F.Color = Get<int32_t>();
     F.Style = Get<uint8_t>();
   }
-  void Brush() {
-    Get<int32_t>();
-    if (Get<uint8_t>()) throw std::runtime_error("brush pattern");
-    Get<uint8_t>();
+  void Brush(TPlainBrush& B) {
+    B.Color = Get<int32_t>();
+    B.Pattern = Get<uint8_t>();
+    if (B.Pattern) throw std::runtime_error("brush pattern");
+    B.Style = Get<uint8_t>();
   }
+  template <size_t N> void Block(TBlock<N>& Into) { std::memcpy(Into.data(), Skip(N), N); }
 
 private:
   static constexpr size_t WindowBytes = 256 * 1024;
@@ -307,50 +277,52 @@ private:
 };
 
 void ReadPlainFrame(TPlainReader& R, TPlainFrame& F, TPlainFont& LastFont) {
-  TFrameRecordBlock b;
-  std::memcpy(&b, R.Skip(FrameBlockBytes), FrameBlockBytes);
-  F.Left = b.Left;
-  F.Top = b.Top;
-  F.Width = b.Width;
-  F.Height = b.Height;
+  std::memcpy(&F.Block, R.Skip(FrameBlockBytes), FrameBlockBytes);
+  F.Left = F.Block.Left;
+  F.Top = F.Block.Top;
+  F.Width = F.Block.Width;
+  F.Height = F.Block.Height;
   F.Header = R.String();
   F.Tail = R.String();
-  R.Get<int32_t>(); // tag
-  R.Brush();
-  R.Brush();
-  R.Get<int32_t>(); // reserve
+  F.Tag = R.Get<int32_t>();
+  R.Brush(F.Brushes[0]);
+  R.Brush(F.Brushes[1]);
+  F.Reserve = R.Get<int32_t>();
   F.InnerText = R.String();
   F.Text = R.String();
   R.Font(LastFont);
   F.Font = LastFont;
-  R.Get<uint8_t>();
-  R.Get<uint8_t>();
+  F.Flags[0] = R.Get<uint8_t>();
+  F.Flags[1] = R.Get<uint8_t>();
   F.OnlyName = R.String();
   F.IndexName = R.String();
   F.Name = R.String();
   F.Id = R.String();
   if (R.Get<uint8_t>()) throw std::runtime_error("picture");
-  R.Skip(BorderBytes);
-  if (R.Get<uint8_t>()) R.Skip(ShadowBytes);
-  if (R.Get<uint8_t>()) R.Skip(GradientBytes);
+  R.Block(F.Border);
+  if ((F.HasShadow = R.Get<uint8_t>() != 0)) R.Block(F.Shadow);
+  if ((F.HasGradient = R.Get<uint8_t>() != 0)) R.Block(F.Gradient);
   F.Barcode = R.Get<uint8_t>() != 0;
   if (F.Barcode) {
-    F.BarcodeType = uint8_t(R.Skip(BarcodeBytes)[9]);
+    R.Block(F.BarcodeBlock);
+    F.BarcodeType = uint8_t(F.BarcodeBlock[9]);
     F.BarcodeText = R.String();
   }
   if (R.Get<uint8_t>()) throw std::runtime_error("art");
   F.Handles = R.Get<int32_t>();
-  R.Skip(int64_t(std::max(F.Handles, 0)) * HandleBytes);
-  if (R.Get<uint8_t>()) R.Skip(ThreeDBytes);
-  R.Skip(8 + 8 + 1 + 1 + 1 + 4 + 1 + 1);
+  F.HandleBlocks.resize(size_t(std::max(F.Handles, 0)));
+  for (TBlock<HandleBytes>& h : F.HandleBlocks)
+    R.Block(h);
+  if ((F.HasThreeD = R.Get<uint8_t>() != 0)) R.Block(F.ThreeD);
+  R.Block(F.Tail2);
   const int32_t cells = R.Get<int32_t>();
   F.Cells.resize(size_t(std::max(cells, 0)));
   for (TPlainCell& c : F.Cells) {
-    const char* block = R.Skip(CellBlockBytes);
-    std::memcpy(&c.Height, block + 10, 4);
-    std::memcpy(&c.Top, block + 14, 4);
-    std::memcpy(&c.Left, block + 18, 4);
-    std::memcpy(&c.Width, block + 22, 4);
+    R.Block(c.Block);
+    std::memcpy(&c.Height, c.Block.data() + 10, 4);
+    std::memcpy(&c.Top, c.Block.data() + 14, 4);
+    std::memcpy(&c.Left, c.Block.data() + 18, 4);
+    std::memcpy(&c.Width, c.Block.data() + 22, 4);
     c.Text = R.String();
     R.Font(LastFont);
     c.Font = LastFont;
@@ -358,7 +330,8 @@ void ReadPlainFrame(TPlainReader& R, TPlainFrame& F, TPlainFont& LastFont) {
 }
 
 void ReadPlainPage(TPlainReader& R, TPlainPage& P, TPlainFont& LastFont) {
-  if (R.Get<int32_t>() > 100100) R.Get<int32_t>(); // the version, then the tag
+  P.Version = R.Get<int32_t>();
+  if (P.Version > 100100) P.Tag = R.Get<int32_t>();
   P.Name = R.String();
   P.Code = R.String();
   const int32_t objects = R.Get<int32_t>();
@@ -367,22 +340,23 @@ void ReadPlainPage(TPlainReader& R, TPlainPage& P, TPlainFont& LastFont) {
     P.Stock.push_back(R.String());
   P.Frames.resize(size_t(std::max(objects, 0)));
   static const QString frameKind = QStringLiteral("TdCustomFrame");
-  QString kind = frameKind;
   for (TPlainFrame& f : P.Frames) {
-    R.StringInto(kind);
-    if (kind != frameKind) throw std::runtime_error("not a frame");
+    f.Kind = frameKind;
+    R.StringInto(f.Kind);
+    if (f.Kind != frameKind) throw std::runtime_error("not a frame");
     ReadPlainFrame(R, f, LastFont);
   }
 }
 
-// The floor: the container inflated and read into plain records.
+// The floor: the container inflated and read into plain records, every byte of them kept.
 TPlainDocument OpenFloor(const QByteArray& Container) {
   TPlainReader r(Container);
   TPlainDocument d;
   TPlainFont font;
-  r.Get<int32_t>(); // the object count, for progress
-  if (r.Get<int32_t>() >= 180000) r.Get<int32_t>();
-  r.Skip(SurfaceBytes + DecorationBytes);
+  d.Objects = r.Get<int32_t>(); // the object count, for progress
+  d.Version = r.Get<int32_t>();
+  if (d.Version >= 180000) d.Extra = r.Get<int32_t>();
+  d.Surface = QByteArray(r.Skip(SurfaceBytes + DecorationBytes), SurfaceBytes + DecorationBytes);
   d.Pages.emplace_back();
   ReadPlainPage(r, d.Pages.back(), font);
   const int32_t pages = r.Get<int32_t>();
@@ -392,15 +366,233 @@ TPlainDocument OpenFloor(const QByteArray& Container) {
   d.HonorTitle = r.String();
   d.Company = r.String();
   r.Font(font);
-  r.Skip(int64_t(r.Get<uint16_t>()) * 4);
+  d.Font = font;
+  d.Colors.resize(r.Get<uint16_t>());
+  for (TBlock<4>& c : d.Colors)
+    r.Block(c);
   const int32_t rows = r.Get<int32_t>();
   for (int32_t i = 0; i < rows; ++i) {
-    r.Get<int32_t>();
-    r.String();
+    const int32_t n = r.Get<int32_t>();
+    d.Rows.emplace_back(n, r.String());
   }
   if (r.Get<uint8_t>()) throw std::runtime_error("merge data");
   if (!r.AtEnd()) throw std::runtime_error("bytes after the document");
   return d;
+}
+
+// ---- the save's floor ----------------------------------------------------------------------------
+// What a save must do at the least: write the plain records of a document held in memory into the
+// file's bytes and compress them with bare zlib as they come, a window at a time, as the save does
+// (the plain document is never held whole). The plain document is the open floor's.
+
+class TPlainWriter {
+public:
+  TPlainWriter() {
+    if (deflateInit(&FZ, TPqZlibStream::ZlibLevel(pclDefault)) != Z_OK) throw std::runtime_error("deflate");
+    FOut.resize(1 << 20);
+    FEnd = 4; // the plain size goes first, once it is known
+  }
+  ~TPlainWriter() { deflateEnd(&FZ); }
+  TPlainWriter(const TPlainWriter&) = delete;
+  TPlainWriter& operator=(const TPlainWriter&) = delete;
+  template <class T> void Put(T V) { Bytes(reinterpret_cast<const char*>(&V), sizeof V); }
+  void Bytes(const char* At, size_t N) {
+    while (N > 0) {
+      const size_t n = std::min(N, WindowBytes - FAt);
+      std::memcpy(FWindow.data() + FAt, At, n);
+      FAt += n;
+      At += n;
+      N -= n;
+      if (FAt == WindowBytes) Deflate(Z_NO_FLUSH);
+    }
+  }
+  template <size_t N> void Block(const TBlock<N>& B) { Bytes(B.data(), N); }
+  void String(const QString& S) {
+    Put<int32_t>(int32_t(S.size() * 2));
+    Bytes(reinterpret_cast<const char*>(S.constData()), size_t(S.size()) * 2);
+  }
+  void Font(const TPlainFont& F) {
+    String(F.Name);
+    Put(F.Size);
+    Put(F.Charset);
+    Put(F.Color);
+    Put(F.Style);
+  }
+  void Brush(const TPlainBrush& B) {
+    Put(B.Color);
+    Put(B.Pattern);
+    Put(B.Style);
+  }
+  // The container: the plain size (four bytes, little-endian), then the zlib stream.
+  QByteArray Finish() {
+    Deflate(Z_FINISH);
+    const uint32_t plain = uint32_t(FZ.total_in);
+    std::memcpy(FOut.data(), &plain, 4);
+    return QByteArray(FOut.data(), qsizetype(FEnd));
+  }
+
+private:
+  static constexpr size_t WindowBytes = 256 * 1024;
+  void Deflate(int Flush) {
+    FZ.next_in = reinterpret_cast<Bytef*>(FWindow.data());
+    FZ.avail_in = uInt(FAt);
+    int rc;
+    do {
+      if (FOut.size() - FEnd < 64 * 1024) FOut.resize(FOut.size() * 2);
+      FZ.next_out = reinterpret_cast<Bytef*>(FOut.data() + FEnd);
+      FZ.avail_out = uInt(FOut.size() - FEnd);
+      rc = deflate(&FZ, Flush);
+      if (rc == Z_STREAM_ERROR) throw std::runtime_error("deflate");
+      FEnd = FOut.size() - FZ.avail_out;
+    } while (FZ.avail_in > 0 || (Flush == Z_FINISH && rc != Z_STREAM_END));
+    FAt = 0;
+  }
+  z_stream FZ{};
+  std::vector<char> FWindow = std::vector<char>(WindowBytes);
+  size_t FAt = 0;
+  std::vector<char> FOut;
+  size_t FEnd = 0;
+};
+
+void WritePlainFrame(TPlainWriter& W, const TPlainFrame& F) {
+  W.String(F.Kind);
+  W.Bytes(reinterpret_cast<const char*>(&F.Block), FrameBlockBytes);
+  W.String(F.Header);
+  W.String(F.Tail);
+  W.Put(F.Tag);
+  W.Brush(F.Brushes[0]);
+  W.Brush(F.Brushes[1]);
+  W.Put(F.Reserve);
+  W.String(F.InnerText);
+  W.String(F.Text);
+  W.Font(F.Font);
+  W.Put(F.Flags[0]);
+  W.Put(F.Flags[1]);
+  W.String(F.OnlyName);
+  W.String(F.IndexName);
+  W.String(F.Name);
+  W.String(F.Id);
+  W.Put(uint8_t(0));
+  W.Block(F.Border);
+  W.Put(uint8_t(F.HasShadow));
+  if (F.HasShadow) W.Block(F.Shadow);
+  W.Put(uint8_t(F.HasGradient));
+  if (F.HasGradient) W.Block(F.Gradient);
+  W.Put(uint8_t(F.Barcode));
+  if (F.Barcode) {
+    W.Block(F.BarcodeBlock);
+    W.String(F.BarcodeText);
+  }
+  W.Put(uint8_t(0));
+  W.Put(F.Handles);
+  for (const TBlock<HandleBytes>& h : F.HandleBlocks)
+    W.Block(h);
+  W.Put(uint8_t(F.HasThreeD));
+  if (F.HasThreeD) W.Block(F.ThreeD);
+  W.Block(F.Tail2);
+  W.Put(int32_t(F.Cells.size()));
+  for (const TPlainCell& c : F.Cells) {
+    W.Block(c.Block);
+    W.String(c.Text);
+    W.Font(c.Font);
+  }
+}
+
+void WritePlainPage(TPlainWriter& W, const TPlainPage& P) {
+  W.Put(P.Version);
+  if (P.Version > 100100) W.Put(P.Tag);
+  W.String(P.Name);
+  W.String(P.Code);
+  W.Put(int32_t(P.Frames.size()));
+  W.Put(int32_t(P.Stock.size()));
+  for (const QString& line : P.Stock)
+    W.String(line);
+  for (const TPlainFrame& f : P.Frames)
+    WritePlainFrame(W, f);
+}
+
+// The document's container: its plain bytes, as the save writes them, compressed as they come.
+QByteArray SavedFloor(const TPlainDocument& D) {
+  TPlainWriter w;
+  w.Put(D.Objects);
+  w.Put(D.Version);
+  if (D.Version >= 180000) w.Put(D.Extra);
+  w.Bytes(D.Surface.constData(), size_t(D.Surface.size()));
+  WritePlainPage(w, D.Pages[0]);
+  w.Put(int32_t(D.Pages.size() - 1));
+  for (size_t p = 1; p < D.Pages.size(); ++p)
+    WritePlainPage(w, D.Pages[p]);
+  w.String(D.HonorTitle);
+  w.String(D.Company);
+  w.Font(D.Font);
+  w.Put(uint16_t(D.Colors.size()));
+  for (const TBlock<4>& c : D.Colors)
+    w.Block(c);
+  w.Put(int32_t(D.Rows.size()));
+  for (const auto& [n, text] : D.Rows) {
+    w.Put(n);
+    w.String(text);
+  }
+  w.Put(uint8_t(0));
+  return w.Finish();
+}
+
+// Each round saves and runs the floor alternately, the floor writing the plain document the open's
+// floor read into its bytes and compressing them; a round counts only when the saved document
+// expands to the plain bytes the floor wrote and the floor's output expands to them too. The ratio
+// is of the rounds' medians.
+double SaveRatio = 0, SaveProgramS = 0, SaveFloorS = 0;
+
+void BM_SaveAgainstFloor(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  static const TPlainDocument plainDoc = OpenFloor(fx.Container);
+  double records = 0;
+  TTurns turns;
+  for (auto _ : state) {
+    // The page records alone, uncompressed: what the objects' writers cost.
+    const auto r0 = Clock::now();
+    {
+      TMemoryStream m;
+      TPqWriterStream w(m, true);
+      fx.Report->GetPages()->WriteData(w);
+      benchmark::DoNotOptimize(m.Memory());
+    }
+    records += Seconds(r0, Clock::now());
+    TMemoryStream s;
+    QByteArray packed;
+    turns.Round(
+        [&] {
+          const auto t0 = Clock::now();
+          SaveDocumentToStream(*fx.Report, s);
+          return Seconds(t0, Clock::now());
+        },
+        [&] {
+          const auto t0 = Clock::now();
+          packed = SavedFloor(plainDoc);
+          return Seconds(t0, Clock::now());
+        });
+    benchmark::DoNotOptimize(s.Memory());
+    benchmark::DoNotOptimize(packed.constData());
+    state.PauseTiming();
+    TMemoryStream saved(s.Bytes());
+    TPqZlibStream::Decompression(saved);
+    const bool same = saved.Bytes() == fx.Plain && packed.size() > 4 &&
+                      BareExpand(packed.mid(4), fx.Plain.size()) == fx.Plain &&
+                      std::memcmp(packed.constData(), fx.Container.constData(), 4) == 0;
+    state.ResumeTiming();
+    if (!same) {
+      state.SkipWithError("the saved document and the floor's output do not hold the same plain bytes");
+      return;
+    }
+  }
+  // Medians of the rounds, which take turns at going first, set against each other.
+  state.counters["plain_MB"] = fx.Plain.size() / 1048576.0;
+  state.counters["save_s"] = turns.ProgramMedian();
+  state.counters["floor_s"] = turns.FloorMedian();
+  state.counters["records_s"] = records / state.iterations();
+  state.counters["save_ratio"] = SaveRatio = turns.Ratio();
+  SaveProgramS = turns.ProgramMedian();
+  SaveFloorS = turns.FloorMedian();
 }
 
 // Where the floor's records differ from the objects the program made (empty: none). Positions,
@@ -686,83 +878,8 @@ void BM_OpenPeakFreshProcess(benchmark::State& state) {
   state.counters["growth_ratio"] = PeakGrowthRatio;
 }
 
-// The glyphs and bars of one page, drawn with bare QPainter calls: the marks the page routine
-// makes and no more. Each frame shows its first text cell (its other cell lies under the barcode
-// and is not drawn), the ground of its barcode in the space colour (white on white here, but a
-// mark all the same: on coloured stock it shows) and its bars as filled rectangles, all of a
-// symbol in one call with the brush set once, as the page routine fills them. The texts are laid
-// out once, as the page routine keeps its laid-out texts between paints.
-struct TBareItem {
-  // What the text's layout is made from.
-  QString Str;
-  int PixelSize = 0;
-  QRect Box;
-  std::unique_ptr<QTextLayout> Text;
-  QPointF At;
-  QRect Ground;
-  std::vector<QRect> Bars;
-  // What a first paint encodes its bars from: the barcode's settings and text, and its box.
-  const TDBarcode* Code = nullptr;
-  QRect CodeBox;
-};
-
-// Encodes with a copy of a barcode's settings, as a drawing must: the pattern made from the text
-// by the program's own encoder, with no memory of earlier encodings, read into bars.
-class TFloorEncoder : public TBarcodeEncoder {
-public:
-  explicit TFloorEncoder(const TBarcodeEncoder& Settings) : TBarcodeEncoder(Settings) {}
-  // The bars' left and right edges in modules; the symbol's width in modules.
-  int Bars(std::vector<std::pair<int, int>>& Out) {
-    const QString pattern = EncodePattern();
-    int x = 0;
-    for (const QChar c : pattern) {
-      TBarKind kind;
-      const int w = ElementWidth(c, kind);
-      if (kind != bkSpace) Out.emplace_back(x, x + w);
-      x += w;
-    }
-    return x;
-  }
-};
-
-// A first paint's bars of an item: its text encoded and the modules scaled into its box, each edge
-// rounded to the pixel it falls on, the ground under the symbol's modules and quiet zones left
-// white. Nothing of an earlier paint is kept.
-void EncodeBars(TBareItem& It) {
-  TFloorEncoder enc(*It.Code);
-  std::vector<std::pair<int, int>> modules;
-  modules.reserve(48);
-  const int bw = enc.Bars(modules);
-  const QRect& b = It.CodeBox;
-  // The symbol is laid out 16 modules wider than itself, bars from the eighth.
-  const double sx = b.width() / double(bw + 16);
-  auto edge = [&](int X) { return qRound(sx * (8 + X) + b.left()); };
-  It.Ground = QRect(QPoint(edge(0), b.top()), QPoint(edge(bw) - 1, b.top() + b.height() - 1));
-  It.Bars.clear();
-  It.Bars.reserve(modules.size());
-  for (const auto& [l, r] : modules)
-    It.Bars.push_back(QRect(edge(l), b.top(), edge(r) - edge(l), b.height()));
-}
-
 // Pixels inside the floor's barcode grounds that the barcodes themselves leave unpainted.
 long GroundMismatch = 0;
-
-// Lays out an item's text once and centres its line in the cell's box, where drawText would place
-// it (shaping the text a second time to measure it would be work no paint needs).
-void LayOutText(TBareItem& It, QFont& Font) {
-  Font.setPixelSize(It.PixelSize);
-  It.Text = std::make_unique<QTextLayout>(It.Str, Font);
-  // Without the cache a layout drops its shaped glyphs at endLayout and shapes again at every
-  // draw, work the page routine does not do again for a text it has laid out.
-  It.Text->setCacheEnabled(true);
-  It.Text->beginLayout();
-  QTextLine line = It.Text->createLine();
-  line.setLineWidth(It.Box.width());
-  It.Text->endLayout();
-  const QRectF box(It.Box);
-  It.At = QPointF(box.left() + (box.width() - line.naturalTextWidth()) / 2,
-                  box.top() + (box.height() - line.height()) / 2);
-}
 
 // The floor's marks of a page; the texts are laid out only with LayOut (a first paint lays them
 // out as it paints).
@@ -776,7 +893,7 @@ std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font, bool LayOut = true)
     it.Str = f->TextCells->Items(0)->GetText();
     const TRect b = f->GetBoundsRect();
     it.Box = QRect(b.Left, b.Top, b.Width(), b.Height() * 4 / 10);
-    it.Code = f->Barcode.get();
+    it.CodeText = f->Barcode->GetText();
     it.CodeBox = QRect(b.Left, b.Top, b.Width(), b.Height());
     if (LayOut) LayOutText(it, Font);
     // Bars: the Code 128 pattern scaled into the frame, as the barcode draws it, onto a ground
@@ -826,21 +943,6 @@ void PaintPage(TFixture& Fx, QImage& Img, int PageIndex = 1) {
   TCanvas canvas(&Img);
   page->Render(canvas, context);
   canvas.ReleaseHandle();
-}
-
-void PaintBare(const std::vector<TBareItem>& Items, const QFont& Font, QImage& Img) {
-  Img.fill(Qt::white);
-  QPainter p(&Img);
-  p.setFont(Font);
-  p.setBrush(Qt::black);
-  for (const TBareItem& it : Items) {
-    p.fillRect(it.Ground, Qt::white);
-    // The pen would outline every bar; the text takes its colour from it.
-    p.setPen(Qt::NoPen);
-    p.drawRects(it.Bars.data(), int(it.Bars.size()));
-    p.setPen(Qt::black);
-    it.Text->draw(&p, it.At);
-  }
 }
 
 // The number of pixels where the floor's page differs from the page routine's.
@@ -970,7 +1072,7 @@ void BM_PaintPageAlternating(benchmark::State& state) {
 // sheet it has not painted before (pages from the third on; the repeat paints the second): the
 // page routine has no laid-out texts and no placed bars of the sheet, and the floor does at
 // paint time what any first paint of these labels must: it encodes each label's text into bars
-// with the program's own encoder (no memory of earlier encodings), scales them into the box and
+// with zint (no memory of earlier encodings), scales them into the box and
 // lays out the texts. Every sheet both sides painted is compared, pixel for pixel, and the bars
 // the floor encodes with those it reads off the barcode's own drawing, before a ratio is given.
 constexpr int FirstPaintSheets = 300;
@@ -1069,7 +1171,7 @@ void BM_FrameMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FrameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(7);
+BENCHMARK(BM_SaveAgainstFloor)->Unit(benchmark::kSecond)->Iterations(7);
 BENCHMARK(BM_OpenAgainstFloor)->Unit(benchmark::kSecond)->Iterations(15);
 BENCHMARK(BM_OpenPeakFreshProcess)->Unit(benchmark::kSecond)->Iterations(5);
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -1093,6 +1195,10 @@ int main(int argc, char** argv) {
                 "(%.3f ms / %.3f ms; summed times %.3f); goal repeated paint <= 1.1: %s\n",
                 RepeatPaint.Wall, RepeatPaint.Cpu, RepeatPaint.ProgramMs, RepeatPaint.FloorMs,
                 RepeatPaint.Summed, Goal(RepeatPaint.Wall, 1.1));
+  if (SaveRatio > 0)
+    std::printf("save / floor (plain records written and compressed as they come), alternating, medians: "
+                "%.3f (%.3f s / %.3f s)\n",
+                SaveRatio, SaveProgramS, SaveFloorS);
   if (OpenRatio > 0)
     std::printf("open / floor (inflate and plain records), alternating, medians: %.3f (%.3f s / %.3f s), "
                 "cpu %.3f\n",

@@ -1,20 +1,18 @@
-// The peer's job: A4 with 3 x 7 labels, per label a name, a 3-line address, a Code 39 and a QR
-// code, the records read from a 5,000-row CSV file, printed to PDF. Tagweller merges and prints it
-// through its print job and the CUPS PDF queue; when glabels-batch-qt is on PATH, the same job as
-// a glabels document merged from the same CSV file runs beside it. Prints wall time and peak
-// resident memory of each, and no ratio: the two outputs are not compared.
+// A peer label program's everyday job: A4 with 3 x 7 labels, per label a name, a 3-line address, a
+// Code 39 and a QR code, the records read from a 5,000-row CSV file, printed to PDF. Tagweller
+// merges and prints it through its print job and the CUPS PDF queue; prints its wall time and peak
+// resident memory. No peer runs beside it: a peer's figures count only for the same job, shown so
+// on its pages (its QR drawn, its texts whole), and no peer is installed on these machines to be
+// made to do it and checked.
 #include "BenchSupport.h"
 #include "MergePrintSupport.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -104,7 +102,6 @@ struct TRun {
   double Seconds = 0;
   double PeakMB = 0;
   int Sheets = 0;
-  int Exit = 0;
 };
 
 TRun RunTagweller(const QString& Csv, const QString& Pdf) {
@@ -127,72 +124,6 @@ TRun RunTagweller(const QString& Csv, const QString& Pdf) {
   return run;
 }
 
-// The peer's document of the same job: glabels' XML document with a 3 x 7 A4 template, the CSV
-// file as its merge source (first line the field names), lengths in points.
-void WriteGlabelsJob(const QString& Path, const QString& Csv) {
-  auto pt = [](double DesignPixels) { return QString::number(DesignPixels * 0.75) + QStringLiteral("pt"); };
-  auto text = [&](double X, double Y, double W, double H, const QString& Body) {
-    return QStringLiteral(
-               "    <Object-text x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" lock_aspect_ratio=\"false\">\n"
-               "      <Span font_family=\"Arial\" font_size=\"9\" font_weight=\"normal\" "
-               "font_italic=\"false\" font_underline=\"false\" color=\"0x000000ff\" "
-               "line_spacing=\"1\">%5</Span>\n    </Object-text>\n")
-        .arg(pt(X), pt(Y), pt(W), pt(H), Body);
-  };
-  auto barcode = [&](double X, double Y, double W, double H, const char* Style, const QString& Field) {
-    return QStringLiteral(
-               "    <Object-barcode x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" lock_aspect_ratio=\"false\" "
-               "backend=\"built-in\" style=\"%5\" text=\"false\" checksum=\"false\" "
-               "color=\"0x000000ff\" data=\"${%6}\"/>\n")
-        .arg(pt(X), pt(Y), pt(W), pt(H), QString::fromLatin1(Style), Field);
-  };
-  QFile f(Path);
-  if (!f.open(QIODevice::WriteOnly)) return;
-  QTextStream out(&f);
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
-         "  <Template brand=\"Tagweller\" part=\"TW-3107\" size=\"A4\" description=\"3 x 7\">\n"
-         "    <Meta category=\"label\"/>\n"
-         "    <Label-rectangle id=\"0\" width=\"180pt\" height=\"108pt\" round=\"0pt\" x_waste=\"0pt\" "
-         "y_waste=\"0pt\">\n"
-         "      <Markup-margin size=\"4.5pt\"/>\n"
-         "      <Layout nx=\"3\" ny=\"7\" x0=\"18.72pt\" y0=\"42.48pt\" dx=\"187.2pt\" dy=\"108pt\"/>\n"
-         "    </Label-rectangle>\n"
-         "  </Template>\n"
-         "  <Objects id=\"0\" rotate=\"false\">\n"
-      << text(10, 6, 140, 16, QStringLiteral("${name}"))
-      << text(10, 24, 155, 48, QStringLiteral("${addr1}<NL/>${addr2}<NL/>${addr3}"))
-      << barcode(8, 80, 142, 56, "Code39", QStringLiteral("code"))
-      << barcode(168, 64, 68, 68, "QRcode", QStringLiteral("qr")) << "  </Objects>\n"
-      << "  <Merge type=\"Text/Comma/Line1Keys\" src=\"" << Csv.toHtmlEscaped() << "\"/>\n"
-      << "</Glabels-document>\n";
-}
-
-// Runs the peer on its document; its peak memory is the child's largest resident set.
-TRun RunPeer(const QString& Program, const QString& Job, const QString& Pdf) {
-  TRun run;
-  const auto t0 = Clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const QByteArray program = QFile::encodeName(Program), out = QFile::encodeName(Pdf),
-                     job = QFile::encodeName(Job);
-    execl(program.constData(), program.constData(), "-o", out.constData(), job.constData(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  if (pid < 0) {
-    run.Exit = -1;
-    return run;
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.Seconds = Seconds(t0, Clock::now());
-  run.PeakMB = double(usage.ru_maxrss) / 1024;
-  run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -212,22 +143,5 @@ int main(int argc, char** argv) {
               own.PeakMB);
   if (const QString keep = qEnvironmentVariable("TW_PEER_PDF_DIR"); !keep.isEmpty())
     QFile::copy(dir.filePath(QStringLiteral("tagweller.pdf")), keep + QStringLiteral("/tagweller.pdf"));
-
-  const QString peer = QStandardPaths::findExecutable(QStringLiteral("glabels-batch-qt"));
-  if (peer.isEmpty()) {
-    std::printf("glabels-batch-qt was not found on PATH: the peer is skipped\n");
-    return 0;
-  }
-  const QString job = dir.filePath(QStringLiteral("job.glabels"));
-  WriteGlabelsJob(job, csv);
-  const TRun other = RunPeer(peer, job, dir.filePath(QStringLiteral("peer.pdf")));
-  if (other.Exit != 0) {
-    std::printf("glabels-batch-qt failed (exit %d) on %s\n", other.Exit, qPrintable(job));
-    return 1;
-  }
-  std::printf("glabels-batch-qt: %.3f s, peak %.1f MB\n", other.Seconds, other.PeakMB);
-  // A ratio holds only for equal jobs, and nothing here shows that the two PDFs carry the same
-  // pages, labels and decodable codes.
-  std::printf("no ratio against the peer: its PDF is not compared with Tagweller's here\n");
   return 0;
 }

@@ -1,12 +1,13 @@
 // Repainting the design surface on a real X server (its own Xvfb; without one, offscreen, and it
 // says so): one sheet of 65 frames (two Korean text cells and a Code 128 barcode each) on white
 // stock, at 100 % on the window, shown and waited for by the server, against drawing the same page
-// through the export path into a picture, the two alternating in one loop (separate runs swing
-// with the machine's load); and the repaint after one object moved, against the full repaint. The
-// window's pixels, read back from the server, must be the export's, or no ratio against the
-// export is given. On the X server the repaint is also set against the export shown: rendered into
-// a bare window's backing store and flushed to the server, which every repaint on screen must do,
-// the two windows read back and compared first.
+// with bare QPainter calls into a picture (texts laid out by Qt, bars encoded by zint: nothing of
+// the program's own drawing), the two alternating in one loop (separate runs swing with the
+// machine's load); and the repaint after one object moved, against the full repaint. The window's
+// pixels, read back from the server, must be the bare picture's, or no ratio against it is given.
+// On the X server the repaint is also set against the bare calls shown: painted into a bare
+// window's backing store and flushed to the server, which every repaint on screen must do, the two
+// windows read back and compared first.
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/frames/Frame.h"
@@ -14,6 +15,7 @@
 #include "platform/Canvas.h"
 #include "surface/PqReportPmm.h"
 
+#include "BareLabels.h"
 #include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 
@@ -166,34 +168,39 @@ void BM_SurfaceBackBuffer(benchmark::State& state) {
     fx.Report.RenderBuffer(all);
 }
 
-// What the picture export does for one page: the page with its stock rendered onto a white
-// bitmap of the sheet, the marks the surface shows for a page with nothing selected. The
-// bitmap is made once, as the surface's back buffer is: each side fills and renders, no more.
-struct TExport {
-  TBitmap Bmp;
-  TRenderContext Context;
-  explicit TExport(TFixture& Fx)
-      : Bmp(Fx.Page->GetPanelPixelsH(), Fx.Page->GetPanelPixelsV()),
-        Context(
-            TRenderContext::Picture(rtExport, 100, Fx.Report.Document().DesignPixelsPerInch(), true, false)) {
-    Context.Window = TRenderContext::TWindow::Of(Fx.Report.Document().FormLink());
+// The floor of one page: the labels' marks made from their records with bare QPainter calls onto
+// a white picture of the sheet, the marks the surface shows for a page with nothing selected. The
+// picture is made and the texts laid out and bars placed once, as the surface keeps its back
+// buffer and its laid-out texts: each round fills and paints, no more.
+struct TBarePicture {
+  QFont Font;
+  std::vector<TBareItem> Items;
+  QImage Image;
+  explicit TBarePicture(TFixture& Fx)
+      : Image(Fx.Page->GetPanelPixelsH(), Fx.Page->GetPanelPixelsV(), QImage::Format_RGB32) {
+    Font = QFont(QStringLiteral("굴림"));
+    for (int i = 0; i < Fx.Page->Count(); ++i) {
+      auto* f = static_cast<TdCustomFrame*>(Fx.Page->GetObj(i));
+      const TRect b = f->GetBoundsRect();
+      Items.push_back(LabelItem(f->TextCells->Items(0)->GetText(), std::abs(f->Font->Height),
+                                QRect(b.Left, b.Top, b.Width(), b.Height()), f->Barcode->GetText(), Font));
+    }
   }
-  void Run(TFixture& Fx) {
-    Bmp.MutableImage().fill(Qt::white);
-    Fx.Page->Render(Bmp.Canvas(), Context);
-    benchmark::DoNotOptimize(Bmp.Image().constBits());
+  void Run(TFixture&) {
+    PaintBare(Items, Font, Image);
+    benchmark::DoNotOptimize(Image.constBits());
   }
 };
 
 double AlternatingWall = 0, AlternatingCpu = 0;
-// Pixels where the export's picture differs from the surface's (-1: not compared yet).
+// Pixels where the bare picture differs from the surface's (-1: not compared yet).
 long DifferingPixels = -1;
 
 // Renders both sides once and counts the pixels (colour only) where they differ; pictures of
 // different sizes differ everywhere.
-long CompareSides(TFixture& Fx, TExport& Exporter) {
+long CompareSides(TFixture& Fx, TBarePicture& Bare) {
   RepaintShown(Fx.Report);
-  Exporter.Run(Fx);
+  Bare.Run(Fx);
   QImage a;
   if (qApp->nativeInterface<QNativeInterface::QX11Application>()) {
     // What the server shows in the window, read back from it.
@@ -209,10 +216,10 @@ long CompareSides(TFixture& Fx, TExport& Exporter) {
             ->copy(QRect(Fx.Report.mapTo(Fx.Report.window(), QPoint(0, 0)), Fx.Report.size()))
             .convertToFormat(QImage::Format_RGB32);
   }
-  const QImage b = Exporter.Bmp.Image().convertToFormat(QImage::Format_RGB32);
-  std::printf("surface on the window %dx%d (%lld bytes), export picture %dx%d (%lld bytes)\n", a.width(),
+  const QImage b = Bare.Image.convertToFormat(QImage::Format_RGB32);
+  std::printf("surface on the window %dx%d (%lld bytes), bare picture %dx%d (%lld bytes)\n", a.width(),
               a.height(), static_cast<long long>(a.sizeInBytes()), b.width(), b.height(),
-              static_cast<long long>(Exporter.Bmp.Image().sizeInBytes()));
+              static_cast<long long>(Bare.Image.sizeInBytes()));
   if (a.size() != b.size()) return std::max<long>(1, long(a.width()) * a.height());
   long differ = 0;
   for (int y = 0; y < a.height(); ++y) {
@@ -224,25 +231,25 @@ long CompareSides(TFixture& Fx, TExport& Exporter) {
   return differ;
 }
 
-// The export counts as the floor only while it makes the surface's pixels; compared once a run.
-bool FloorHolds(benchmark::State& State, TFixture& Fx, TExport& Exporter) {
-  if (DifferingPixels < 0) DifferingPixels = CompareSides(Fx, Exporter);
+// The bare calls count as the floor only while it makes the surface's pixels; compared once a run.
+bool FloorHolds(benchmark::State& State, TFixture& Fx, TBarePicture& Bare) {
+  if (DifferingPixels < 0) DifferingPixels = CompareSides(Fx, Bare);
   State.counters["differing_px"] = double(DifferingPixels);
   if (DifferingPixels == 0) return true;
-  std::printf("export picture: %ld pixels differ from the surface's\n", DifferingPixels);
-  State.SkipWithError("the export does not make the surface's pixels");
+  std::printf("bare picture: %ld pixels differ from the surface's\n", DifferingPixels);
+  State.SkipWithError("the bare calls do not make the surface's pixels");
   return false;
 }
 
-void BM_ExportPicture(benchmark::State& state) {
+void BM_BarePicture(benchmark::State& state) {
   TFixture& fx = Fixture();
-  TExport exporter(fx);
-  if (!FloorHolds(state, fx, exporter)) return;
+  TBarePicture bare(fx);
+  if (!FloorHolds(state, fx, bare)) return;
   for (auto _ : state)
-    exporter.Run(fx);
+    bare.Run(fx);
 }
 
-// The surface repaint and the export, alternating in one loop so that both meet the same machine
+// The surface repaint and the bare calls, alternating in one loop so that both meet the same machine
 // load; the ratio is of their summed times (wall and processor).
 // The surface's repaint and its floor in turns (the side that goes first changing every round),
 // in wall and processor time; medians of the rounds are set against each other.
@@ -268,31 +275,30 @@ void TakeTurns(benchmark::State& State, S&& Surface, F&& Floor, TTurns& Wall, TT
   }
 }
 
-void BM_SurfaceAgainstExport(benchmark::State& state) {
+void BM_SurfaceAgainstBare(benchmark::State& state) {
   TFixture& fx = Fixture();
-  TExport exporter(fx);
-  if (!FloorHolds(state, fx, exporter)) return;
+  TBarePicture bare(fx);
+  if (!FloorHolds(state, fx, bare)) return;
   TTurns wall, cpu;
   TakeTurns(
-      state, [&] { RepaintShown(fx.Report); }, [&] { exporter.Run(fx); }, wall, cpu);
+      state, [&] { RepaintShown(fx.Report); }, [&] { bare.Run(fx); }, wall, cpu);
   state.counters["surface_ms"] = wall.ProgramMedian() * 1000;
-  state.counters["export_ms"] = wall.FloorMedian() * 1000;
+  state.counters["bare_ms"] = wall.FloorMedian() * 1000;
   state.counters["wall_ratio"] = AlternatingWall = wall.Ratio();
   state.counters["cpu_ratio"] = AlternatingCpu = cpu.Ratio();
 }
 
-// What any program must do at least to show a repainted page on this server: the page rendered
-// straight into a bare window's backing store (no back buffer of its own), flushed to the server
-// and waited for. It stands beside the surface, not over it, so that both are painted on screen.
-struct TShownExport {
+// What any program must do at least to show a repainted page on this server: the labels' marks
+// painted with bare QPainter calls straight into a bare window's backing store (no back buffer of
+// its own), flushed to the server and waited for. It stands beside the surface, not over it, so
+// that both are painted on screen.
+struct TShownBare {
   QWindow Window;
   QBackingStore Store{&Window};
-  TRenderContext Context;
+  TBarePicture Marks;
   QRect Area;
-  explicit TShownExport(TFixture& Fx)
-      : Context(
-            TRenderContext::Picture(rtExport, 100, Fx.Report.Document().DesignPixelsPerInch(), true, false)),
-        Area(0, 0, Fx.Page->GetPanelPixelsH(), Fx.Page->GetPanelPixelsV()) {
+  explicit TShownBare(TFixture& Fx)
+      : Marks(Fx), Area(0, 0, Fx.Page->GetPanelPixelsH(), Fx.Page->GetPanelPixelsV()) {
     Window.setSurfaceType(QSurface::RasterSurface);
     Window.setFlags(Qt::Window | Qt::FramelessWindowHint);
     Window.setGeometry(QRect(QPoint(Fx.Report.width() + 40, 0), Area.size()));
@@ -302,19 +308,15 @@ struct TShownExport {
     Store.resize(Area.size());
     ServerRoundTrip();
   }
-  // False where the backing store is no picture to render into.
-  bool Run(TFixture& Fx) {
+  // False where the backing store is no picture to paint into.
+  bool Run(TFixture&) {
     Store.beginPaint(QRegion(Area));
     QPaintDevice* device = Store.paintDevice();
     if (!device || device->devType() != QInternal::Image) {
       Store.endPaint();
       return false;
     }
-    auto* image = static_cast<QImage*>(device);
-    image->fill(Qt::white);
-    TCanvas canvas(image);
-    Fx.Page->Render(canvas, Context);
-    canvas.ReleaseHandle();
+    PaintBare(Marks.Items, Marks.Font, *static_cast<QImage*>(device));
     Store.endPaint();
     Store.flush(QRegion(Area), &Window);
     ServerRoundTrip();
@@ -323,19 +325,19 @@ struct TShownExport {
 };
 
 double ShownWall = 0, ShownCpu = 0;
-// Pixels where the shown export differs from the surface on screen (-1: not compared).
+// Pixels where the shown bare calls differs from the surface on screen (-1: not compared).
 long ShownDiffering = -1;
 
-// The surface's repaint against the shown export, alternating, once both windows are read back
+// The surface's repaint against the shown bare calls, alternating, once both windows are read back
 // from the server and found to hold the same pixels. Only on an X server: offscreen nothing is
 // shown.
-void BM_SurfaceAgainstShownExport(benchmark::State& state) {
+void BM_SurfaceAgainstShownBare(benchmark::State& state) {
   TFixture& fx = Fixture();
   if (!qApp->nativeInterface<QNativeInterface::QX11Application>()) {
     state.SkipWithError("no X server: nothing is shown");
     return;
   }
-  TShownExport shown(fx);
+  TShownBare shown(fx);
   RepaintShown(fx.Report);
   if (!shown.Run(fx)) {
     state.SkipWithError("the bare window's backing store is not a picture");
@@ -347,15 +349,15 @@ void BM_SurfaceAgainstShownExport(benchmark::State& state) {
   ShownDiffering = PixelsDiffering(a, b);
   state.counters["differing_px"] = double(ShownDiffering);
   if (ShownDiffering != 0) {
-    std::printf("shown export: %ld pixels differ from the surface's on screen\n", ShownDiffering);
-    state.SkipWithError("the shown export does not show the surface's pixels");
+    std::printf("shown bare calls: %ld pixels differ from the surface's on screen\n", ShownDiffering);
+    state.SkipWithError("the shown bare calls does not show the surface's pixels");
     return;
   }
   TTurns wall, cpu;
   TakeTurns(
       state, [&] { RepaintShown(fx.Report); }, [&] { shown.Run(fx); }, wall, cpu);
   state.counters["surface_ms"] = wall.ProgramMedian() * 1000;
-  state.counters["shown_export_ms"] = wall.FloorMedian() * 1000;
+  state.counters["shown_bare_ms"] = wall.FloorMedian() * 1000;
   state.counters["wall_ratio"] = ShownWall = wall.Ratio();
   state.counters["cpu_ratio"] = ShownCpu = cpu.Ratio();
 }
@@ -383,9 +385,9 @@ void BM_SurfaceMoveRepaint(benchmark::State& state) {
 BENCHMARK(BM_SurfaceRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceBackBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceShow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportPicture)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SurfaceAgainstExport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SurfaceAgainstShownExport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BarePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceAgainstBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SurfaceAgainstShownBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SurfaceMoveRepaint)->Unit(benchmark::kMillisecond);
 
 // CPU time as well: these machines are shared, and the wall clock waits for other work.
@@ -403,15 +405,15 @@ public:
 void PrintRatios(const char* Clock, std::map<std::string, double>& Times) {
   const double full = Times["BM_SurfaceRepaint"], moved = Times["BM_SurfaceMoveRepaint"],
                buffer = Times["BM_SurfaceBackBuffer"];
-  // Against the export only where it was shown to make the same pixels.
-  const double exported = DifferingPixels == 0 ? Times["BM_ExportPicture"] : 0;
-  if (buffer > 0 && exported > 0)
-    std::printf("%s: surface back buffer / export picture: %.3f\n", Clock, buffer / exported);
-  if (const double shown = Times["BM_SurfaceShow"]; shown > 0 && exported > 0)
-    std::printf("%s: showing the back buffer alone / export picture: %.3f\n", Clock, shown / exported);
-  if (full > 0 && exported > 0)
-    std::printf("%s: surface repaint on screen / export picture, separate runs: %.3f\n", Clock,
-                full / exported);
+  // Against the bare calls only where it was shown to make the same pixels.
+  const double barePicture = DifferingPixels == 0 ? Times["BM_BarePicture"] : 0;
+  if (buffer > 0 && barePicture > 0)
+    std::printf("%s: surface back buffer / bare picture: %.3f\n", Clock, buffer / barePicture);
+  if (const double shown = Times["BM_SurfaceShow"]; shown > 0 && barePicture > 0)
+    std::printf("%s: showing the back buffer alone / bare picture: %.3f\n", Clock, shown / barePicture);
+  if (full > 0 && barePicture > 0)
+    std::printf("%s: surface repaint on screen / bare picture, separate runs: %.3f\n", Clock,
+                full / barePicture);
   if (full > 0 && moved > 0)
     std::printf("%s: repaint after a move / full repaint: %.3f\n", Clock, moved / full);
 }
@@ -436,16 +438,16 @@ int main(int argc, char** argv) {
   PrintRatios("wall", reporter.Times);
   PrintRatios("cpu", reporter.CpuTimes);
   if (DifferingPixels != 0)
-    std::printf("no ratio against the export picture: it was not shown to make the surface's pixels\n");
+    std::printf("no ratio against the bare picture: it was not shown to make the surface's pixels\n");
   else if (AlternatingWall > 0)
-    std::printf("surface repaint / export picture, alternating in one loop: wall %.3f, cpu %.3f\n",
+    std::printf("surface repaint / bare picture, alternating in one loop: wall %.3f, cpu %.3f\n",
                 AlternatingWall, AlternatingCpu);
   if (ShownDiffering == 0)
     std::printf(
-        "surface repaint / export shown in a bare window, alternating in one loop: wall %.3f, cpu %.3f\n",
+        "surface repaint / bare calls shown in a bare window, alternating in one loop: wall %.3f, cpu %.3f\n",
         ShownWall, ShownCpu);
   else if (ShownDiffering > 0)
-    std::printf("no ratio against the shown export: it did not show the surface's pixels\n");
+    std::printf("no ratio against the shown bare calls: it did not show the surface's pixels\n");
   std::fflush(stdout);
   TheFixture.reset();
   benchmark::Shutdown();
