@@ -232,7 +232,7 @@ void TGesture::Placed(TPqControl& Object, bool Lean) {
     Created(Object, Lean);
 }
 
-void TGesture::UpdateOnTemplate(TPqControl& Copy, TChange Kind, const std::function<void()>& Change) {
+void TGesture::UpdateCopy(TPqControl& Copy, TChange Kind, const std::function<void()>& Change) {
   FChanged = true;
   if (!FShown) {
     Change();
@@ -242,8 +242,21 @@ void TGesture::UpdateOnTemplate(TPqControl& Copy, TChange Kind, const std::funct
   // template twin, and this one is its own.
   auto entry = std::make_unique<TPqStoreMgr>();
   Copy.WriteStoreBlock(*entry, true, QStringLiteral("Update"), int(Kind), QStringLiteral("개체"));
-  Change();
+  {
+    TEditScope quiet({FShown, FTemplate}, TEditMode::Quiet);
+    Change();
+  }
   Copy.WriteStoreBlock(*entry, false, QStringLiteral("Update"), int(Kind), QStringLiteral("개체"));
   OnTemplateAsNamed(*entry, Copy);
   FShown->Store->Store(entry.release());
+}
+
+void TGesture::KeepShownPage() {
+  TPqStoreMgr* first = FirstEntry();
+  if (!first) return;
+  const int shown = FShown->GetPageIndex();
+  first->AroundGroup = [document = FShown, shown, inner = std::move(first->AroundGroup)](bool IsUndo) {
+    if (inner) inner(IsUndo);
+    if (IsUndo) document->SetPageIndex(shown);
+  };
 }

@@ -89,7 +89,15 @@ public:
   // Copy, a linked copy on the template, takes the change Kind its twin on the sheet made, as one
   // entry of the gesture: the one entry a carried change records, since the sheets' copies follow
   // it on undo and redo.
-  void UpdateOnTemplate(TPqControl& Copy, TChange Kind, const std::function<void()>& Change);
+  void UpdateOnTemplate(TPqControl& Copy, TChange Kind, const std::function<void()>& Change) {
+    UpdateCopy(Copy, Kind, Change);
+  }
+  // Copy, a linked copy on any sheet or on the template, takes its own change Kind as one entry of
+  // the gesture, whatever its twins hold: what each copy had before comes back on undo. The change
+  // itself records nothing more.
+  void UpdateCopy(TPqControl& Copy, TChange Kind, const std::function<void()>& Change);
+  // Undo leaves the page shown when the gesture was made, whichever pages its entries name.
+  void KeepShownPage();
 
 private:
   void Begin(TPqCustomReportPmm* Shown);

@@ -115,6 +115,18 @@ bool TLabelJob::HasTemplateTwin(const TPqControl& Object) const {
   return false;
 }
 
+std::vector<TPqControl*> TLabelJob::LinkedCopiesOf(const TPqControl& Object) const {
+  std::vector<TPqPage*> pages;
+  for (int p = 0; FShown && p < FShown->GetPages()->Count(); ++p)
+    pages.push_back(FShown->GetPages()->GetPage(p));
+  pages.push_back(TemplatePage());
+  std::vector<TPqControl*> copies;
+  for (TPqPage* page : pages)
+    for (TPqControl* o : LinkedOn<TPqControl>(page, Object.OnlyName, &Object))
+      if (o->ClassName() == Object.ClassName()) copies.push_back(o);
+  return copies;
+}
+
 bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
   if (!FShown) return false;
   TLinkedCopies copies(*FShown, FTemplate);

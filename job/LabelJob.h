@@ -133,6 +133,8 @@ public:
   TPqPage* ShownPage() const;
   // Object, on a sheet, has a linked copy on the label template, which records what it is given.
   bool HasTemplateTwin(const TPqControl& Object) const;
+  // Object's linked copies on every sheet of the shown document and on the label template.
+  std::vector<TPqControl*> LinkedCopiesOf(const TPqControl& Object) const;
   // Opens one edit over the job's two documents (either may be absent): their stores edit as
   // Mode says until the scope closes, then come back as they were.
   TEditScope Edit(TEditMode Mode) const { return TEditScope({FShown, FTemplate}, Mode); }

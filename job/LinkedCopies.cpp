@@ -201,12 +201,7 @@ const TBoxCode BoxCodes[] = {
        T.SetReserve(S.Reserve);
      }},
     {TChange::Text3D, [](TF& S, TF& T) { Take3D(Cells(S), Cells(T)); }},
-    {TChange::TextPosition,
-     [](TF& S, TF& T) {
-       T.SetUpturn(S.Upturn);
-       T.SetAlHorzPos(S.AlHorzPos);
-       T.SetAlVertPos(S.AlVertPos);
-     }},
+    {TChange::TextPosition, [](TF& S, TF& T) { T.TakeTextPlace(S); }},
     {TChange::VertPosition, [](TF& S, TF& T) { T.SetAlVertPos(S.AlVertPos); }},
     {TChange::Angle, [](TF& S, TF& T) { T.SetAngle(S.GetAngle()); }},
     {TChange::ClipText, [](TF& S, TF& T) { T.SetClipText(S.ClipText); }},

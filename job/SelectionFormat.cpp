@@ -16,6 +16,7 @@
 #include "platform/FontConversion.h"
 #include "tables/DrawGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -189,16 +190,38 @@ bool TLabelJob::ToggleMoveLock(bool All) {
   if (!page) return false;
   bool unlocked = false;
   TGesture gesture(*this);
-  for (TPqControl* obj : SelectedObjects(page)) {
+  const std::vector<TPqControl*> selected = SelectedObjects(page);
+  // Each object toggles its own lock, whatever the others have.
+  std::vector<TfrxRestrictions> toggled;
+  for (TPqControl* obj : selected) {
     const TfrxRestrictions r = obj->GetRestrictions();
-    if (obj->HasRestriction(crNoMove)) {
-      obj->SetRestrictions(TfrxRestrictions(r & ~(1 << crNoMove)));
-      unlocked = true;
-    } else {
-      obj->SetRestrictions(WithRestriction(r, crNoMove));
-    }
-    if (All) gesture.Carry(*obj, TChange::TextTextureOn);
+    const bool locked = obj->HasRestriction(crNoMove);
+    unlocked = unlocked || locked;
+    toggled.push_back(locked ? TfrxRestrictions(r & ~(1 << crNoMove)) : WithRestriction(r, crNoMove));
   }
+  if (All) {
+    // Every copy takes the lock its selected twin takes, keeping its other restrictions, as an entry
+    // of its own: the copies may have been locked otherwise, and undo gives each its own lock back.
+    // The copies go first and the selection last, so that redo ends on the shown sheet.
+    QStringList handled;
+    for (size_t i = 0; i < selected.size(); ++i) {
+      TPqControl& obj = *selected[i];
+      if (obj.OnlyName.isEmpty() || handled.contains(obj.OnlyName)) continue;
+      handled << obj.OnlyName;
+      const bool lock = toggled[i] & (1 << crNoMove);
+      for (TPqControl* copy : LinkedCopiesOf(obj)) {
+        if (std::find(selected.begin(), selected.end(), copy) != selected.end()) continue;
+        const TfrxRestrictions own = copy->GetRestrictions();
+        const TfrxRestrictions want =
+            lock ? WithRestriction(own, crNoMove) : TfrxRestrictions(own & ~(1 << crNoMove));
+        if (want != own)
+          gesture.UpdateCopy(*copy, TChange::Restrictions, [&] { copy->SetRestrictions(want); });
+      }
+    }
+  }
+  for (size_t i = 0; i < selected.size(); ++i)
+    selected[i]->SetRestrictions(toggled[i]);
+  if (All) gesture.KeepShownPage();
   return unlocked;
 }
 

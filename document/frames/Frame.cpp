@@ -582,6 +582,11 @@ void TdCustomFrame::SaveToStream(TPqWriterStream& Writer, int Number) {
     Writer.WriteBoolean(Upturn);
     Writer.WriteInteger(AlHorzPos);
     Writer.WriteInteger(AlVertPos);
+    // A rich text's place lies in its paragraphs too: the place goes back with the text.
+    const TTextCell* cell = TextCells->Count() > 0 ? TextCells->Items(0) : nullptr;
+    const bool rich = cell && IsRtfText(cell->GetText());
+    Writer.WriteBoolean(rich);
+    if (rich) Writer.WriteStringW(cell->GetText());
   } else if (Number == 153) {
     Writer.WriteFloat(Angle);
   } else if (Number == 154) {
@@ -739,6 +744,10 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
       Upturn = reader.ReadBoolean();
       AlHorzPos = EnumOr(reader.ReadInteger(), tpqLeftJustify, tpqSame, tpqLeftJustify);
       AlVertPos = EnumOr(reader.ReadInteger(), tlTop, tlBottom, tlTop);
+      if (reader.ReadBoolean()) {
+        const QString text = reader.ReadStringW();
+        if (TextCells->Count() > 0) TextCells->Items(0)->SetText(text);
+      }
     } else if (Number == 153) {
       SetAngle(BoundAngle(reader.ReadFloat()));
     } else if (Number == 154) {

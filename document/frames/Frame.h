@@ -285,6 +285,10 @@ public:
   std::optional<TChange> FaceColorChange(bool First, bool OnText) const override;
   void SetFaceColor(TColor Color, bool First, bool OnText) override;
   void SetTextPlace(std::optional<TPqAlignment> H, std::optional<TTextLayout> V, bool Upturn) override;
+  // A linked copy takes Source's text place. A rich text holds its place in its own paragraphs: a
+  // copy whose rich text differs from Source's only by the place takes Source's text as it is, any
+  // other takes the place into its own.
+  void TakeTextPlace(const TdCustomFrame& Source);
   TFormatRecord FormatRecord(TChange Kind) const override;
   bool GetLayText() const override { return LayText; }
   bool IsFrameKind() const override { return true; }

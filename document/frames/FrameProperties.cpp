@@ -246,6 +246,21 @@ void TdCustomFrame::SetTextPlace(std::optional<TPqAlignment> H, std::optional<TT
   SetUpturn(Upturn);
 }
 
+void TdCustomFrame::TakeTextPlace(const TdCustomFrame& Source) {
+  SetUpturn(Source.Upturn);
+  SetAlHorzPos(Source.AlHorzPos);
+  SetAlVertPos(Source.AlVertPos);
+  TTextCell* own = TextCells->Count() > 0 ? TextCells->Items(0) : nullptr;
+  if (!own || !IsRichText(own->GetText())) return;
+  const int h = int(Source.AlHorzPos);
+  const QString placed = RealignedRtf(own->GetText(), h);
+  const TTextCell* theirs = Source.TextCells->Count() > 0 ? Source.TextCells->Items(0) : nullptr;
+  if (theirs && IsRichText(theirs->GetText()) && RealignedRtf(theirs->GetText(), h) == placed)
+    own->SetText(theirs->GetText());
+  else
+    own->SetText(placed);
+}
+
 TPqControl::TFormatRecord TdCustomFrame::FormatRecord(TChange Kind) const {
   // The place a rich text takes lies in its text too: the whole box is recorded, so that undo gives
   // the text back as well.

@@ -7,6 +7,7 @@
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
 #include "document/ObjectKinds.h"
+#include "document/Render.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
@@ -17,9 +18,12 @@
 #include "job/LabelJob.h"
 #include "platform/Graphics.h"
 #include "platform/Pictures.h"
+#include "platform/RichText.h"
 #include "tables/DrawGrid.h"
 #include "tables/MakeTableDialog.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +58,25 @@ struct JobCommandsTest : TTwoSheetJobTest {
     return s.Bytes() + t.Bytes();
   }
   int Steps() { return UndoStepsDone(*Sheets.Store); }
+  // What Object draws, at one place whatever its label, so that copies that look alike draw alike.
+  static QImage Drawn(TdCustomFrame& Object) {
+    const TRect place(0, 0, Object.Width, Object.Height);
+    TRenderContext context = TRenderContext::Picture(rtExport, 100, 96, false, false);
+    context.Place = place;
+    TBitmap bmp;
+    bmp.SetSize(place.Width(), place.Height());
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect(place);
+    Object.PaintObj(bmp.Canvas(), context.ToCanvas(place), context);
+    return bmp.Image().convertToFormat(QImage::Format_RGB32);
+  }
+  // The names of Copies that draw otherwise than Want.
+  static std::vector<QString> DrawnOtherwise(const std::vector<TdCustomFrame*>& Copies, const QImage& Want) {
+    std::vector<QString> odd;
+    for (TdCustomFrame* f : Copies)
+      if (Drawn(*f) != Want) odd.push_back(f->GetName());
+    return odd;
+  }
 
   // The number of objects bearing Link on Page.
   static int Bearing(const TPqPage* Page, const QString& Link) {
@@ -263,6 +286,80 @@ TEST_F(JobCommandsTest, ACarriedSelectionIsOneStepOverEveryCopy) {
   for (TdCustomFrame* f : copies)
     EXPECT_EQ(f->Font->Color, clRed) << f->GetName().toStdString();
   ExpectOneStep(before, steps);
+}
+
+// Centring a rich text centres its paragraphs: every linked copy, on the shown sheet, another sheet
+// and the template, draws the centred text, in one step that undo and redo give back on each.
+TEST_F(JobCommandsTest, CentringARichTextCentresItOnEveryCopy) {
+  std::vector<TdCustomFrame*> copies = LinkedCopies(QStringLiteral("77"));
+  copies.push_back(Box(First, Sheets, 300, 70, QStringLiteral("77")));
+  QTextDocument doc;
+  QTextCharFormat look;
+  look.setFontFamilies({QStringLiteral("Liberation Sans")});
+  look.setFontPointSize(9);
+  QTextCursor(&doc).insertText(QStringLiteral("ab"), look);
+  const QString rich = DocumentToRtf(doc);
+  for (TdCustomFrame* f : copies) {
+    TEditScope quiet({&Sheets, &Template}, TEditMode::Quiet);
+    f->SetWordWrap(false);
+    f->FirstTextCell()->SetText(rich);
+  }
+  First->AddSelected(copies.front());
+  const QImage left = Drawn(*copies.front());
+  ASSERT_EQ(DrawnOtherwise(copies, left), std::vector<QString>{});
+  const QByteArray before = Everything();
+  const int steps = Steps();
+
+  Job.AlignTexts(true, int(tpqCenter), false);
+  const QImage centred = Drawn(*copies.front());
+  ASSERT_NE(centred, left) << "the text moved";
+  EXPECT_EQ(DrawnOtherwise(copies, centred), std::vector<QString>{});
+  ExpectOneStep(before, steps);
+  EXPECT_EQ(DrawnOtherwise(copies, centred), std::vector<QString>{}) << "redone";
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_EQ(DrawnOtherwise(copies, left), std::vector<QString>{}) << "undone";
+}
+
+// With copies locked together, the lock command locks every linked copy of the box and unlocks them
+// again, one step each: undo gives each copy the lock it had, a copy already locked included, and
+// leaves the shown sheet shown.
+TEST_F(JobCommandsTest, TheLockTogetherLocksAndUnlocksEveryCopyInOneStep) {
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"),
+                QStringLiteral("True"));
+  std::vector<TdCustomFrame*> copies = LinkedCopies(QStringLiteral("77"));
+  copies.push_back(Box(Second, Sheets, 300, 70, QStringLiteral("77")));
+  TdCustomFrame* other = Box(First, Sheets, 300, 70, QStringLiteral("78"));
+  {
+    TEditScope quiet(Sheets, TEditMode::Quiet);
+    copies[1]->SetRestrictions(WithRestriction(WithRestriction(0, crNoMove), crNoDelete));
+    copies[3]->SetRestrictions(WithRestriction(0, crNoResize));
+  }
+  First->AddSelected(copies.front());
+  const auto locks = [&copies, other] {
+    std::vector<int> r;
+    for (TdCustomFrame* f : copies)
+      r.push_back(f->Restrictions);
+    r.push_back(other->Restrictions);
+    return r;
+  };
+  const int moveOnly = WithRestriction(0, crNoMove);
+  const std::vector<int> before = locks();
+  const std::vector<int> locked = {moveOnly, before[1], moveOnly, WithRestriction(before[3], crNoMove), 0};
+  const std::vector<int> unlocked = {0, WithRestriction(0, crNoDelete), 0, before[3], 0};
+  for (const auto& [want, unlocks] : {std::pair{locked, false}, std::pair{unlocked, true}}) {
+    const std::vector<int> was = locks();
+    const QByteArray bytes = Everything();
+    const int steps = Steps();
+    EXPECT_EQ(Job.ToggleMoveLock(true), unlocks);
+    EXPECT_EQ(locks(), want);
+    ExpectOneStep(bytes, steps);
+    ASSERT_TRUE(Sheets.Store->Undo());
+    EXPECT_EQ(locks(), was) << "undone";
+    EXPECT_EQ(Sheets.GetPageIndex(), 0);
+    ASSERT_TRUE(Sheets.Store->Redo());
+    EXPECT_EQ(locks(), want) << "redone";
+    EXPECT_EQ(Sheets.GetPageIndex(), 0);
+  }
 }
 
 // The picture editor's answer becomes the box's picture: the document changes, and no step is

@@ -571,12 +571,8 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"bar colour", false, true, [](TLabelJob& J) { J.SetFaceColor(0x0000FF, true, false); }, showBarcodes},
       {"transparent, tables", true, true, [](TLabelJob& J) { J.SetTransparent(true); }},
       {"move lock", false, false, [](TLabelJob& J) { J.ToggleMoveLock(false); }},
-      // Only while the setting that locks copies together is on. A box's copies take a lock only
-      // with the change of the restrictions, not with the change the command hands them, and an
-      // undo of that change gives the template copy its lock back but not the sheets' copies.
-      {"move lock, copies too", false, true, [](TLabelJob& J) { J.ToggleMoveLock(true); }, lockCopies,
-       "a box's copies take no lock with the change the command carries, and the undo of a carried "
-       "lock leaves the sheets' copies as they are"},
+      // Only while the setting that locks copies together is on.
+      {"move lock, copies too", false, true, [](TLabelJob& J) { J.ToggleMoveLock(true); }, lockCopies},
       {"quarter turn right", false, true, [](TLabelJob& J) { J.TurnQuarter(true); }},
       {"quarter turn left", false, true, [](TLabelJob& J) { J.TurnQuarter(false); }},
       {"angle", false, true, [](TLabelJob& J) { J.SetAngle(30); }},
