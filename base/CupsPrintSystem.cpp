@@ -2,6 +2,7 @@
 // Qt does not expose (paper sources, queue state, queued jobs, the default queue).
 #include "base/PqPrnDevice.h"
 #include "platform/Application.h"
+#include "platform/FileWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -177,6 +177,48 @@ int ClearLeftSpoolFiles() {
 
 namespace {
 
+// A queue job's spool file, made here rather than by QTemporaryFile so that a folder that refuses
+// it is told to the person with the system's reason. It goes with its holder.
+class TSpoolFile {
+public:
+  TSpoolFile() = default;
+  ~TSpoolFile() { Remove(); }
+  TSpoolFile(const TSpoolFile&) = delete;
+  TSpoolFile& operator=(const TSpoolFile&) = delete;
+  // 0, or the system's error number.
+  int Make(const QString& Folder) {
+    if (const int error = MakeFolderPath(Folder)) return error;
+    QByteArray name = QFile::encodeName(Folder + QStringLiteral("/print-XXXXXX.pdf"));
+    FFd = ::mkostemps(name.data(), 4, O_CLOEXEC);
+    if (FFd < 0) return errno;
+    FPath = QFile::decodeName(name);
+    return 0;
+  }
+  int Handle() const { return FFd; }
+  const QString& FileName() const { return FPath; }
+  void Remove() {
+    if (!FPath.isEmpty()) ::unlink(QFile::encodeName(FPath).constData());
+    FPath.clear();
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+  }
+
+private:
+  int FFd = -1;
+  QString FPath;
+};
+
+QString SpoolFileProblem(const QString& Folder, int Errno) {
+  return Application.IsEnglish()
+             ? QStringLiteral(
+                   "The spool file that holds the pages until the printer takes them cannot be made "
+                   "in the folder %1: %2.")
+                   .arg(QDir::toNativeSeparators(Folder), SystemErrorText(Errno))
+             : QStringLiteral("프린터로 보낼 때까지 인쇄할 페이지를 담아 두는 스풀 파일을 %1 폴더에 만들 수 "
+                              "없습니다: %2.")
+                   .arg(QDir::toNativeSeparators(Folder), SystemErrorText(Errno));
+}
+
 // Qt's own CUPS engine hands its spool file to the scheduler when the painter ends, whether the
 // job finished or was cancelled, so a cancelled job still printed every page drawn so far. A queue
 // job is therefore drawn into a spool file of ours, with the sheet exactly as the queue gives it,
@@ -191,12 +233,13 @@ public:
     QString file = R.FileName;
     if (file.isEmpty()) {
       FQueue = R.Printer;
-      QDir().mkpath(PrintSpoolFolder());
-      FSpool.setFileTemplate(PrintSpoolFolder() + QStringLiteral("/print-XXXXXX.pdf"));
-      if (!FSpool.open()) return;
+      if (const int error = FSpool.Make(PrintSpoolFolder())) {
+        FProblem = SpoolFileProblem(PrintSpoolFolder(), error);
+        return;
+      }
       // Held for the job's whole life: a start-up of another run clears only what nobody holds.
-      ::flock(FSpool.handle(), LOCK_EX | LOCK_NB);
-      file = FSpool.fileName();
+      ::flock(FSpool.Handle(), LOCK_EX | LOCK_NB);
+      file = FSpool.FileName();
       // What the queue is told besides the file, as it stood when the job was set up.
       FCopies = FPrinter.copyCount();
       FCollate = FPrinter.collateCopies();
@@ -213,7 +256,11 @@ public:
     FPrinter.setPageLayout(layout);
     FPrinter.setFullPage(false);
   }
-  bool Begin() { return !FPrinter.outputFileName().isEmpty() && FPainter.begin(&FPrinter); }
+  bool Begin() {
+    return FProblem.isEmpty() && !FPrinter.outputFileName().isEmpty() && FPainter.begin(&FPrinter);
+  }
+  // Why the job could not begin, when the cause is this machine's.
+  const QString& Problem() const { return FProblem; }
   QPainter* Painter() override { return &FPainter; }
   bool NewPage() override { return FPrinter.newPage(); }
   void Reset(const TPqJobRequest& Request) override { ApplyPage(FPrinter, Request); }
@@ -221,14 +268,14 @@ public:
   // of a job it took, and the device may hold the job object until its next job.
   bool End() override {
     const bool sent = FPainter.end() && (FQueue.isEmpty() || Submit());
-    FSpool.remove();
+    FSpool.Remove();
     return sent;
   }
   void Abort() override {
     FPrinter.abort();
     if (FPainter.isActive()) FPainter.end();
     FQueue.clear(); // nothing of a cancelled job reaches the queue
-    FSpool.remove();
+    FSpool.Remove();
   }
 
 private:
@@ -268,7 +315,7 @@ private:
       list.push_back({name.data(), value.data()});
     const QByteArray queue = FQueue.section('/', 0, 0).toUtf8();
     const int id =
-        cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), FSpool.fileName().toLocal8Bit().constData(),
+        cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(FSpool.FileName()).constData(),
                        FTitle.toUtf8().constData(), int(list.size()), list.data());
     return id > 0;
   }
@@ -277,7 +324,8 @@ private:
   QPainter FPainter;
   QString FTitle;
   QString FQueue; // empty for a job written to the person's own file
-  QTemporaryFile FSpool;
+  TSpoolFile FSpool;
+  QString FProblem;
   int FCopies = 1;
   bool FCollate = false;
   QPrinter::DuplexMode FDuplex = QPrinter::DuplexNone;
@@ -425,13 +473,20 @@ public:
   }
 
   std::unique_ptr<TPqPrintJob> StartJob(const TPqJobRequest& Request) override {
+    FStartProblem.clear();
     if (Request.FileName.isEmpty() && QPrinterInfo::printerInfo(Request.Printer).isNull()) return nullptr;
     auto job = std::make_unique<TQtPrintJob>(Request);
-    if (!job->Begin()) return nullptr;
+    if (!job->Begin()) {
+      FStartProblem = job->Problem();
+      return nullptr;
+    }
     return job;
   }
+  QString StartJobProblem() const override { return FStartProblem; }
 
 private:
+  QString FStartProblem;
+
   // Maps an IPP printer-state-reasons keyword (with its -error/-warning/-report suffix) onto the
   // status bits the program shows.
   static uint32_t ReasonBits(QString Reason) {

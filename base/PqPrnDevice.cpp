@@ -421,8 +421,10 @@ int TPqPrintDevice::BeginDoc() {
   FPrinting = true;
   FAborted = false;
   FPageNumber = 1;
+  FStartProblem.clear();
   FJob = FDeviceMode ? PrintSystem().StartJob(request) : nullptr;
   if (!FJob) {
+    if (FDeviceMode) FStartProblem = PrintSystem().StartJobProblem();
     FPrinting = false;
     FAborted = false;
     SetState(ppsNoHandle);

@@ -161,6 +161,9 @@ public:
   virtual bool SetDefaultPrinter(const QString& Name) = 0;
   // Null when the job cannot start.
   virtual std::unique_ptr<TPqPrintJob> StartJob(const TPqJobRequest& Request) = 0;
+  // Why the last StartJob gave null, in the person's language, where the cause lies on this
+  // machine rather than at the printer (the spool file could not be made); empty otherwise.
+  virtual QString StartJobProblem() const { return QString(); }
 };
 
 // The CUPS print system of the program.
@@ -269,6 +272,8 @@ public:
 
   // The job
   int BeginDoc();
+  // After a BeginDoc that failed: the print system's reason, when it knows one.
+  QString StartProblem() const { return FStartProblem; }
   void NewPage();
   void EndDoc();
   void Abort();
@@ -382,6 +387,7 @@ private:
   QString FCurrentDevice, FCurrentDriver, FCurrentPort;
   std::optional<TPqDeviceMetrics> FMetrics; // the information state's answer
   std::unique_ptr<TPqPrintJob> FJob;        // the job state
+  QString FStartProblem;
   std::unique_ptr<TPqDeviceMode> FDeviceMode;
   TPqDriverInfo FDriverInfo;
   bool FDeviceModeChanged = false;

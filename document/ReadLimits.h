@@ -15,6 +15,10 @@
 constexpr int32_t MaxCoord = 1'000'000;
 constexpr int32_t MaxPages = 1 << 16;
 constexpr int32_t MaxPageObjects = 1 << 20;
+// A label text is as long as the person made it: only the bytes the file holds bound it (its byte
+// count is an Int32, and the container's plain size is checked against the file). Drawing lays out
+// only what a box shows, so a long text costs its memory, not the window's time.
+constexpr int32_t MaxLabelTextChars = INT32_MAX / 2;
 // A document file's own bytes, read whole before it is inflated: pictures keep their files' bytes,
 // but a label document of a quarter gigabyte is no document.
 constexpr int64_t MaxDocumentFileBytes = 256LL * 1024 * 1024;

@@ -107,8 +107,12 @@ void TPqReportPrintJob::Print(bool FromPreview, TMergedLabels* Records) {
   const TPrintHeap heap;
   const int started = device.BeginDoc();
   if (started <= 0) {
-    if (started != -2 && started != -3 &&
-        device.CurrentPort().compare(QLatin1String("FILE:"), Qt::CaseInsensitive) != 0) {
+    // A cause on this machine (a spool folder that refuses the file) is no printer's fault.
+    if (!device.StartProblem().isEmpty()) {
+      QApplication::beep();
+      MessageBoxW(0, device.StartProblem(), Application.Title, MB_ICONERROR);
+    } else if (started != -2 && started != -3 &&
+               device.CurrentPort().compare(QLatin1String("FILE:"), Qt::CaseInsensitive) != 0) {
       QApplication::beep();
       MessageBoxW(0,
                   Application.IsEnglish() ? QStringLiteral("An error occurred in the printer!")

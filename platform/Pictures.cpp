@@ -197,6 +197,30 @@ bool GifFirstFrameRestores(const QByteArray& B) {
   return restores;
 }
 
+// The size Qt's GIF reader gives its first picture: the logical screen, grown to hold the first
+// frame where the frame reaches beyond it (a screen of no width takes the frame's right edge). The
+// reader's own size answer may take the frame's extent alone, so a file of forty bytes claiming a
+// one-pixel picture was decoded at tens of millions of pixels. Invalid when no frame is found.
+QSize GifDecodeSize(const QByteArray& B) {
+  if (B.size() < 13) return {};
+  const auto u16 = [&B](qsizetype At) {
+    return int(static_cast<uint8_t>(B[At])) | (int(static_cast<uint8_t>(B[At + 1])) << 8);
+  };
+  const int screenW = u16(6), screenH = u16(8);
+  qsizetype at = 13;
+  const auto flags = static_cast<uint8_t>(B[10]);
+  if (flags & 0x80) at += qsizetype(3) << ((flags & 7) + 1);
+  while (at < B.size() && B[at] == '!') {
+    at += 2;
+    while (at < B.size() && B[at] != 0)
+      at += 1 + static_cast<uint8_t>(B[at]);
+    ++at;
+  }
+  if (at + 9 > B.size() || B[at] != ',') return {};
+  const int left = u16(at + 1), top = u16(at + 3), w = u16(at + 5), h = u16(at + 7);
+  return QSize(std::max(screenW, left + w), std::max(screenH, top + h));
+}
+
 // Bytes a pixel Qt's whole-picture reader of Format holds beyond the picture it gives back.
 uint64_t ReaderExtraPerPixel(const QByteArray& Format, const QByteArray& Bytes) {
   if (Format == "gif") return GifFirstFrameRestores(Bytes) ? 5 : 0;
@@ -244,7 +268,11 @@ QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
   const QString kind = Format ? QString::fromLatin1(Format) : QStringLiteral("Picture");
   // The size from the header decides before any pixel is allocated: what the whole decode would
   // hold and how long it would take are both bounded by it.
-  const QSize size = reader.size();
+  QSize size = reader.size();
+  if (!svg && reader.format().toLower() == "gif") {
+    const QSize decoded = GifDecodeSize(Bytes);
+    if (decoded.isValid()) size = decoded.expandedTo(size);
+  }
   QSize shown;
   if (size.isValid()) {
     const uint64_t pixels = uint64_t(size.width()) * uint64_t(size.height());

@@ -19,6 +19,8 @@
 #include "document/pages/Pages.h"
 #include "job/Gesture.h"
 #include "platform/Application.h"
+#include "platform/FileWrites.h"
+#include "platform/RegularFiles.h"
 #include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
@@ -31,7 +33,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,17 @@ const char* const CopiedObjectsMime = "application/x-tagweller-objects";
 
 QString CopyBufferFileName() {
   return ProgramPath(QStringLiteral("CopyObj.acp"));
+}
+
+QString CopyBufferWriteFailure(const QString& FileName, int Errno) {
+  const QFileInfo file(FileName);
+  return Application.IsEnglish()
+             ? QStringLiteral("The copied objects cannot be kept in the file %1 of the folder %2: %3.")
+                   .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()),
+                        SystemErrorText(Errno))
+             : QStringLiteral("복사한 개체를 %2 폴더의 %1 파일에 저장할 수 없습니다: %3.")
+                   .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()),
+                        SystemErrorText(Errno));
 }
 
 QString SampleBufferFileName() {
@@ -260,14 +272,8 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp, TCopyTarget Target) {
   }
   TPqZlibStream::Compress(buffer, pclDefault);
   // The old buffer is replaced only by a complete new one.
-  QDir().mkpath(QFileInfo(fileName).absolutePath());
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(buffer.Bytes()) != buffer.Bytes().size() ||
-      !file.commit()) {
-    MessageBoxW(nullptr,
-                Application.IsEnglish() ? QStringLiteral("Cannot write %1.").arg(fileName)
-                                        : QStringLiteral("%1 파일을 쓸 수 없습니다.").arg(fileName),
-                QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+  if (const int error = WriteWholeFile(fileName, buffer.Bytes())) {
+    MessageBoxW(nullptr, CopyBufferWriteFailure(fileName, error), Tr("오류", "Error"), MB_OK | MB_ICONERROR);
     return false;
   }
 
@@ -333,9 +339,23 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std
     }
     // The objects arrive as read; only the paste as a whole is recorded, by its own entries.
     TEditScope edit(Document(), TEditMode::Build);
+    // Read as any file a name leads to: a pipe or a device under the buffer's name is refused,
+    // not waited on, and a file that cannot be opened says why.
+    QByteArray bytes;
+    const TFileCheck check = ReadRegularFile(fileName, MaxDocumentFileBytes, bytes);
+    if (check.Refusal != TFileRefusal::None) {
+      Invalidate();
+      const QString why = FileRefusalReason(fileName, check, MaxDocumentFileBytes);
+      MessageBoxW(
+          nullptr,
+          Application.IsEnglish()
+              ? QStringLiteral("The copied objects cannot be read from the file %1: %2.").arg(fileName, why)
+              : QStringLiteral("복사해 둔 개체를 %1 파일에서 읽을 수 없습니다: %2.").arg(fileName, why),
+          Tr("오류", "Error"), MB_OK | MB_ICONERROR);
+      return false;
+    }
     try {
-      TMemoryStream container;
-      container.LoadFromFile(fileName);
+      TMemoryStream container(bytes);
       container.SetPosition(0);
       pasted = ReadCopyBuffer(container, *page);
     } catch (const Exception& e) {
@@ -343,12 +363,14 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std
       QString text;
       MsgText(QStringLiteral("PasteDamaged"), text);
       if (text.isEmpty())
-        text = Application.IsEnglish() ? QStringLiteral("The copied objects cannot be read.")
-                                       : QStringLiteral("복사한 개체를 읽을 수 없습니다.");
-      MessageBoxW(nullptr,
-                  text + QStringLiteral("\n") + QFileInfo(fileName).fileName() + QStringLiteral(": ") +
-                      e.Message(),
-                  QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+        text = Application.IsEnglish()
+                   ? QStringLiteral("The copied objects cannot be read: the file is damaged.")
+                   : QStringLiteral("복사해 둔 개체를 읽을 수 없습니다. 파일이 손상되었습니다.");
+      text += QStringLiteral("\n") + fileName;
+      // A reader that knows more (a picture beyond its bounds) says it in the person's language;
+      // the bare read error only repeats that the file is damaged, in English.
+      if (e.Message() != QLatin1String(SReadError)) text += QStringLiteral(": ") + e.Message();
+      MessageBoxW(nullptr, text, Tr("오류", "Error"), MB_OK | MB_ICONERROR);
       return false;
     }
 

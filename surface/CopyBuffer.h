@@ -13,6 +13,9 @@ class TStream;
 // The buffer of ordinary copies, and the one used while a sample is saved or dragged.
 QString CopyBufferFileName();
 QString SampleBufferFileName();
+// What a person is told when the buffer file cannot be written: the file, its folder and the
+// system's reason (Errno), in the interface's language.
+QString CopyBufferWriteFailure(const QString& FileName, int Errno);
 
 // The system clipboard format that marks a copy of this program's objects: beside it the
 // clipboard holds only the copied texts, for other programs, and a paste here takes the objects

@@ -637,8 +637,8 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   Reader.ReadBrush(*Brush);
   ReadSelBrush(Reader);
   Reserve = EnumOr(Reader.ReadInteger(), srNone, srFitText, srNone);
-  InnerText = Reader.ReadStringW();
-  Text = Reader.ReadStringW();
+  InnerText = Reader.ReadStringW(MaxLabelTextChars);
+  Text = Reader.ReadStringW(MaxLabelTextChars);
   Reader.ReadFont(Font);
   LayText = Reader.ReadBoolean();
   Upturn = Reader.ReadBoolean();

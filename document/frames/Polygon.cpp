@@ -342,8 +342,9 @@ void TCustomPolygonBlock::LoadFromStream(TPqReaderStream& Reader, int /*Number*/
   ReadSelBrush(Reader);
   Reserve = EnumOr(Reader.ReadInteger(), srNone, srFitText, srNone);
   const bool newForm = TextCellsNewForm(this);
-  InnerText = newForm ? Reader.ReadStringW() : Reader.ReadString();
-  if (b.SaveDataInfo == 1) Text = newForm ? Reader.ReadStringW() : Reader.ReadString();
+  InnerText = newForm ? Reader.ReadStringW(MaxLabelTextChars) : Reader.ReadString(MaxLabelTextChars);
+  if (b.SaveDataInfo == 1)
+    Text = newForm ? Reader.ReadStringW(MaxLabelTextChars) : Reader.ReadString(MaxLabelTextChars);
   Reader.ReadFont(Font);
   OnlyName = Reader.ReadStringW(MaxNameChars);
   Name = Reader.ReadStringW(MaxNameChars);

@@ -272,7 +272,8 @@ void TTextCell::ReadData(TPqReaderStream& Reader) {
   FRotateFont = b.RotateFont != 0;
   FDControlAngle = b.DControlAngle != 0;
   // Both forms carry the same encoding today; the older one is the narrow-string overload.
-  FText = TextCellsNewForm(GetOwnerCompo()) ? Reader.ReadStringW() : Reader.ReadString();
+  FText = TextCellsNewForm(GetOwnerCompo()) ? Reader.ReadStringW(MaxLabelTextChars)
+                                            : Reader.ReadString(MaxLabelTextChars);
   TFont font = GetFont();
   Reader.ReadFont(font);
   KeepFont(font);

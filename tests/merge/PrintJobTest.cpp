@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(PrintJob, PrintsTheChosenPagesInCopyOrder) {
   TOutputDocument doc;
@@ -133,6 +134,71 @@ TEST(PrintJob, EveryEndOfAQueueJobRemovesItsSpoolFile) {
     EXPECT_TRUE(waiting) << "the job spools into the program's temporary folder";
     EXPECT_EQ(spooled(), QStringList());
   }
+}
+
+namespace {
+
+// As root every folder is writable; a folder that refuses writes needs another user for the call.
+class TUnprivileged {
+public:
+  TUnprivileged() {
+    if (::geteuid() == 0) FDropped = ::seteuid(65534) == 0;
+  }
+  ~TUnprivileged() {
+    if (FDropped) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+  TUnprivileged(const TUnprivileged&) = delete;
+  TUnprivileged& operator=(const TUnprivileged&) = delete;
+
+private:
+  bool FDropped = false;
+};
+
+} // namespace
+
+// A temporary folder the person cannot write is no printer error: the box says that the spool file
+// could not be made, where and why, in the interface's language, and nothing reaches the queue.
+TEST(PrintJob, ASpoolFolderThatRefusesTheFileIsSaidAsSuch) {
+  TTempProgramFolder program(false);
+  TW_PRINT_ON_TEST_QUEUE_A4();
+  PrintDevice().FileName.clear();
+  TOutputDocument doc;
+  doc.Report.FPrintSetup.Pages = {1};
+  const QString folder = PrintSpoolFolder();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  // The program folder is open to look into; only its temporary folder refuses new files.
+  ASSERT_TRUE(QFile::setPermissions(program.Folder(), QFileDevice::Permissions(0x7755)));
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther));
+  const struct {
+    int Tag;
+    QString Says, Reason;
+  } languages[] = {
+      {0, QStringLiteral("스풀 파일을 %1 폴더에 만들 수 없습니다").arg(folder),
+       QStringLiteral("권한이 없습니다")},
+      {1,
+       QStringLiteral(
+           "spool file that holds the pages until the printer takes them cannot be made in the folder %1")
+           .arg(folder),
+       QStringLiteral("Permission denied")},
+  };
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.Tag);
+    TScriptedBoxes boxes;
+    Application.Tag = l.Tag;
+    {
+      TUnprivileged as;
+      TPqReportPrintJob(doc.Report).Print(false);
+    }
+    Application.Tag = 0;
+    EXPECT_TRUE(doc.Printed.empty());
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_TRUE(boxes.Calls[0].Text.contains(l.Says)) << boxes.Calls[0].Text.toStdString();
+    EXPECT_TRUE(boxes.Calls[0].Text.contains(l.Reason)) << boxes.Calls[0].Text.toStdString();
+  }
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 namespace {

@@ -716,6 +716,17 @@ TEST(Picture, IconsAndGifsStayWithinWhatOnePictureMayTake) {
   // The icon's picture is the one Qt's icon reader gives.
   const QImage want = QImage::fromData(smallIcon, "ICO").convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(LoadGraphic(smallIcon)->ToImage().convertToFormat(QImage::Format_ARGB32), want);
+  // A one-pixel frame far to the right of a screen of no width and 10,000 rows: Qt's reader tells
+  // the frame's extent, one row high, but decodes the whole screen grown to the frame (1913 x
+  // 10000 pixels). What is decoded is what the budget weighs, before a pixel of it is held.
+  const QByteArray farFrame = Hex("47 49 46 38 39 61 00 00 10 27 00 00 00 2c 78 07 00 00 01 00 01 00 00 "
+                                  "02 02 44 01 00 3b");
+  const TPixelBudget budget(1 << 20);
+  TAllocationWatch watch;
+  EXPECT_THROW(LoadGraphic(farFrame), EInvalidGraphic);
+  if (TAllocationWatch::Available()) {
+    EXPECT_LT(watch.LargestBlock(), size_t(1) << 20);
+  }
 }
 
 TEST(Picture, PicturesReadRowByRowMatchTheWholePictureShrunk) {

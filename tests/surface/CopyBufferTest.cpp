@@ -9,11 +9,14 @@
 #include "tables/DrawGrid.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <functional>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -284,7 +287,9 @@ TEST_F(CopyBuffer, ADamagedOrMissingBufferChangesNothingAndLeavesRecordingOn) {
     EXPECT_FALSE(Report->PasteFromClipboard(false, QString())) << c.What;
     EXPECT_EQ(Page->Count(), before) << c.What;
     ASSERT_EQ(Boxes.Calls.size(), 1u) << c.What;
-    EXPECT_EQ(Boxes.Calls[0].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(Boxes.Calls[0].Caption, QStringLiteral("오류"));
+    EXPECT_TRUE(Boxes.Calls[0].Text.contains(QStringLiteral("손상"))) << c.What;
+    EXPECT_FALSE(Boxes.Calls[0].Text.contains(QStringLiteral("Stream read error"))) << c.What;
     EXPECT_FALSE(Report->IsPasting) << c.What;
     EXPECT_FALSE(Report->Document().Store->StopStore) << c.What;
     EXPECT_FALSE(Report->Document().Store->IsLoadSave) << c.What;
@@ -297,6 +302,88 @@ TEST_F(CopyBuffer, ADamagedOrMissingBufferChangesNothingAndLeavesRecordingOn) {
   EXPECT_TRUE(Boxes.Calls.empty());
   EXPECT_EQ(Page->Count(), before);
   EXPECT_FALSE(Report->Document().Store->StopStore);
+  // A folder under the buffer's name is refused for what it is, in the person's language.
+  ASSERT_TRUE(QDir().mkpath(CopyBufferFileName()));
+  EXPECT_FALSE(Report->PasteFromClipboard(false, QString()));
+  ASSERT_EQ(Boxes.Calls.size(), 1u);
+  EXPECT_TRUE(Boxes.Calls[0].Text.contains(QStringLiteral("폴더"))) << Boxes.Calls[0].Text.toStdString();
+  EXPECT_EQ(Page->Count(), before);
+  QDir().rmdir(CopyBufferFileName());
+}
+
+namespace {
+
+// As root every folder is writable; a folder that refuses writes needs another user for the call.
+class TUnprivileged {
+public:
+  TUnprivileged() {
+    if (::geteuid() == 0) FDropped = ::seteuid(65534) == 0;
+  }
+  ~TUnprivileged() {
+    if (FDropped) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+  TUnprivileged(const TUnprivileged&) = delete;
+  TUnprivileged& operator=(const TUnprivileged&) = delete;
+
+private:
+  bool FDropped = false;
+};
+
+} // namespace
+
+// A settings folder the person cannot write: the copy says which file, where and why, in the
+// interface's language, and the earlier buffer stays whole for the next paste.
+TEST_F(CopyBuffer, ACopyIntoAFolderThatRefusesWritesSaysWhereAndWhy) {
+  TdCustomFrame* f = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("Square1"));
+  Select({f});
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  const QByteArray earlier = [] {
+    QFile file(CopyBufferFileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(earlier.isEmpty());
+  const QString folder = QFileInfo(CopyBufferFileName()).absolutePath();
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther));
+  struct TLanguage {
+    int Tag;
+    QString Says;
+    QString Reason;
+    QString Caption;
+  };
+  const TLanguage languages[] = {
+      {0, QStringLiteral("복사한 개체를 %1 폴더의 CopyObj.acp 파일에 저장할 수 없습니다").arg(folder),
+       QStringLiteral("권한이 없습니다"), QStringLiteral("오류")},
+      {1,
+       QStringLiteral("The copied objects cannot be kept in the file CopyObj.acp of the folder %1")
+           .arg(folder),
+       QStringLiteral("Permission denied"), QStringLiteral("Error")},
+  };
+  for (const TLanguage& l : languages) {
+    SCOPED_TRACE(l.Tag);
+    Application.Tag = l.Tag;
+    Boxes.Calls.clear();
+    bool copied = true;
+    {
+      TUnprivileged as;
+      copied = Report->CopyDataToClipboard(false);
+    }
+    Application.Tag = 0;
+    EXPECT_FALSE(copied);
+    ASSERT_EQ(Boxes.Calls.size(), 1u);
+    EXPECT_TRUE(Boxes.Calls[0].Text.contains(l.Says)) << Boxes.Calls[0].Text.toStdString();
+    EXPECT_TRUE(Boxes.Calls[0].Text.contains(l.Reason)) << Boxes.Calls[0].Text.toStdString();
+    EXPECT_EQ(Boxes.Calls[0].Caption, l.Caption);
+  }
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile file(CopyBufferFileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), earlier);
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral("CopyObj.acp*")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("CopyObj.acp")})
+      << "no half-written file is left beside the buffer";
 }
 
 // A document saved by an earlier run and opened again bears link names this run never handed out.
