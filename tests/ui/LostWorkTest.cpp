@@ -499,3 +499,23 @@ TEST_F(TLostWork, UndoTypedInTheSheetTakesBackNothingOnTheLabels) {
   EXPECT_TRUE(box->GetTransparent()) << "Ctrl+Z in the sheet took back a change of the labels";
   EXPECT_EQ(UndoSteps(), steps);
 }
+
+// Saved under a name through the save button, the document's sheet shows that name on its tab and
+// in the page box, as the window's caption does, and keeps the name it had in the file.
+TEST_F(TLostWork, ASavedDocumentsSheetTabShowsItsName) {
+  const QString file = W->Folder.Path(QStringLiteral("invoice.tgw"));
+  const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+    if (qobject_cast<QFileDialog*>(&D))
+      NameFile(D, file);
+    else
+      Cancel(D);
+  }));
+  QToolButton* save = Ribbon("btnSave");
+  ASSERT_NE(save, nullptr);
+  ClickAt(save, save->rect().center());
+  SetModalHook(previous);
+  ASSERT_TRUE(QFile::exists(file)) << "nothing was saved";
+  EXPECT_EQ(W->Form->tabPages->tabText(0), QStringLiteral("invoice[1면]"));
+  EXPECT_EQ(W->Form->cbMovePage->itemText(0), QStringLiteral("invoice[1면]"));
+  EXPECT_EQ(W->Page()->GetName(), QStringLiteral("1번")) << "the sheet's own name changed";
+}
