@@ -12,11 +12,13 @@
 #include "datawindow/SpreadSheet.h"
 #include "dialogs/CreateField.h"
 #include "dialogs/DataLinkPanel.h"
+#include "dialogs/OptionsForm.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Application.h"
 #include "surface/PqReportPmm.h"
 
 #include <QAbstractItemView>
@@ -25,6 +27,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -50,6 +54,7 @@ struct TLinkedData : ::testing::Test {
   // The answers to a question of three buttons (the address book's) and to one of two.
   int ThreeButtons = IDNO;
   int YesNo = IDYES;
+  const QFont AppFont = QApplication::font();
 
   void SetUp() override {
     REQUIRE_X_SERVER();
@@ -71,10 +76,24 @@ struct TLinkedData : ::testing::Test {
   }
   void TearDown() override {
     Form.reset();
+    QApplication::setFont(AppFont);
     SetModalHook([](QDialog&) { return int(mrCancel); });
     if (PreviousBox) SetMessageBoxHook(PreviousBox);
   }
   TPqCustomReportPmm& Report() { return *Form->drReport(); }
+  // The program started again with the settings written since, its interface face set up as at
+  // its start.
+  void Restart(bool Maximized) {
+    Form.reset();
+    InstallUiFont();
+    Form = std::make_unique<TMainForm>();
+    if (Maximized)
+      Form->showMaximized();
+    else
+      Form->show();
+    ASSERT_TRUE(xinput::WindowActive(Form.get()));
+    ASSERT_TRUE(Exposed(Form.get()));
+  }
   TDBPanel& Panel() { return *Form->DBPanel; }
   void Link(const QString& File = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))) {
     Form->FInspector->LoadAndLinkFile(File);
@@ -409,4 +428,37 @@ TEST_F(TLinkedData, APictureTakesTheBoxDrawnForIt) {
   EXPECT_NEAR(r.Height(), r.Width() / 2, 2) << "not in the picture's proportions";
   EXPECT_NEAR(r.Left, 60, 3);
   EXPECT_NEAR(r.Top, 80, 3);
+}
+
+// The options opened from the language button's menu: the box of the windows' face shows the face
+// the windows are drawn with here, not the Windows face the settings name; OK without a change
+// writes nothing.
+TEST_F(TLinkedData, TheOptionsShowTheFaceTheWindowsUseAndOKKeepsTheSettings) {
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFN"),
+                QStringLiteral("맑은 고딕"));
+  auto settings = [] {
+    QFile f(ProgramPath(QStringLiteral("User.ini")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  Restart(false);
+  const QByteArray before = settings();
+  ASSERT_FALSE(before.isEmpty());
+  QString shown;
+  bool opened = false;
+  SetModalHook(AnswerInside([&](QDialog& D) {
+    auto* options = dynamic_cast<TEnvironForm*>(&D);
+    if (!options) return Cancel(D);
+    opened = true;
+    shown = options->cbFN->currentText();
+    PressUntilGone(D, static_cast<QAbstractButton*>(options->btnOk));
+  }));
+  auto* corner = Form->findChild<QToolButton*>(QString::fromLatin1(NameOf(TCommand::btnLanguage)));
+  ASSERT_NE(corner, nullptr);
+  QAction* options = Form->findChild<QAction*>(QString::fromLatin1(NameOf(TCommand::mnuEnviron)));
+  ASSERT_NE(options, nullptr);
+  ASSERT_TRUE(ChooseFrom(corner, corner->rect().center(), options));
+  ASSERT_TRUE(WaitFor([&] { return opened; }));
+  EXPECT_TRUE(QFontDatabase::hasFamily(shown)) << shown.toStdString() << " is no face of this machine";
+  EXPECT_EQ(shown, QFontInfo(Form->font()).family()) << "not the face the windows are drawn with";
+  EXPECT_EQ(settings(), before) << "OK wrote a setting the person did not change";
 }
