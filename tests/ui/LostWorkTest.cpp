@@ -22,6 +22,7 @@
 #include "platform/Pictures.h"
 #include "platform/RichText.h"
 #include "shapes/BoxShapes.h"
+#include "sheet/WorkbookFiles.h"
 #include "tables/DrawGrid.h"
 
 #include <QFile>
@@ -518,4 +519,52 @@ TEST_F(TLostWork, ASavedDocumentsSheetTabShowsItsName) {
   EXPECT_EQ(W->Form->tabPages->tabText(0), QStringLiteral("invoice[1면]"));
   EXPECT_EQ(W->Form->cbMovePage->itemText(0), QStringLiteral("invoice[1면]"));
   EXPECT_EQ(W->Page()->GetName(), QStringLiteral("1번")) << "the sheet's own name changed";
+}
+
+// A workbook whose second sheet the office program hid, opened from the data tab: the data window
+// offers the shown sheets alone as tabs and keeps the hidden sheet's cells in the workbook.
+TEST_F(TLostWork, AWorkbooksHiddenSheetKeepsItsDataAndHasNoTab) {
+  const QString data = W->Folder.Path(QStringLiteral("three.xlsx"));
+  {
+    TWorkbook book;
+    for (const char* name : {"Names", "Secret", "More"})
+      book.AddSheet(QString::fromLatin1(name))
+          ->SetText(0, 0, QStringLiteral("in ") + QString::fromLatin1(name));
+    book.Sheets[1]->Hidden = true;
+    SaveFileBytes(data, WriteXlsx(book));
+  }
+  {
+    const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+      if (qobject_cast<QFileDialog*>(&D))
+        NameFile(D, data);
+      else
+        Cancel(D);
+    }));
+    W->Boxes.Answers = {IDNO, IDNO, IDNO};
+    ClickSideTab(1);
+    QToolButton* open = Shown("btnOpenDB");
+    ASSERT_NE(open, nullptr);
+    ClickAt(open, open->rect().center());
+    SetModalHook(previous);
+    W->Boxes.Answers.clear();
+  }
+  TSpreadSheet* sheets = W->Form->FInspector->cxSpreadBook;
+  ASSERT_TRUE(WaitFor([&] { return sheets->Book().Sheets.size() == 3; })) << "the workbook was not opened";
+  QTabBar* tabs = sheets->tabBar();
+  QStringList offered;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->isTabVisible(i) && !tabs->tabRect(i).isEmpty()) offered << tabs->tabText(i);
+  EXPECT_EQ(offered, QStringList({QStringLiteral("Names"), QStringLiteral("More")}));
+  ASSERT_NE(sheets->ActiveSheet(), nullptr);
+  EXPECT_FALSE(sheets->ActiveSheet()->Hidden) << "the window opened on the hidden sheet";
+  // Each offered tab clicked in turn shows its own sheet.
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->isTabVisible(i)) {
+      ClickAt(tabs, tabs->tabRect(i).center());
+      EXPECT_TRUE(WaitFor([&] { return sheets->ActiveIndex() == i; }));
+    }
+  const TSheet& hidden = *sheets->Book().Sheets[1];
+  EXPECT_TRUE(hidden.Hidden);
+  EXPECT_EQ(sheets->Book().DisplayText(hidden, 0, 0), QStringLiteral("in Secret"))
+      << "the hidden sheet lost its data";
 }
