@@ -568,3 +568,50 @@ TEST_F(TLostWork, AWorkbooksHiddenSheetKeepsItsDataAndHasNoTab) {
   EXPECT_EQ(sheets->Book().DisplayText(hidden, 0, 0), QStringLiteral("in Secret"))
       << "the hidden sheet lost its data";
 }
+
+// 바코드 넣기 over a box that shows a barcode and a text box caught in one band, its dialog
+// browsed and closed with 취소: both boxes stay exactly as they were and no undo step is made.
+TEST_F(TLostWork, ACancelledBarcodeDialogLeavesTheBoxesAsTheyWere) {
+  const auto first = LabelCellHolding(Document().ShownDocument(), 1, 1);
+  ASSERT_TRUE(first);
+  const double x = first->X, y = first->Y;
+  TdCustomFrame* code = Code(TRect(x + 10, y + 10, x + 110, y + 50), bcCode128B, QStringLiteral("8801234"));
+  TdCustomFrame* text = Box(TRect(x + 10, y + 60, x + 110, y + 90));
+  {
+    const TEditScope quiet(Document(), TEditMode::Quiet);
+    text->FirstTextCell()->SetText(QStringLiteral("Kim"));
+  }
+  struct TLook {
+    bool IsBarcode, Visible;
+    TBarCodeType Type;
+    QString Code, Text;
+    bool operator==(const TLook&) const = default;
+  };
+  auto look = [](TdCustomFrame* F) {
+    return TLook{F->IsBarcode, F->Barcode->GetVisible(), F->Barcode->GetBarCodeType(), F->Barcode->GetText(),
+                 F->FirstTextCell()->GetText()};
+  };
+  const TLook codeWas = look(code), textWas = look(text);
+  DragOn(W->Surface, OnSheet(x + 4, y + 4), OnSheet(x + 120, y + 96), 6);
+  ASSERT_TRUE(WaitFor([&] { return W->Page()->SelectedCount() == 2; }));
+  const int steps = UndoSteps();
+  bool asked = false;
+  const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+    auto* form = qobject_cast<TfrmBarcodeSetup*>(&D);
+    if (form) {
+      asked = true;
+      WindowActive(form);
+      PickFrom(form->TypeCB, int(bcCodeEAN13));
+    }
+    Cancel(D);
+  }));
+  QToolButton* put = Shown("btnInsBarcode");
+  ASSERT_NE(put, nullptr) << "바코드 넣기 is not offered";
+  ClickAt(put, put->rect().center());
+  SetModalHook(previous);
+  ASSERT_TRUE(asked) << "no barcode dialog";
+  EXPECT_TRUE(look(code) == codeWas) << "the barcode box changed: shows " << look(code).Visible << ", type "
+                                     << int(look(code).Type) << ", " << look(code).Code.toStdString();
+  EXPECT_TRUE(look(text) == textWas) << "the text box changed";
+  EXPECT_EQ(UndoSteps(), steps) << "the cancelled dialog made an undo step";
+}
