@@ -23,6 +23,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -31,6 +32,8 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
@@ -461,4 +464,38 @@ TEST_F(TLinkedData, TheOptionsShowTheFaceTheWindowsUseAndOKKeepsTheSettings) {
   EXPECT_TRUE(QFontDatabase::hasFamily(shown)) << shown.toStdString() << " is no face of this machine";
   EXPECT_EQ(shown, QFontInfo(Form->font()).family()) << "not the face the windows are drawn with";
   EXPECT_EQ(settings(), before) << "OK wrote a setting the person did not change";
+}
+
+// At the largest dialog font in English, the window filling a 1366 x 768 screen: the link panel's
+// last control can be scrolled into view with the wheel and clicked, and takes the click.
+TEST_F(TLinkedData, TheLinkPanelsLastControlIsReachedAtTheLargestFontOnASmallScreen) {
+  ASSERT_EQ(QApplication::primaryScreen()->size(), QSize(1366, 768));
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                QStringLiteral("13"));
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Language"),
+                QStringLiteral("English"));
+  Restart(true);
+  Link();
+  TDBPanel& panel = Panel();
+  QCheckBox* last = panel.chkZipBar;
+  const QRect screen = QApplication::primaryScreen()->geometry();
+  // Seen whole on the screen and in the window, and the pointer over it finds it.
+  auto reached = [&] {
+    const QRect at(last->mapToGlobal(QPoint(0, 0)), last->size());
+    return last->isVisible() && screen.contains(at) && Form->frameGeometry().contains(at) &&
+           QApplication::widgetAt(at.center()) == last;
+  };
+  auto* side = Form->findChild<QScrollArea*>(QStringLiteral("pnlSidePanels"));
+  ASSERT_NE(side, nullptr);
+  for (int turn = 0; turn < 60 && !reached(); ++turn) {
+    const int was = side->verticalScrollBar()->value();
+    Xdotool(MoveArgs(side->viewport(), side->viewport()->rect().center())
+            << QStringLiteral("click") << QStringLiteral("5"));
+    Settle();
+    if (side->verticalScrollBar()->value() == was) break;
+  }
+  ASSERT_TRUE(reached()) << "the panel's last control cannot be brought into view";
+  const bool was = Report().ZipBar;
+  ASSERT_TRUE(ClickAt(last, QPoint(8, last->height() / 2)));
+  EXPECT_NE(Report().ZipBar, was) << "the click did not reach the control";
 }
