@@ -489,7 +489,8 @@ void TfrxObjectInspector::InsertSheet() {
 
 void TfrxObjectInspector::DeleteSheet() {
   TWorkbook& b = cxSpreadBook->Book();
-  if (b.Sheets.size() <= 1) return;
+  // The last sheet offered stays: the hidden ones have no tab to be shown on.
+  if (b.Sheets.size() <= 1 || cxSpreadBook->ShownSheetCount() <= 1) return;
   const int at = cxSpreadBook->ActiveIndex();
   std::unique_ptr<TWorkbook> book = std::make_unique<TWorkbook>();
   book->Styles = b.Styles;

@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextLayout>
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -631,11 +632,26 @@ void TSpreadSheet::DropViews() {
 }
 
 void TSpreadSheet::Rebuild() {
-  const int shown = Book().ActiveSheet;
+  int shown = std::clamp(Book().ActiveSheet, 0, int(Book().Sheets.size()) - 1);
   for (auto& s : Book().Sheets)
     AddView(*s);
-  setCurrentIndex(std::clamp(shown, 0, count() - 1));
+  // A hidden sheet is not offered; a workbook whose every sheet is hidden (no office program
+  // writes one) shows its first.
+  if (Book().Sheets[size_t(shown)]->Hidden) {
+    const auto visible = std::find_if(Book().Sheets.begin(), Book().Sheets.end(),
+                                      [](const std::unique_ptr<TSheet>& S) { return !S->Hidden; });
+    shown = visible == Book().Sheets.end() ? 0 : int(visible - Book().Sheets.begin());
+    setTabVisible(shown, true);
+  }
+  setCurrentIndex(shown);
   FSource.SetActiveSheetIndex(currentIndex());
+}
+
+int TSpreadSheet::ShownSheetCount() const {
+  int shown = 0;
+  for (int i = 0; i < count(); ++i)
+    shown += isTabVisible(i) ? 1 : 0;
+  return shown;
 }
 
 void TSpreadSheet::AddView(TSheet& Sheet) {
@@ -655,7 +671,8 @@ void TSpreadSheet::AddView(TSheet& Sheet) {
   connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
     if (OnCurrentCellChanged) OnCurrentCellChanged();
   });
-  addTab(v, Sheet.Name);
+  // A sheet the workbook hides keeps its cells and its place among the sheets, without a tab.
+  setTabVisible(addTab(v, Sheet.Name), !Sheet.Hidden);
 }
 
 int TSpreadSheet::AppendSheet() {

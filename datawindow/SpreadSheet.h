@@ -130,6 +130,8 @@ public:
   TSheetTableView* ActiveView() const;
   TSheet* ActiveSheet() const;
   int ActiveIndex() const { return currentIndex(); }
+  // The sheets offered as tabs: those the workbook does not hide.
+  int ShownSheetCount() const;
   // Adds an empty sheet with a free "SheetN" name after the last one; the shown sheet stays.
   // Returns the new sheet's index.
   int AppendSheet();

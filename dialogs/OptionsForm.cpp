@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -296,9 +297,18 @@ void TEnvironForm::LoadOptions() {
       b->setCurrentIndex(n >= 0 && n < b->count() ? n : fallback.toInt());
       break;
     }
-    case kFont:
-      cbFN->setCurrentText(v.isEmpty() ? fallback : v);
+    case kFont: {
+      // The settings may name a Windows face this machine lacks: the box shows the face the windows
+      // are drawn with in its place, and the named face stays the stored one until another is
+      // picked.
+      FNamedFace = v.isEmpty() ? fallback : v;
+      QFont drawn = font();
+      if (drawn.families().value(0) != FNamedFace)
+        drawn.setFamilies(QStringList{FNamedFace} << drawn.families());
+      FShownFace = QFontInfo(drawn).family();
+      cbFN->setCurrentText(FShownFace);
       break;
+    }
     case kSize:
       cbFS->setCurrentText(number(v, -1) > 0 ? v : cbFS->itemText(0));
       break;
@@ -324,7 +334,11 @@ QString TEnvironForm::Value(const QString& Key) const {
   if (auto* s = qobject_cast<QSpinBox*>(c)) return QString::number(s->value());
   if (auto* s = qobject_cast<QDoubleSpinBox*>(c)) return QString::number(s->value());
   if (auto* e = qobject_cast<QLineEdit*>(c)) return e->text().trimmed();
-  if (c == cbFN || c == cbFS) return static_cast<QComboBox*>(c)->currentText().trimmed();
+  if (c == cbFN) {
+    const QString face = cbFN->currentText().trimmed();
+    return face == FShownFace ? FNamedFace : face;
+  }
+  if (c == cbFS) return cbFS->currentText().trimmed();
   if (auto* b = qobject_cast<QComboBox*>(c)) return QString::number(b->currentIndex());
   // The product position stays as remembered while nothing is chosen in the list.
   if (c == Picker->LabelListBox && Picker->LabelListBox->currentRow() < 0) {

@@ -39,6 +39,8 @@ public:
 private:
   std::map<QString, QWidget*> FControls;
   std::map<QString, QString> FLoaded;
+  // The face the settings name, and the one the face box shows for it.
+  QString FNamedFace, FShownFace;
 };
 
 // Runs the dialog filled from User.ini; true when the options were applied.

@@ -705,6 +705,11 @@ void TMainForm::UpdateCaption() {
   // Qt shows "*" in place of the mark while the document has unsaved changes.
   setWindowTitle(QStringLiteral("[*]") + caption);
   setWindowModified(drReport() && drReport()->Store->GetModified());
+  // The sheets' tabs name the file too (PageTabCaption): they follow a new name or none.
+  if (SaveFileName != FTabsNamedAfter && tabPages && cbMovePage && drReport()) {
+    FTabsNamedAfter = SaveFileName;
+    UpdatePageTabsAndControls();
+  }
 }
 
 void TMainForm::StepUndoList(bool IsUndo) {

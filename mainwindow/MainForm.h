@@ -386,6 +386,10 @@ public:
   QString NextPageName() const;
   bool IsPageNameFree(const QString& Name, int Index) const;
   QString PageTabCaption(int Index) const;
+  // The name a sheet shows on its tab and in the page box.
+  QString ShownPageName(const QString& Name) const;
+  // The file name the tabs were last laid out with.
+  QString FTabsNamedAfter;
   void ActPage_AddExecute();
   void ActPage_InsertExecute();
   void ActPage_DeleteExecute();

@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStringBuilder>
 #include <QStyle>
@@ -56,7 +57,17 @@ QString TMainForm::PageTabCaption(int Index) const {
   const TPqPage* page = drReport() ? drReport()->GetPages()->GetPage(Index) : nullptr;
   if (!page) return QString();
   const char16_t unit = Application.IsEnglish() ? u'p' : u'면';
-  return page->GetName() % u'[' % QString::number(Index + 1) % unit % u']';
+  return ShownPageName(page->GetName()) % u'[' % QString::number(Index + 1) % unit % u']';
+}
+
+QString TMainForm::ShownPageName(const QString& Name) const {
+  // A sheet that still carries the name every new sheet gets is shown by the name of the file the
+  // document was saved as, as the window's caption names it; a sheet the person named keeps it.
+  static const QRegularExpression givenToEvery(QStringLiteral("^(Untitled \\d+|\\d+번)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+  if (SaveFileName.isEmpty() || !givenToEvery.match(Name).hasMatch()) return Name;
+  const QString file = QFileInfo(SaveFileName).completeBaseName();
+  return file.isEmpty() ? Name : file;
 }
 
 namespace {

@@ -175,9 +175,6 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     if (const auto label = LabelCellHolding(drReport(), box->Left + 1, box->Top + 1))
       box->SerialStartLabel = Word(label->Column + grid.Cols * (label->Row + pageIndex * grid.Rows) + 1);
   }
-  const QString keptText = box->Barcode->GetText();
-  const TBarCodeType keptType = box->Barcode->GetBarCodeType();
-  const bool keptVisible = box->Barcode->GetVisible();
   // The barcode as the command found it: the step the command makes takes it back to this.
   TDBarcode found(nullptr);
   found.Assign(&*box->Barcode);
@@ -207,18 +204,20 @@ void TMainForm::ActInsert_insBarcodeExecute() {
       RemoveBox(*page, box);
     } else {
       TEditScope keep(s->Document(), TEditMode::Quiet);
-      box->Barcode->SetText(keptText);
-      box->Barcode->SetBarCodeType(keptType);
-      box->Barcode->SetVisible(keptVisible);
+      box->Barcode->Assign(&found);
     }
     s->update();
     return;
   }
+  // Closed without a choice: the box keeps the barcode it came with, shown or not, whatever the
+  // dialog showed meanwhile, and nothing is recorded.
   if (!out.Changed) {
-    if (drawn)
+    if (drawn) {
       RemoveBox(*page, box);
-    else
-      box->Barcode->SetVisible(false);
+    } else {
+      TEditScope keep(s->Document(), TEditMode::Quiet);
+      box->Barcode->Assign(&found);
+    }
     s->update();
     return;
   }

@@ -67,7 +67,8 @@ void TOptionsDesk::Run() {
   }
 
   QFont f = F.font();
-  f.setFamily(form.cbFN->currentText());
+  // The face as the settings name it: the windows find the same stand-in for it as at start-up.
+  f.setFamily(form.Value(QStringLiteral("SystemFN")));
   f.setPointSize(form.cbFS->currentText().trimmed().toInt());
   ApplyDialogFont(f);
 

@@ -12,21 +12,28 @@
 #include "datawindow/SpreadSheet.h"
 #include "dialogs/CreateField.h"
 #include "dialogs/DataLinkPanel.h"
+#include "dialogs/OptionsForm.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Application.h"
 #include "surface/PqReportPmm.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
@@ -50,6 +57,7 @@ struct TLinkedData : ::testing::Test {
   // The answers to a question of three buttons (the address book's) and to one of two.
   int ThreeButtons = IDNO;
   int YesNo = IDYES;
+  const QFont AppFont = QApplication::font();
 
   void SetUp() override {
     REQUIRE_X_SERVER();
@@ -71,10 +79,24 @@ struct TLinkedData : ::testing::Test {
   }
   void TearDown() override {
     Form.reset();
+    QApplication::setFont(AppFont);
     SetModalHook([](QDialog&) { return int(mrCancel); });
     if (PreviousBox) SetMessageBoxHook(PreviousBox);
   }
   TPqCustomReportPmm& Report() { return *Form->drReport(); }
+  // The program started again with the settings written since, its interface face set up as at
+  // its start.
+  void Restart(bool Maximized) {
+    Form.reset();
+    InstallUiFont();
+    Form = std::make_unique<TMainForm>();
+    if (Maximized)
+      Form->showMaximized();
+    else
+      Form->show();
+    ASSERT_TRUE(xinput::WindowActive(Form.get()));
+    ASSERT_TRUE(Exposed(Form.get()));
+  }
   TDBPanel& Panel() { return *Form->DBPanel; }
   void Link(const QString& File = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))) {
     Form->FInspector->LoadAndLinkFile(File);
@@ -409,4 +431,71 @@ TEST_F(TLinkedData, APictureTakesTheBoxDrawnForIt) {
   EXPECT_NEAR(r.Height(), r.Width() / 2, 2) << "not in the picture's proportions";
   EXPECT_NEAR(r.Left, 60, 3);
   EXPECT_NEAR(r.Top, 80, 3);
+}
+
+// The options opened from the language button's menu: the box of the windows' face shows the face
+// the windows are drawn with here, not the Windows face the settings name; OK without a change
+// writes nothing.
+TEST_F(TLinkedData, TheOptionsShowTheFaceTheWindowsUseAndOKKeepsTheSettings) {
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFN"),
+                QStringLiteral("맑은 고딕"));
+  auto settings = [] {
+    QFile f(ProgramPath(QStringLiteral("User.ini")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  Restart(false);
+  const QByteArray before = settings();
+  ASSERT_FALSE(before.isEmpty());
+  QString shown;
+  bool opened = false;
+  SetModalHook(AnswerInside([&](QDialog& D) {
+    auto* options = dynamic_cast<TEnvironForm*>(&D);
+    if (!options) return Cancel(D);
+    opened = true;
+    shown = options->cbFN->currentText();
+    PressUntilGone(D, static_cast<QAbstractButton*>(options->btnOk));
+  }));
+  auto* corner = Form->findChild<QToolButton*>(QString::fromLatin1(NameOf(TCommand::btnLanguage)));
+  ASSERT_NE(corner, nullptr);
+  QAction* options = Form->findChild<QAction*>(QString::fromLatin1(NameOf(TCommand::mnuEnviron)));
+  ASSERT_NE(options, nullptr);
+  ASSERT_TRUE(ChooseFrom(corner, corner->rect().center(), options));
+  ASSERT_TRUE(WaitFor([&] { return opened; }));
+  EXPECT_TRUE(QFontDatabase::hasFamily(shown)) << shown.toStdString() << " is no face of this machine";
+  EXPECT_EQ(shown, QFontInfo(Form->font()).family()) << "not the face the windows are drawn with";
+  EXPECT_EQ(settings(), before) << "OK wrote a setting the person did not change";
+}
+
+// At the largest dialog font in English, the window filling a 1366 x 768 screen: the link panel's
+// last control can be scrolled into view with the wheel and clicked, and takes the click.
+TEST_F(TLinkedData, TheLinkPanelsLastControlIsReachedAtTheLargestFontOnASmallScreen) {
+  ASSERT_EQ(QApplication::primaryScreen()->size(), QSize(1366, 768));
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                QStringLiteral("13"));
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Language"),
+                QStringLiteral("English"));
+  Restart(true);
+  Link();
+  TDBPanel& panel = Panel();
+  QCheckBox* last = panel.chkZipBar;
+  const QRect screen = QApplication::primaryScreen()->geometry();
+  // Seen whole on the screen and in the window, and the pointer over it finds it.
+  auto reached = [&] {
+    const QRect at(last->mapToGlobal(QPoint(0, 0)), last->size());
+    return last->isVisible() && screen.contains(at) && Form->frameGeometry().contains(at) &&
+           QApplication::widgetAt(at.center()) == last;
+  };
+  auto* side = Form->findChild<QScrollArea*>(QStringLiteral("pnlSidePanels"));
+  ASSERT_NE(side, nullptr);
+  for (int turn = 0; turn < 60 && !reached(); ++turn) {
+    const int was = side->verticalScrollBar()->value();
+    Xdotool(MoveArgs(side->viewport(), side->viewport()->rect().center())
+            << QStringLiteral("click") << QStringLiteral("5"));
+    Settle();
+    if (side->verticalScrollBar()->value() == was) break;
+  }
+  ASSERT_TRUE(reached()) << "the panel's last control cannot be brought into view";
+  const bool was = Report().ZipBar;
+  ASSERT_TRUE(ClickAt(last, QPoint(8, last->height() / 2)));
+  EXPECT_NE(Report().ZipBar, was) << "the click did not reach the control";
 }

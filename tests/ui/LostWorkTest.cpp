@@ -22,6 +22,7 @@
 #include "platform/Pictures.h"
 #include "platform/RichText.h"
 #include "shapes/BoxShapes.h"
+#include "sheet/WorkbookFiles.h"
 #include "tables/DrawGrid.h"
 
 #include <QFile>
@@ -498,4 +499,119 @@ TEST_F(TLostWork, UndoTypedInTheSheetTakesBackNothingOnTheLabels) {
   })) << "the window does not say that the sheet's edits are not undone";
   EXPECT_TRUE(box->GetTransparent()) << "Ctrl+Z in the sheet took back a change of the labels";
   EXPECT_EQ(UndoSteps(), steps);
+}
+
+// Saved under a name through the save button, the document's sheet shows that name on its tab and
+// in the page box, as the window's caption does, and keeps the name it had in the file.
+TEST_F(TLostWork, ASavedDocumentsSheetTabShowsItsName) {
+  const QString file = W->Folder.Path(QStringLiteral("invoice.tgw"));
+  const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+    if (qobject_cast<QFileDialog*>(&D))
+      NameFile(D, file);
+    else
+      Cancel(D);
+  }));
+  QToolButton* save = Ribbon("btnSave");
+  ASSERT_NE(save, nullptr);
+  ClickAt(save, save->rect().center());
+  SetModalHook(previous);
+  ASSERT_TRUE(QFile::exists(file)) << "nothing was saved";
+  EXPECT_EQ(W->Form->tabPages->tabText(0), QStringLiteral("invoice[1면]"));
+  EXPECT_EQ(W->Form->cbMovePage->itemText(0), QStringLiteral("invoice[1면]"));
+  EXPECT_EQ(W->Page()->GetName(), QStringLiteral("1번")) << "the sheet's own name changed";
+}
+
+// A workbook whose second sheet the office program hid, opened from the data tab: the data window
+// offers the shown sheets alone as tabs and keeps the hidden sheet's cells in the workbook.
+TEST_F(TLostWork, AWorkbooksHiddenSheetKeepsItsDataAndHasNoTab) {
+  const QString data = W->Folder.Path(QStringLiteral("three.xlsx"));
+  {
+    TWorkbook book;
+    for (const char* name : {"Names", "Secret", "More"})
+      book.AddSheet(QString::fromLatin1(name))
+          ->SetText(0, 0, QStringLiteral("in ") + QString::fromLatin1(name));
+    book.Sheets[1]->Hidden = true;
+    SaveFileBytes(data, WriteXlsx(book));
+  }
+  {
+    const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+      if (qobject_cast<QFileDialog*>(&D))
+        NameFile(D, data);
+      else
+        Cancel(D);
+    }));
+    W->Boxes.Answers = {IDNO, IDNO, IDNO};
+    ClickSideTab(1);
+    QToolButton* open = Shown("btnOpenDB");
+    ASSERT_NE(open, nullptr);
+    ClickAt(open, open->rect().center());
+    SetModalHook(previous);
+    W->Boxes.Answers.clear();
+  }
+  TSpreadSheet* sheets = W->Form->FInspector->cxSpreadBook;
+  ASSERT_TRUE(WaitFor([&] { return sheets->Book().Sheets.size() == 3; })) << "the workbook was not opened";
+  QTabBar* tabs = sheets->tabBar();
+  QStringList offered;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->isTabVisible(i) && !tabs->tabRect(i).isEmpty()) offered << tabs->tabText(i);
+  EXPECT_EQ(offered, QStringList({QStringLiteral("Names"), QStringLiteral("More")}));
+  ASSERT_NE(sheets->ActiveSheet(), nullptr);
+  EXPECT_FALSE(sheets->ActiveSheet()->Hidden) << "the window opened on the hidden sheet";
+  // Each offered tab clicked in turn shows its own sheet.
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->isTabVisible(i)) {
+      ClickAt(tabs, tabs->tabRect(i).center());
+      EXPECT_TRUE(WaitFor([&] { return sheets->ActiveIndex() == i; }));
+    }
+  const TSheet& hidden = *sheets->Book().Sheets[1];
+  EXPECT_TRUE(hidden.Hidden);
+  EXPECT_EQ(sheets->Book().DisplayText(hidden, 0, 0), QStringLiteral("in Secret"))
+      << "the hidden sheet lost its data";
+}
+
+// 바코드 넣기 over a box that shows a barcode and a text box caught in one band, its dialog
+// browsed and closed with 취소: both boxes stay exactly as they were and no undo step is made.
+TEST_F(TLostWork, ACancelledBarcodeDialogLeavesTheBoxesAsTheyWere) {
+  const auto first = LabelCellHolding(Document().ShownDocument(), 1, 1);
+  ASSERT_TRUE(first);
+  const double x = first->X, y = first->Y;
+  TdCustomFrame* code = Code(TRect(x + 10, y + 10, x + 110, y + 50), bcCode128B, QStringLiteral("8801234"));
+  TdCustomFrame* text = Box(TRect(x + 10, y + 60, x + 110, y + 90));
+  {
+    const TEditScope quiet(Document(), TEditMode::Quiet);
+    text->FirstTextCell()->SetText(QStringLiteral("Kim"));
+  }
+  struct TLook {
+    bool IsBarcode, Visible;
+    TBarCodeType Type;
+    QString Code, Text;
+    bool operator==(const TLook&) const = default;
+  };
+  auto look = [](TdCustomFrame* F) {
+    return TLook{F->IsBarcode, F->Barcode->GetVisible(), F->Barcode->GetBarCodeType(), F->Barcode->GetText(),
+                 F->FirstTextCell()->GetText()};
+  };
+  const TLook codeWas = look(code), textWas = look(text);
+  DragOn(W->Surface, OnSheet(x + 4, y + 4), OnSheet(x + 120, y + 96), 6);
+  ASSERT_TRUE(WaitFor([&] { return W->Page()->SelectedCount() == 2; }));
+  const int steps = UndoSteps();
+  bool asked = false;
+  const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+    auto* form = qobject_cast<TfrmBarcodeSetup*>(&D);
+    if (form) {
+      asked = true;
+      WindowActive(form);
+      PickFrom(form->TypeCB, int(bcCodeEAN13));
+    }
+    Cancel(D);
+  }));
+  QToolButton* put = Shown("btnInsBarcode");
+  ASSERT_NE(put, nullptr) << "바코드 넣기 is not offered";
+  ClickAt(put, put->rect().center());
+  SetModalHook(previous);
+  ASSERT_TRUE(asked) << "no barcode dialog";
+  EXPECT_TRUE(look(code) == codeWas) << "the barcode box changed: shows " << look(code).Visible << ", type "
+                                     << int(look(code).Type) << ", " << look(code).Code.toStdString();
+  EXPECT_TRUE(look(text) == textWas) << "the text box changed";
+  EXPECT_EQ(UndoSteps(), steps) << "the cancelled dialog made an undo step";
 }
