@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,13 @@ QString Opened(TPqCustomReportPmm& Report) {
   return out;
 }
 
+// Processor time of this thread: on a loaded machine the wall clock also counts the waits for a core.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double Median(std::vector<double> V) {
   std::sort(V.begin(), V.end());
   return V.empty() ? 0 : V[V.size() / 2];
@@ -108,7 +116,7 @@ double Median(std::vector<double> V) {
 void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
   TFixture& fx = Fixture();
   const QString path = fx.Document(int(state.range(0)));
-  std::vector<double> alone, window, unpainted;
+  std::vector<double> alone, window, unpainted, aloneCpu, windowCpu, unpaintedCpu;
   // The two opens are set against each other only while they make the same document.
   QString aloneMade, windowMade;
   TPqCustomReportPmm lone;
@@ -122,7 +130,9 @@ void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
         pages->Delete(pages->Count() - 1);
       state.ResumeTiming();
       const auto t0 = Clock::now();
+      const double c0 = ThreadSeconds();
       lone.LoadFromFile(path);
+      aloneCpu.push_back(ThreadSeconds() - c0);
       alone.push_back(Seconds(t0, Clock::now()));
       state.PauseTiming();
       aloneMade = Opened(lone);
@@ -134,10 +144,14 @@ void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
       QApplication::processEvents();
       state.ResumeTiming();
       const auto t2 = Clock::now();
+      const double c2 = ThreadSeconds();
       fx.Form->OpenDocument(path);
       const auto t2b = Clock::now();
+      const double c2b = ThreadSeconds();
       QApplication::processEvents();
       const auto t3 = Clock::now();
+      windowCpu.push_back(ThreadSeconds() - c2);
+      unpaintedCpu.push_back(c2b - c2);
       window.push_back(Seconds(t2, t3));
       unpainted.push_back(Seconds(t2, t2b));
       state.PauseTiming();
@@ -168,6 +182,14 @@ void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
   state.counters["window_ratio"] = Median(window) / Median(alone);
   // Without the repaint that shows the opened sheet:
   state.counters["unpainted_ratio"] = Median(unpainted) / Median(alone);
+  // The same in processor time, which the machine's load does not stretch.
+  state.counters["window_cpu_ratio"] = Median(windowCpu) / Median(aloneCpu);
+  state.counters["unpainted_cpu_ratio"] = Median(unpaintedCpu) / Median(aloneCpu);
+  std::printf("%d sheets: window's open / document's, medians of alternating opens: wall %.3f, processor "
+              "%.3f (without the paint: %.3f, %.3f); goal <= 1.2: %s\n",
+              int(state.range(0)), Median(window) / Median(alone), Median(windowCpu) / Median(aloneCpu),
+              Median(unpainted) / Median(alone), Median(unpaintedCpu) / Median(aloneCpu),
+              Median(windowCpu) / Median(aloneCpu) <= 1.2 ? "met" : "NOT MET");
 }
 
 void BM_ResizeWith5000Sheets(benchmark::State& state) {

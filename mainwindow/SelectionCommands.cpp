@@ -163,7 +163,12 @@ void TMainForm::SetButtonDown(TCommand Button, bool Down) {
     FButtonsDown.insert(Button);
   else
     FButtonsDown.erase(Button);
-  if (auto* b = FindControl<QToolButton>(this, Button)) {
+  // The window's widget of that name, known once found: searching the whole window for each of
+  // the property bar's buttons cost every open of a document a good part of reading it.
+  QWidget* w = CommandWidget(Button);
+  auto* b = qobject_cast<QToolButton*>(w);
+  if (w && !b) b = FindControl<QToolButton>(this, Button);
+  if (b) {
     if (b->isCheckable())
       b->setChecked(Down);
     else
