@@ -474,6 +474,12 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
     quietly([](TPqControl& O) { static_cast<TdCustomFrame&>(O).Art->SetVisible(true); });
   };
   const auto stockOnly = [this] { First->SetLabelSize(DesignStock3x7()); };
+  // Rich texts, which hold their place in their own paragraphs.
+  const auto richTexts = [&] {
+    quietly([](TPqControl& O) {
+      O.FirstTextCell()->SetText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ab\\par}"));
+    });
+  };
   const auto lockCopies = [] {
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"),
                   QStringLiteral("True"));
@@ -530,6 +536,8 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
        upright},
       {"horizontal place, boxes", false, true, [](TLabelJob& J) { J.AlignTexts(true, 1, false); }},
       {"horizontal place, standing upright", false, true, [](TLabelJob& J) { J.AlignTexts(true, 1, true); }},
+      {"horizontal place, rich texts", false, true, [](TLabelJob& J) { J.AlignTexts(true, 2, false); },
+       richTexts},
       {"vertical place, tables", true, true, [](TLabelJob& J) { J.AlignTexts(false, 2, false); }},
       {"bold, boxes", false, true, [](TLabelJob& J) { J.SetFontStyle(true, false, true); }},
       {"bold, tables", true, true, [](TLabelJob& J) { J.SetFontStyle(true, true, false); }},
@@ -630,7 +638,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
       {"arranged in the labels, tables", true, true,
        [](TLabelJob& J) { J.ArrangeSelection(TArrange::LabelCentre); }, stockOnly},
   };
-  static_assert(std::size(cases) == 80);
+  static_assert(std::size(cases) == 81);
   const TCase& c = cases[GetParam()];
   SCOPED_TRACE(c.Name);
   if (c.Fault) GTEST_SKIP() << c.Name << ": " << c.Fault;
@@ -663,7 +671,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
   EXPECT_EQ(differing(after), std::vector<size_t>{}) << "redone";
 }
 
-INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 80));
+INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 81));
 
 // Deleting the selected tables takes them off the sheet and leaves their linked copies; a table
 // locked against deletion stays. One undo puts the taken table back in its place in the drawing
