@@ -6,6 +6,7 @@
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/barcode/BarcodeEncoders.h"
+#include "document/frames/LinkedCopy.h"
 #include "document/objects/Registry.h"
 #include "platform/Canvas.h"
 
@@ -168,9 +169,7 @@ void TPqCustomReportPmm::StoreData(TPqStoreMgr& AStore, const QString& AScript, 
   // by the template's followers; recording it here as well would undo it twice.
   if (ANumber != 0 && !DControl->Diagram->GetName().isEmpty())
     if (TPqCustomReportPmm* templ = JobTemplate(*this))
-      if (TPqPage* tp = templ->GetSelectedPage())
-        for (int i = 0; i < tp->Count(); ++i)
-          if (tp->GetObj(i)->OnlyName == DControl->OnlyName) return;
+      if (HoldsCopyOf(templ->GetSelectedPage(), *DControl)) return;
   DControl->WriteStoreBlock(AStore, AIsUndoData, AScript, ANumber, QStringLiteral("개체"));
 }
 

@@ -393,7 +393,7 @@ int TLabelJob::ApplyToLabels(const TLabelApply& Apply, const TCopyRunHooks& Hook
   TGesture gesture(*this);
   if (Apply.SizeMode == 0)
     for (int tag : Apply.AlignTags)
-      ArrangeSelection(tag);
+      if (const std::optional<TArrange> kind = ArrangeOfTag(tag)) ArrangeSelection(*kind);
   const int pageIndex = FShown->GetPageIndex();
   // Taken before the data rows change: showing the first sheet rebuilds its data-linked boxes.
   const std::vector<TPqControl*> sources = CopiedSources(*page);

@@ -46,8 +46,8 @@ struct TLabelApply {
   TLabelRange Range;
   // As CopyObjectToLabels takes it.
   int SizeMode = 0;
-  // With SizeMode 0, the alignments inside the label (ArrangeSelection's kinds) made first, in
-  // order, so that every copy takes the place they give.
+  // With SizeMode 0, the alignments inside the label (the alignment panel's tags, ArrangeOfTag) made first,
+  // in order, so that every copy takes the place they give.
   std::vector<int> AlignTags;
   // The data row repeated over the range first (RepeatDataRow); -1 for none.
   int Row = -1;

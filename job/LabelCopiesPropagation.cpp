@@ -167,21 +167,23 @@ void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, TChange Kind) {
     T.Invalidate();
   };
 
-  for (TDrawGrid* t : LinkedOn<TDrawGrid>(Copies.TemplatePage(), S.OnlyName, &S))
+  for (TDrawGrid* t : LinkedOn<TDrawGrid>(Copies.TemplatePage(), S))
     Copies.RecordTemplate(*t, Kind, [&] { apply(*t); });
   for (TPqPage* sheet : Copies.Sheets())
-    for (TDrawGrid* t : LinkedOn<TDrawGrid>(sheet, S.OnlyName, &S))
+    for (TDrawGrid* t : LinkedOn<TDrawGrid>(sheet, S))
       apply(*t);
 }
 
 void FollowTableRestore(TLinkedCopies& Copies, const QString& OnlyName, TChange code, int DX, int DY) {
-  const std::vector<TDrawGrid*> sources = LinkedOn<TDrawGrid>(Copies.TemplatePage(), OnlyName, nullptr);
-  if (code == TChange::Whole || sources.empty()) return;
-  TDrawGrid& r = *sources.front();
+  TDrawGrid* restored = nullptr;
+  for (TPqControl* o : BearingOn(Copies.TemplatePage(), OnlyName))
+    if ((restored = dynamic_cast<TDrawGrid*>(o))) break;
+  if (code == TChange::Whole || !restored) return;
+  TDrawGrid& r = *restored;
   {
     const TEditScope held = Copies.Held();
     for (TPqPage* sheet : Copies.Sheets())
-      for (TDrawGrid* t : LinkedOn<TDrawGrid>(sheet, OnlyName, &r)) {
+      for (TDrawGrid* t : LinkedOn<TDrawGrid>(sheet, r)) {
         const int scale = t->ViewScale();
         if (code == TChange::Move) {
           if (!t->HasRestriction(crNoMove))

@@ -109,10 +109,7 @@ TPqPage* TLabelJob::TemplatePage() const {
 }
 
 bool TLabelJob::HasTemplateTwin(const TPqControl& Object) const {
-  TPqPage* page = TemplatePage();
-  for (int i = 0; page && i < page->Count(); ++i)
-    if (page->GetObj(i)->OnlyName == Object.OnlyName) return true;
-  return false;
+  return HoldsCopyOf(TemplatePage(), Object);
 }
 
 std::vector<TPqControl*> TLabelJob::LinkedCopiesOf(const TPqControl& Object) const {
@@ -122,8 +119,8 @@ std::vector<TPqControl*> TLabelJob::LinkedCopiesOf(const TPqControl& Object) con
   pages.push_back(TemplatePage());
   std::vector<TPqControl*> copies;
   for (TPqPage* page : pages)
-    for (TPqControl* o : LinkedOn<TPqControl>(page, Object.OnlyName, &Object))
-      if (o->ClassName() == Object.ClassName()) copies.push_back(o);
+    for (TPqControl* o : LinkedOn<TPqControl>(page, Object))
+      copies.push_back(o);
   return copies;
 }
 
@@ -299,14 +296,28 @@ struct TPlace {
   int X = 0, Y = 0, W = 0, H = 0;
 };
 
-bool AlignsInLabel(int Kind) {
-  return Kind <= 2 || (Kind >= 7 && Kind <= 9) || (Kind >= 20 && Kind <= 22);
+bool AlignsInLabel(TArrange Kind) {
+  switch (Kind) {
+  case TArrange::LabelLeft:
+  case TArrange::LabelCentre:
+  case TArrange::LabelRight:
+  case TArrange::LabelTopBoxes:
+  case TArrange::LabelMiddleBoxes:
+  case TArrange::LabelBottomBoxes:
+  case TArrange::LabelTop:
+  case TArrange::LabelMiddle:
+  case TArrange::LabelBottom:
+    return true;
+  default:
+    return false;
+  }
 }
 
 // Where the arrange command Kind puts P among Places (its position Rank in Order, the places
 // in the order they are changed); Cell: the label holding P's top-left corner, if any.
-TPlace Arranged(int Kind, const TPlace& P, int Rank, const std::vector<TPlace>& Order,
+TPlace Arranged(TArrange Kind, const TPlace& P, int Rank, const std::vector<TPlace>& Order,
                 const std::optional<TLabelCellHit>& Cell) {
+  using enum TArrange;
   const auto byX = [](const TPlace& a, const TPlace& b) { return a.X < b.X; };
   const auto byY = [](const TPlace& a, const TPlace& b) { return a.Y < b.Y; };
   const TPlace& minX = *std::min_element(Order.begin(), Order.end(), byX);
@@ -317,13 +328,14 @@ TPlace Arranged(int Kind, const TPlace& P, int Rank, const std::vector<TPlace>& 
   if (Cell) {
     const int lw = Cell->Width, lh = Cell->Height;
     const int x0 = Round(Cell->X), y0 = Round(Cell->Y);
-    if (Kind == 0) to.X = x0;
-    if (Kind == 1) to.X = x0 + Round((lw - P.W) / 2.0);
-    if (Kind == 2) to.X = x0 + lw - P.W - 1;
-    if (!(Kind >= 7 && Kind <= 9 && P.Table)) {
-      if (Kind == 7 || Kind == 20) to.Y = y0;
-      if (Kind == 8 || Kind == 21) to.Y = y0 + Round((lh - P.H) / 2.0);
-      if (Kind == 9 || Kind == 22) to.Y = y0 + lh - P.H - 1;
+    if (Kind == LabelLeft) to.X = x0;
+    if (Kind == LabelCentre) to.X = x0 + Round((lw - P.W) / 2.0);
+    if (Kind == LabelRight) to.X = x0 + lw - P.W - 1;
+    const bool boxesOnly = Kind == LabelTopBoxes || Kind == LabelMiddleBoxes || Kind == LabelBottomBoxes;
+    if (!(boxesOnly && P.Table)) {
+      if (Kind == LabelTopBoxes || Kind == LabelTop) to.Y = y0;
+      if (Kind == LabelMiddleBoxes || Kind == LabelMiddle) to.Y = y0 + Round((lh - P.H) / 2.0);
+      if (Kind == LabelBottomBoxes || Kind == LabelBottom) to.Y = y0 + lh - P.H - 1;
     }
   }
   const int n = int(Order.size());
@@ -340,43 +352,43 @@ TPlace Arranged(int Kind, const TPlace& P, int Rank, const std::vector<TPlace>& 
     return h;
   };
   switch (Kind) {
-  case 10:
+  case LeftToLeftmost:
     to.X = minX.X;
     break;
-  case 11:
+  case RightToLeftmost:
     to.X = minX.X + minX.W - P.W;
     break;
-  case 12:
+  case LeftToRightmost:
     to.X = maxX.X;
     break;
-  case 13:
+  case RightToRightmost:
     to.X = maxX.X + maxX.W - P.W;
     break;
-  case 30:
+  case TopToTopmost:
     to.Y = minY.Y;
     break;
-  case 31:
+  case BottomToTopmost:
     to.Y = minY.Y + minY.H - P.H;
     break;
-  case 32:
+  case TopToLowest:
     to.Y = maxY.Y;
     break;
-  case 33:
+  case BottomToLowest:
     to.Y = maxY.Y + maxY.H - P.H;
     break;
-  case 40:
+  case SpreadAcross:
     if (n > 1) to.X = minX.X + Round(double(maxX.X - minX.X) * Rank / (n - 1));
     break;
-  case 41:
+  case SpreadDown:
     if (n > 1) to.Y = minY.Y + Round(double(maxY.Y - minY.Y) * Rank / (n - 1));
     break;
-  case 50:
-  case 51:
-    to.W = width(Kind == 50);
+  case NarrowestWidth:
+  case WidestWidth:
+    to.W = width(Kind == NarrowestWidth);
     break;
-  case 52:
-  case 53:
-    to.H = height(Kind == 52);
+  case LowestHeight:
+  case TallestHeight:
+    to.H = height(Kind == LowestHeight);
     break;
   default:
     break;
@@ -417,7 +429,22 @@ int TLabelJob::DeleteObjects(const std::vector<TPqControl*>& Alone, const QStrin
   return removed;
 }
 
-bool TLabelJob::ArrangeSelection(int Kind) {
+std::optional<TArrange> ArrangeOfTag(int Tag) {
+  static constexpr TArrange kinds[] = {
+      TArrange::LabelLeft,        TArrange::LabelCentre,      TArrange::LabelRight,
+      TArrange::LabelTopBoxes,    TArrange::LabelMiddleBoxes, TArrange::LabelBottomBoxes,
+      TArrange::LeftToLeftmost,   TArrange::RightToLeftmost,  TArrange::LeftToRightmost,
+      TArrange::RightToRightmost, TArrange::LabelTop,         TArrange::LabelMiddle,
+      TArrange::LabelBottom,      TArrange::TopToTopmost,     TArrange::BottomToTopmost,
+      TArrange::TopToLowest,      TArrange::BottomToLowest,   TArrange::SpreadAcross,
+      TArrange::SpreadDown,       TArrange::NarrowestWidth,   TArrange::WidestWidth,
+      TArrange::LowestHeight,     TArrange::TallestHeight};
+  for (TArrange k : kinds)
+    if (int(k) == Tag) return k;
+  return std::nullopt;
+}
+
+bool TLabelJob::ArrangeSelection(TArrange Kind) {
   TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
   if (!page) return false;
   std::vector<TPlace> order;
@@ -443,9 +470,12 @@ bool TLabelJob::ArrangeSelection(int Kind) {
   if (order.empty()) return false;
   // Spreading goes by where the objects stand, so the outermost ones stay and every other one
   // gets its share of the gap.
-  if (Kind == 40) std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.X < b.X; });
-  if (Kind == 41) std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.Y < b.Y; });
-  const bool size = Kind >= 50 && Kind <= 53;
+  if (Kind == TArrange::SpreadAcross)
+    std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.X < b.X; });
+  if (Kind == TArrange::SpreadDown)
+    std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.Y < b.Y; });
+  const bool size = Kind == TArrange::NarrowestWidth || Kind == TArrange::WidestWidth ||
+                    Kind == TArrange::LowestHeight || Kind == TArrange::TallestHeight;
   const TChange change = size ? TChange::Bounds : TChange::Move;
   TGesture gesture(*this);
   const int scale = FShown->GetViewScale();

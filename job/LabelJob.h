@@ -89,6 +89,41 @@ struct TSidesLook {
 // layout on anything else squared or restyled a box that shows no text.
 bool TakesTextLayout(TdCustomFrame& Frame);
 
+// Where the alignment panel's commands put the selected objects. Into the label holding an
+// object's top-left corner: across (LabelLeft, LabelCentre, LabelRight) and down (LabelTop,
+// LabelMiddle, LabelBottom; the Boxes forms leave tables where they are). Against each other: an
+// edge to the leftmost's or the rightmost's left or right edge, to the topmost's or the lowest's top
+// or bottom edge. Spread evenly across or down, the outermost staying. Sized to the narrowest or
+// widest width, the lowest or tallest height.
+enum class TArrange {
+  LabelLeft = 0,
+  LabelCentre = 1,
+  LabelRight = 2,
+  LabelTopBoxes = 7,
+  LabelMiddleBoxes = 8,
+  LabelBottomBoxes = 9,
+  LeftToLeftmost = 10,
+  RightToLeftmost = 11,
+  LeftToRightmost = 12,
+  RightToRightmost = 13,
+  LabelTop = 20,
+  LabelMiddle = 21,
+  LabelBottom = 22,
+  TopToTopmost = 30,
+  BottomToTopmost = 31,
+  TopToLowest = 32,
+  BottomToLowest = 33,
+  SpreadAcross = 40,
+  SpreadDown = 41,
+  NarrowestWidth = 50,
+  WidestWidth = 51,
+  LowestHeight = 52,
+  TallestHeight = 53,
+};
+// The command a button of the alignment panel names by its tag (its row times ten and its column);
+// none for a tag that names no command.
+std::optional<TArrange> ArrangeOfTag(int Tag);
+
 class TLabelJob : public TJobLink {
   // Declared first: the documents that read it go before it.
   TMergeSource FSource;
@@ -169,15 +204,10 @@ public:
   enum class TReorder { ToFront, StepFront, StepBack, ToBack };
   void Reorder(TReorder How);
   // The alignment panel's commands over the selected frames and tables of the shown sheet's
-  // selected page, by the panel's tag: 0-2 to the left, centre or right of the label holding the
-  // object's top-left corner; 7-9 and 20-22 to its top, middle or bottom (7-9 leave tables where
-  // they are); 10-13 the left or right edge to the leftmost's left or right, or the rightmost's;
-  // 30-33 likewise down, by the topmost and the lowest; 40 and 41 spread evenly across or down,
-  // the outermost staying; 50-53 the narrowest or widest width, the lowest or tallest height.
-  // The whole command is one undo step (an object whose template twin records the change keeps
-  // no entry of its own); every object's change reaches its linked copies, in the order the
-  // objects were placed. False when no frame or table is selected.
-  bool ArrangeSelection(int Kind);
+  // selected page (TArrange says where each puts them). The whole command is one undo step (an object whose
+  // template twin records the change keeps no entry of its own); every object's change reaches its linked
+  // copies, in the order the objects were placed. False when no frame or table is selected.
+  bool ArrangeSelection(TArrange Kind);
   // Takes away the objects Alone of the shown sheet's selected page and, for each link name of
   // Everywhere, every object bearing it on every sheet and on the template: one undo step puts each
   // back on its page at its place in the drawing order. Objects locked against deletion stay. The

@@ -483,7 +483,7 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, TChange Kind, bool Quie
       T.SetBounds(T.IndexLeft + d.X, T.IndexTop + d.Y, T.Width, T.Height);
   };
 
-  for (TdCustomFrame* t : LinkedOn<TdCustomFrame>(TemplatePage(), S.OnlyName, &S)) {
+  for (TdCustomFrame* t : LinkedOn<TdCustomFrame>(TemplatePage(), S)) {
     auto change = [&] {
       move(*t);
       if (entry && (code != TChange::Restrictions || allLock)) entry->Copy(S, *t);
@@ -498,7 +498,7 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, TChange Kind, bool Quie
   // The copies on every sheet follow at once: the page switch brings back only place, size and
   // angle, so a sheet not shown now would otherwise print the old font or colour.
   for (TPqPage* sheet : Sheets()) {
-    const std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, S.OnlyName, &S);
+    const std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, S);
     if (code == TChange::ToFront && !copies.empty()) {
       copies.back()->BringToFront();
       copies.back()->Invalidate();
@@ -528,7 +528,7 @@ void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, TChange Kind)
   // The change of each vertex the template copy takes; the sheets' copies move theirs alike.
   std::vector<TPoint> vertexMoves;
 
-  for (TCustomPolygonBlock* t : LinkedOn<TCustomPolygonBlock>(TemplatePage(), S.OnlyName, &S))
+  for (TCustomPolygonBlock* t : LinkedOn<TCustomPolygonBlock>(TemplatePage(), S))
     RecordTemplate(*t, Kind, [&] {
       move(*t);
       if (entry && code != TChange::Restrictions) entry->Copy(S, *t);
@@ -547,7 +547,7 @@ void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, TChange Kind)
     });
 
   for (TPqPage* sheet : Sheets()) {
-    const std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, S.OnlyName, &S);
+    const std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, S);
     for (TCustomPolygonBlock* t : copies) {
       if (code == TChange::SizeAndText) {
         TakeSize(S, *t);
@@ -587,7 +587,7 @@ void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, TChange Kind) {
                          S.Handles->Items(i)->GetOrY() - old.Items(i)->GetOrY());
   const bool allLock = AllLockSetting();
 
-  for (TCustomDiagramLine* t : LinkedOn<TCustomDiagramLine>(TemplatePage(), S.OnlyName, &S))
+  for (TCustomDiagramLine* t : LinkedOn<TCustomDiagramLine>(TemplatePage(), S))
     RecordTemplate(*t, Kind, [&] {
       if (!t->HasRestriction(crNoMove)) MoveHandles(*t, moves);
       CopyLineCode(code, S, *t);
@@ -596,7 +596,7 @@ void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, TChange Kind) {
     });
 
   for (TPqPage* sheet : Sheets())
-    for (TCustomDiagramLine* t : LinkedOn<TCustomDiagramLine>(sheet, S.OnlyName, &S)) {
+    for (TCustomDiagramLine* t : LinkedOn<TCustomDiagramLine>(sheet, S)) {
       if (code == TChange::SizeAndText) {
         TakeFirstText(S, *t);
       } else {
@@ -650,7 +650,7 @@ void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, TChange Kind, i
   else if (code == TChange::FontSize)
     TakeRichFont(*r, QString(), r->Font->GetSize());
   for (TPqPage* sheet : Sheets()) {
-    std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, OnlyName, r);
+    std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, *r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
       TdCustomFrame& t = **it;
       if (code == TChange::Move) {
@@ -683,7 +683,7 @@ void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, TChange Kind,
   const TBoxCode* entry = BoxCode(code);
   const TEditScope held = Held();
   for (TPqPage* sheet : Sheets()) {
-    std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, OnlyName, r);
+    std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, *r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
       TCustomPolygonBlock& t = **it;
       if (code == TChange::Move) {
@@ -721,7 +721,7 @@ void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, TChange Kind,
   if (!r) return;
   const TEditScope held = Held();
   for (TPqPage* sheet : Sheets()) {
-    std::vector<TCustomDiagramLine*> copies = LinkedOn<TCustomDiagramLine>(sheet, OnlyName, r);
+    std::vector<TCustomDiagramLine*> copies = LinkedOn<TCustomDiagramLine>(sheet, *r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
       TCustomDiagramLine& t = **it;
       if (code == TChange::Move || code == TChange::Bounds)

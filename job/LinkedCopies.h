@@ -9,6 +9,7 @@
 // lies beside it (job/LabelCopiesPropagation.h).
 #include "document/Change.h"
 #include "document/EditScope.h"
+#include "document/frames/LinkedCopy.h"
 #include "platform/Types.h"
 
 #include <QString>
@@ -75,12 +76,11 @@ private:
 std::vector<TPqControl*> ObjectsOn(TPqPage* Page);
 // The objects of Page bearing the link name OnlyName, in their order; none without a page.
 std::vector<TPqControl*> BearingOn(TPqPage* Page, const QString& OnlyName);
-// The objects of kind K on Page that bear the link name OnlyName, Except aside.
-template <class K>
-std::vector<K*> LinkedOn(TPqPage* Page, const QString& OnlyName, const TPqControl* Except) {
+// The linked copies of Object on Page (IsLinkedCopy), as objects of kind K.
+template <class K> std::vector<K*> LinkedOn(TPqPage* Page, const TPqControl& Object) {
   std::vector<K*> out;
-  for (TPqControl* o : BearingOn(Page, OnlyName))
-    if (auto* k = dynamic_cast<K*>(o); k && k != Except) out.push_back(k);
+  for (TPqControl* o : BearingOn(Page, Object.OnlyName))
+    if (auto* k = dynamic_cast<K*>(o); k && IsLinkedCopy(*o, Object)) out.push_back(k);
   return out;
 }
 

@@ -59,7 +59,7 @@ void SetCellPictures(const std::vector<TDrawGrid*>& Tables, const TPicture& Pict
 // twin's entry; a picture reaches no copy, so such a box keeps its whole record instead, or undo
 // would leave the picture where it was put.
 TChange OwnGroup(const TLabelJob& Job, const TdCustomFrame& F, TChange Kind) {
-  return LinkedOn<TPqControl>(Job.TemplatePage(), F.OnlyName, nullptr).empty() ? Kind : TChange::Whole;
+  return Job.HasTemplateTwin(F) ? TChange::Whole : Kind;
 }
 
 // A box shows a picture through its own image or its words' texture, on a transparent ground and

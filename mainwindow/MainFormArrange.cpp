@@ -68,7 +68,8 @@ void TMainForm::HideAlignPanel() {
 void TMainForm::AlignLbtnClick(int K) {
   HideAlignPanel();
   TPqReportPmm* surface = Surface(*this);
-  if (surface && Job.ArrangeSelection(K)) {
+  const std::optional<TArrange> kind = ArrangeOfTag(K);
+  if (surface && kind && Job.ArrangeSelection(*kind)) {
     surface->Invalidate();
     RefreshShownState();
   }

@@ -6,6 +6,7 @@
 #include "document/EditScope.h"
 #include "document/JobLink.h"
 #include "document/Store.h"
+#include "document/frames/LinkedCopy.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
 
@@ -20,15 +21,10 @@ TPqStore* StoreOf(const TPqControl& C) {
   return report ? report->Store.get() : nullptr;
 }
 
-// G has a linked copy on the label template, other than itself.
+// G has a linked copy on the label template.
 bool HasTemplateTwin(const TDrawGrid& G) {
   TJobLink* job = JobOf(G.GetDocument());
-  TPqPage* page = job ? job->TemplatePage() : nullptr;
-  for (int i = 0; page && i < page->Count(); ++i) {
-    const TPqControl* o = page->GetObj(i);
-    if (o != &G && o->ClassName() == G.ClassName() && o->OnlyName == G.OnlyName) return true;
-  }
-  return false;
+  return HoldsCopyOf(job ? job->TemplatePage() : nullptr, G);
 }
 
 } // namespace

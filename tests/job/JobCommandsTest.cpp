@@ -362,6 +362,23 @@ TEST_F(JobCommandsTest, TheLockTogetherLocksAndUnlocksEveryCopyInOneStep) {
   }
 }
 
+// An object without a link name is no copy of another one without: its change is a step of its
+// own, however many objects of the template bear no name either.
+TEST_F(JobCommandsTest, ABoxWithoutALinkNameRecordsItsOwnChange) {
+  TdCustomFrame* box = Box(First, Sheets, 40, 70);
+  Box(TemplatePage, Template, 10, 10);
+  First->AddSelected(box);
+  const TColor was = box->Font->Color;
+  const int steps = Steps();
+  Job.SetFontColor(clRed);
+  EXPECT_EQ(box->Font->Color, clRed);
+  EXPECT_EQ(Steps(), steps + 1);
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_EQ(box->Font->Color, was);
+  ASSERT_TRUE(Sheets.Store->Redo());
+  EXPECT_EQ(box->Font->Color, clRed);
+}
+
 // The picture editor's answer becomes the box's picture: the document changes, and no step is
 // recorded for it.
 TEST_F(JobCommandsTest, AnEditedPictureIsTakenWithNoStep) {

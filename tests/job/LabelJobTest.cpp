@@ -180,29 +180,30 @@ TEST_F(LabelJobTest, ArrangingTheSelectionIsOneUndoStepAndLeavesABoxOnNoLabel) {
     boxes.push_back(f);
   }
   struct TCase {
-    int Kind;
+    TArrange Kind;
     TRect A, B, C;
     int Entries;
   };
+  using enum TArrange;
   const TCase cases[] = {
       // Into the label, across: the box on no label stays.
-      {0, {29, 70, 129, 110}, {278, 90, 338, 120}, c0, 2},
-      {1, {99, 70, 199, 110}, {368, 90, 428, 120}, c0, 2},
-      {2, {168, 70, 268, 110}, {457, 90, 517, 120}, c0, 2},
+      {LabelLeft, {29, 70, 129, 110}, {278, 90, 338, 120}, c0, 2},
+      {LabelCentre, {99, 70, 199, 110}, {368, 90, 428, 120}, c0, 2},
+      {LabelRight, {168, 70, 268, 110}, {457, 90, 517, 120}, c0, 2},
       // Into the label, down.
-      {8, {40, 105, 140, 145}, {300, 110, 360, 140}, c0, 2},
-      {22, {40, 151, 140, 191}, {300, 161, 360, 191}, c0, 2},
+      {LabelMiddleBoxes, {40, 105, 140, 145}, {300, 110, 360, 140}, c0, 2},
+      {LabelBottom, {40, 151, 140, 191}, {300, 161, 360, 191}, c0, 2},
       // Against each other: right edges to the rightmost's, tops to the lowest's.
-      {13, {780, 70, 880, 110}, {820, 90, 880, 120}, c0, 2},
-      {32, {40, 200, 140, 240}, {300, 200, 360, 230}, c0, 2},
+      {RightToRightmost, {780, 70, 880, 110}, {820, 90, 880, 120}, c0, 2},
+      {TopToLowest, {40, 200, 140, 240}, {300, 200, 360, 230}, c0, 2},
       // Spread across: the outermost stay, the middle one gets half the gap.
-      {40, a0, {420, 90, 480, 120}, c0, 1},
+      {SpreadAcross, a0, {420, 90, 480, 120}, c0, 1},
       // The widest width, the lowest height.
-      {51, a0, {300, 90, 400, 120}, {800, 200, 900, 250}, 2},
-      {52, {40, 70, 140, 100}, b0, {800, 200, 880, 230}, 2},
+      {WidestWidth, a0, {300, 90, 400, 120}, {800, 200, 900, 250}, 2},
+      {LowestHeight, {40, 70, 140, 100}, b0, {800, 200, 880, 230}, 2},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Kind);
+    SCOPED_TRACE(int(c.Kind));
     Sheets.Store->ClearEntries();
     ASSERT_TRUE(Job.ArrangeSelection(c.Kind));
     EXPECT_EQ(bounds(boxes[0]), c.A);
@@ -216,10 +217,16 @@ TEST_F(LabelJobTest, ArrangingTheSelectionIsOneUndoStepAndLeavesABoxOnNoLabel) {
     EXPECT_EQ(bounds(boxes[2]), c0);
   }
 
+  // The panel's buttons name the commands by their tags; a tag naming none arranges nothing.
+  EXPECT_EQ(ArrangeOfTag(22), LabelBottom);
+  EXPECT_EQ(ArrangeOfTag(53), TallestHeight);
+  EXPECT_EQ(ArrangeOfTag(3), std::nullopt);
+  EXPECT_EQ(ArrangeOfTag(42), std::nullopt);
+
   // Nothing selected: nothing to arrange and nothing recorded.
   First->ClearSelecteds();
   Sheets.Store->ClearEntries();
-  EXPECT_FALSE(Job.ArrangeSelection(0));
+  EXPECT_FALSE(Job.ArrangeSelection(TArrange::LabelLeft));
   EXPECT_EQ(Sheets.Store->EntryCount(), 0);
 }
 
@@ -233,7 +240,7 @@ TEST_F(LabelJobTest, ArrangingALinkedBoxRecordsTheTemplatesStepAndTakesItsCopies
   First->AddSelected(moved);
   Sheets.Store->ClearEntries();
 
-  ASSERT_TRUE(Job.ArrangeSelection(0));
+  ASSERT_TRUE(Job.ArrangeSelection(TArrange::LabelLeft));
   EXPECT_EQ(moved->Left, 29);
   EXPECT_EQ(later->Left, 29);
   EXPECT_EQ(master->Left, 9);
@@ -267,7 +274,7 @@ TEST_F(LabelJobTest, AGestureFoldsTheOperationsItCallsIntoOneStepCopiesIncluded)
     TGesture gesture(Job);
     gesture.Update(*own, TChange::Bounds, [&] { own->SetWidth(150); });
     gesture.Carry(*own, TChange::Bounds);
-    ASSERT_TRUE(Job.ArrangeSelection(0));
+    ASSERT_TRUE(Job.ArrangeSelection(TArrange::LabelLeft));
   }
   const auto state = [&] {
     return std::vector<int>{moved->Left, later->Left, master->Left, own->Left, own->Width};
@@ -467,6 +474,12 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
     quietly([](TPqControl& O) { static_cast<TdCustomFrame&>(O).Art->SetVisible(true); });
   };
   const auto stockOnly = [this] { First->SetLabelSize(DesignStock3x7()); };
+  // Rich texts, which hold their place in their own paragraphs.
+  const auto richTexts = [&] {
+    quietly([](TPqControl& O) {
+      O.FirstTextCell()->SetText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ab\\par}"));
+    });
+  };
   const auto lockCopies = [] {
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"),
                   QStringLiteral("True"));
@@ -523,6 +536,8 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
        upright},
       {"horizontal place, boxes", false, true, [](TLabelJob& J) { J.AlignTexts(true, 1, false); }},
       {"horizontal place, standing upright", false, true, [](TLabelJob& J) { J.AlignTexts(true, 1, true); }},
+      {"horizontal place, rich texts", false, true, [](TLabelJob& J) { J.AlignTexts(true, 2, false); },
+       richTexts},
       {"vertical place, tables", true, true, [](TLabelJob& J) { J.AlignTexts(false, 2, false); }},
       {"bold, boxes", false, true, [](TLabelJob& J) { J.SetFontStyle(true, false, true); }},
       {"bold, tables", true, true, [](TLabelJob& J) { J.SetFontStyle(true, true, false); }},
@@ -618,10 +633,12 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
        giveCellPictures},
       {"scan, boxes", false, false, [&](TLabelJob& J) { J.PutScan(picture, picture, selection()); }},
       {"scan, tables", true, false, [&](TLabelJob& J) { J.PutScan(picture, picture, selection()); }},
-      {"arranged in the labels, boxes", false, true, [](TLabelJob& J) { J.ArrangeSelection(1); }, stockOnly},
-      {"arranged in the labels, tables", true, true, [](TLabelJob& J) { J.ArrangeSelection(1); }, stockOnly},
+      {"arranged in the labels, boxes", false, true,
+       [](TLabelJob& J) { J.ArrangeSelection(TArrange::LabelCentre); }, stockOnly},
+      {"arranged in the labels, tables", true, true,
+       [](TLabelJob& J) { J.ArrangeSelection(TArrange::LabelCentre); }, stockOnly},
   };
-  static_assert(std::size(cases) == 80);
+  static_assert(std::size(cases) == 81);
   const TCase& c = cases[GetParam()];
   SCOPED_TRACE(c.Name);
   if (c.Fault) GTEST_SKIP() << c.Name << ": " << c.Fault;
@@ -654,7 +671,7 @@ TEST_P(SelectionCommandTest, IsOneUndoStepThatUndoTakesBackEverywhereAndRedoRepl
   EXPECT_EQ(differing(after), std::vector<size_t>{}) << "redone";
 }
 
-INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 80));
+INSTANTIATE_TEST_SUITE_P(LabelJob, SelectionCommandTest, ::testing::Range(0, 81));
 
 // Deleting the selected tables takes them off the sheet and leaves their linked copies; a table
 // locked against deletion stays. One undo puts the taken table back in its place in the drawing

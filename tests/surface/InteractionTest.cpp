@@ -238,7 +238,11 @@ TEST_F(TMoveTest, ADragRecordsWhileTheStoreRunsAndLeavesATemplateTwinsStepToTheC
   Main.Job.SetDocuments(Main.Job.Shown(), &Template.Document());
   TdCustomFrame* own = AddFrame(TRect(100, 100, 200, 160), QStringLiteral("Own"));
   TdCustomFrame* twinned = AddFrame(TRect(300, 100, 400, 160), QStringLiteral("Twinned"));
-  AddTestObject(*templatePage, QStringLiteral("Twin"))->OnlyName = twinned->OnlyName;
+  // A twin is of the kind of the box it stands for.
+  auto* twin = new TdCustomFrame(templatePage);
+  templatePage->AddObject(twin);
+  twin->SetDiagram(templatePage);
+  twin->OnlyName = twinned->OnlyName;
   TPqStore& store = *Report->Document().Store;
   struct {
     TdCustomFrame* Frame;

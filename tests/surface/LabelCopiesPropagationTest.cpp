@@ -397,12 +397,12 @@ TEST_F(TPropagationTest, ArrangingMovesAndStretchesATableAsOneUndoStepEach) {
   store.ClearEntries();
 
   // Left edges to the leftmost's: the box stays, the table moves across only.
-  ASSERT_TRUE(Job.ArrangeSelection(10));
+  ASSERT_TRUE(Job.ArrangeSelection(TArrange::LeftToLeftmost));
   EXPECT_EQ(place(g), (std::array{40, 100, 120, 60}));
   EXPECT_EQ(box->Left, 40);
   EXPECT_EQ(store.EntryCount(), 1);
   // The narrowest width: the table takes the box's.
-  ASSERT_TRUE(Job.ArrangeSelection(50));
+  ASSERT_TRUE(Job.ArrangeSelection(TArrange::NarrowestWidth));
   EXPECT_EQ(place(g), (std::array{40, 100, 100, 60}));
   EXPECT_EQ(store.EntryCount(), 2);
 
