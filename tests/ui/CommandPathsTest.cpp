@@ -940,15 +940,7 @@ struct TPathWalk : TCommandWindow {
   }
 
   // Shows the tab page that holds W, by a click on its tab.
-  void ShowTabOf(QWidget* W) {
-    for (QWidget* p = W; p; p = p->parentWidget()) {
-      QWidget* stack = p->parentWidget();
-      auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
-      const int index = tabs ? tabs->indexOf(p) : -1;
-      if (index >= 0 && tabs->currentIndex() != index && tabs->isTabVisible(index))
-        xinput::ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
-    }
-  }
+  void ShowTabOf(QWidget* W) { xinput::ShowTabOf(W); }
 
   // Clicks B where it shows: its tab is shown first.
   bool Press(QWidget* B) {

@@ -174,9 +174,8 @@ struct TLinkedWalk : ::testing::TestWithParam<std::tuple<bool, int>> {
   void ShowTabOf(QWidget* W) {
     QTabWidget* tabs = Form->pgSelect;
     for (int i = 0; i < tabs->count(); ++i)
-      if (tabs->widget(i)->isAncestorOf(W) && tabs->currentIndex() != i) {
-        ASSERT_TRUE(ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(i).center()));
-        ASSERT_TRUE(WaitFor([&] { return tabs->currentIndex() == i; }));
+      if (tabs->widget(i)->isAncestorOf(W)) {
+        ASSERT_TRUE(xinput::ShowTab(tabs, i));
       }
   }
   // The ribbon's button Name, its tab shown first.

@@ -158,8 +158,7 @@ struct TWindow : ::testing::Test {
     QTabBar* bar = tabs->tabBar();
     for (int i = 0; i < bar->count(); ++i)
       if (Plain(bar->tabText(i)) == Caption) {
-        ClickAt(bar, bar->tabRect(i).center());
-        ASSERT_TRUE(WaitFor([&] { return tabs->currentIndex() == i; }));
+        ASSERT_TRUE(xinput::ShowTab(tabs, i));
         return;
       }
     FAIL() << "no tab " << Caption.toStdString();

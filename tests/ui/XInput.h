@@ -563,18 +563,23 @@ inline bool TypeOver(QWidget* Box, const QString& Text) {
 
 // W clicked at At until Condition holds, as a person clicks again a click that was taken and did
 // nothing. Each click is handled before Condition is asked; past the patience the test fails.
-inline bool ClickUntil(QWidget* W, QPoint At, const std::function<bool()>& Condition, const char* What,
-                       std::source_location Where = std::source_location::current()) {
+inline bool ClickUntil(QWidget* W, const std::function<QPoint()>& At, const std::function<bool()>& Condition,
+                       const char* What, std::source_location Where = std::source_location::current()) {
   const QPointer<QWidget> w(W);
   QDeadlineTimer patience(Patience);
   while (w && w->isVisible() && !patience.hasExpired()) {
-    ClickAt(w, At);
+    ClickAt(w, At());
     if (Condition()) return true;
   }
   if (Condition()) return true;
   ADD_FAILURE_AT(Where.file_name(), int(Where.line()))
       << "clicked for " << Patience / 1000 << " s for " << What;
   return false;
+}
+inline bool ClickUntil(QWidget* W, QPoint At, const std::function<bool()>& Condition, const char* What,
+                       std::source_location Where = std::source_location::current()) {
+  return ClickUntil(
+      W, [At] { return At; }, Condition, What, Where);
 }
 
 // Box's list opened with a click at At. The list shows on the press and guards itself against that
@@ -619,6 +624,18 @@ inline bool NameFile(QDialog& Files, const QString& File) {
   return Key("Return");
 }
 
+// Tab Index of Tabs shown by a click on it. The tabs of a window the window manager is still
+// maximising (a slow machine) are laid out anew while the click is on its way, and it lands beside
+// the tab: a person clicks the tab again where it now stands.
+inline bool ShowTab(QTabWidget* Tabs, int Index,
+                    std::source_location Where = std::source_location::current()) {
+  if (Tabs->currentIndex() == Index) return true;
+  QTabBar* bar = Tabs->tabBar();
+  return ClickUntil(
+      bar, [bar, Index] { return bar->tabRect(Index).center(); },
+      [Tabs, Index] { return Tabs->currentIndex() == Index; }, "the tab to show", Where);
+}
+
 // The tab pages that hold W shown by clicks on their tabs, the outermost first.
 inline void ShowTabOf(QWidget* W) {
   std::vector<std::pair<QTabWidget*, int>> tabs;
@@ -628,8 +645,7 @@ inline void ShowTabOf(QWidget* W) {
     if (const int index = t ? t->indexOf(p) : -1; index >= 0) tabs.insert(tabs.begin(), {t, index});
   }
   for (const auto& [t, index] : tabs)
-    if (t->currentIndex() != index && t->isTabVisible(index))
-      ClickAt(t->tabBar(), t->tabBar()->tabRect(index).center());
+    if (t->isTabVisible(index)) ShowTab(t, index);
 }
 
 } // namespace xinput
