@@ -205,7 +205,7 @@ void TPqReportStaticGrid::ReadData(TPqReaderStream& Reader) {
   SetRecordCount(int(records));
   for (int r = 0; r < records; ++r)
     for (int c = 0; c < titles; ++c)
-      SetCell(r, c, Reader.ReadStringW());
+      SetCell(r, c, Reader.ReadStringW(MaxLabelTextChars));
 }
 
 // ---- cell ------------------------------------------------------------------------------------------
@@ -343,7 +343,8 @@ void TDrawGridCell::ReadData(TPqReaderStream& Reader) {
   MaxLength = b.MaxLength;
   const bool withData = b.DataFlag != 0;
   Reserve = TShapeReserve(Reader.ReadInteger() & 0xFF);
-  InnerText = Reader.ReadStringW();
+  // A cell's text is as long as the person made it, as a box's is.
+  InnerText = Reader.ReadStringW(MaxLabelTextChars);
   Reader.ReadFont(Font);
   PrefixStr = Reader.ReadStringW();
   PostfixStr = Reader.ReadStringW();
@@ -353,7 +354,7 @@ void TDrawGridCell::ReadData(TPqReaderStream& Reader) {
   case pgctNumber:
   case pgctDate:
   case pgctCheckBox:
-    if (withData) Text = Reader.ReadStringW();
+    if (withData) Text = Reader.ReadStringW(MaxLabelTextChars);
     break;
   case pgctImage:
     if (withData) {
@@ -370,7 +371,7 @@ void TDrawGridCell::ReadData(TPqReaderStream& Reader) {
     break;
   case pgctComboList:
     Reader.ReadStrList(ComboList);
-    if (withData) Text = Reader.ReadStringW();
+    if (withData) Text = Reader.ReadStringW(MaxLabelTextChars);
     break;
   case pgctStaticGrid:
     StaticGrid.ReadData(Reader);

@@ -351,6 +351,34 @@ TEST(TableRecord, ATableInADocumentReopensByItsClassName) {
   EXPECT_EQ(Write(*back), Write(*g));
 }
 
+// A cell's text is as long as the person made it, as a box's is: one beyond four million
+// characters, in a cell and in a data table's value, opens whole rather than as a damaged document.
+TEST(TableRecord, ACellTextOfMillionsOfCharactersOpensWhole) {
+  QString text((1 << 22) + 999, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i)
+    text[i] = QChar(char16_t(u'가' + i % 11172));
+  TTablePage p;
+  p.Report.SaveDataInfo = true;
+  TDrawGrid* g = EmptyGrid(p);
+  Read(*g, TwoByThree());
+  g->GetCell(0, 0)->Text = text;
+  g->GetCell(0, 0)->InnerText = text.mid(1);
+  g->GetCell(0, 1)->StaticGrid.SetCell(0, 0, text.left(text.size() - 1));
+  TMemoryStream doc;
+  SaveDocumentToStream(p.Report, doc);
+  TTestReport other;
+  other.SaveDataInfo = true;
+  TMemoryStream in(doc.Bytes());
+  LoadDocumentFromStream(other, in);
+  TPqPage* page = other.GetPages()->GetPage(0);
+  ASSERT_NE(page, nullptr);
+  auto* back = dynamic_cast<TDrawGrid*>(page->FindObject(g->GetName()));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->GetCell(0, 0)->Text == text);
+  EXPECT_TRUE(back->GetCell(0, 0)->InnerText == text.mid(1));
+  EXPECT_TRUE(back->GetCell(0, 1)->StaticGrid.GetCell(0, 0) == text.left(text.size() - 1));
+}
+
 TEST(TableRecord, RecordsWithoutColumnsAreNotKept) {
   TTablePage p;
   TBytes b;
